@@ -1,0 +1,10 @@
+# Exact extended arithmetic: no fast-math, no contraction of a*b+c into one
+# rounding. The calculation relies on every step being rounded as written.
+add_library(hypergrid_flags INTERFACE)
+target_compile_options(hypergrid_flags INTERFACE
+  -Wall -Wextra -fno-fast-math -ffp-contract=off)
+if(HYPERGRID_SANITIZE)
+  target_compile_options(hypergrid_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(hypergrid_flags INTERFACE -fsanitize=address,undefined)
+endif()

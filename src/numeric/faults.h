@@ -1,0 +1,39 @@
+// The failures that end a run, each carrying the exact text the user is shown.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace hg::numeric {
+
+// Base of every failure reported to the user; what() is the message as shown
+// (the window adds the closing full stop).
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Fault { InvalidOperation, DivisionByZero, Overflow };
+
+// An arithmetic fault of the floating-point unit.
+class FloatFault : public Error {
+ public:
+  explicit FloatFault(Fault kind);
+  Fault kind() const noexcept { return kind_; }
+  static const char* message(Fault kind) noexcept;
+
+ private:
+  Fault kind_;
+};
+
+// A text that is not a number.
+class ConversionError : public Error {
+ public:
+  explicit ConversionError(const std::string& text);
+  const std::string& text() const noexcept { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace hg::numeric

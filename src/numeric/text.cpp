@@ -1,0 +1,262 @@
+#include "numeric/text.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "numeric/functions.h"
+
+namespace hg::numeric {
+
+namespace {
+
+std::atomic<char> gDecimalSeparator{'.'};
+
+// Largest power of ten whose nearest Extended value is finite in the tables
+// (10^4932 is the last finite one; the tables need no more than 10^4608).
+constexpr std::int64_t kLargestTablePower = 512 * 9;
+
+// 5^k as a little-endian array of 32-bit words, then 10^k = 5^k * 2^k rounded
+// to 64 significant bits, nearest with ties to even.
+Extended nearestPowerOfTen(std::int64_t k) {
+  std::vector<std::uint32_t> words{1};
+  for (std::int64_t i = 0; i < k; ++i) {
+    std::uint64_t carry = 0;
+    for (auto& w : words) {
+      const std::uint64_t p = std::uint64_t{w} * 5 + carry;
+      w = static_cast<std::uint32_t>(p);
+      carry = p >> 32;
+    }
+    if (carry != 0) words.push_back(static_cast<std::uint32_t>(carry));
+  }
+  auto bit = [&](std::int64_t i) -> unsigned {
+    return (words[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u;
+  };
+  std::int64_t length = static_cast<std::int64_t>(words.size()) * 32;
+  while (length > 1 && bit(length - 1) == 0) --length;
+
+  std::uint64_t mantissa = 0;
+  const std::int64_t top = length < 64 ? length : 64;
+  for (std::int64_t i = 0; i < top; ++i) mantissa = (mantissa << 1) | bit(length - 1 - i);
+  std::int64_t shift = length - top;  // bits dropped below the mantissa
+  if (shift > 0) {
+    const unsigned roundBit = bit(shift - 1);
+    bool sticky = false;
+    for (std::int64_t i = 0; i < shift - 1 && !sticky; ++i) sticky = bit(i) != 0;
+    if (roundBit && (sticky || (mantissa & 1u))) {
+      ++mantissa;
+      if (mantissa == 0) {  // carried out of 64 bits
+        mantissa = std::uint64_t{1} << 63;
+        ++shift;
+      }
+    }
+  }
+  return std::ldexp(static_cast<Extended>(mantissa), static_cast<int>(shift + k));
+}
+
+struct PowerTables {
+  std::array<Extended, 32> units{};   // 10^0 .. 10^31
+  std::array<Extended, 16> thirties{};  // 10^(32 i), i = 0 .. 15
+  std::array<Extended, 10> fives{};     // 10^(512 j), j = 0 .. 9
+
+  PowerTables() {
+    for (int i = 0; i < 32; ++i) units[i] = nearestPowerOfTen(i);
+    for (int i = 0; i < 16; ++i) thirties[i] = nearestPowerOfTen(32 * i);
+    for (int j = 0; j < 10; ++j) fives[j] = nearestPowerOfTen(512 * j);
+  }
+};
+
+const PowerTables& tables() {
+  static const PowerTables t;
+  return t;
+}
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+char decimalSeparator() noexcept { return gDecimalSeparator.load(std::memory_order_relaxed); }
+
+void setDecimalSeparator(char separator) noexcept {
+  gDecimalSeparator.store(separator, std::memory_order_relaxed);
+}
+
+Extended powerOfTen(std::int64_t k) {
+  if (k < 0 || k > kLargestTablePower) {
+    return k < 0 ? 0 : std::numeric_limits<Extended>::infinity();
+  }
+  const PowerTables& t = tables();
+  if (k < 32) return t.units[static_cast<std::size_t>(k)];
+  if (k % 512 == 0) return t.fives[static_cast<std::size_t>(k / 512)];
+  if (k % 32 == 0 && k < 512) return t.thirties[static_cast<std::size_t>(k / 32)];
+  return nearestPowerOfTen(k);
+}
+
+Extended scaleByPowerOfTen(Extended v, std::int64_t n) {
+  if (n == 0) return v;
+  const std::int64_t m = n < 0 ? -n : n;
+  const PowerTables& t = tables();
+  const Extended first = t.units[static_cast<std::size_t>(m % 32)];
+  const std::int64_t middle = (m / 32) % 16;
+  const std::int64_t outer = m / 512;
+  const Extended last = outer < static_cast<std::int64_t>(t.fives.size())
+                            ? t.fives[static_cast<std::size_t>(outer)]
+                            : std::numeric_limits<Extended>::infinity();
+  if (n > 0) {
+    v = v * first;
+    if (middle != 0) v = v * t.thirties[static_cast<std::size_t>(middle)];
+    if (outer != 0) v = v * last;
+  } else {
+    v = v / first;
+    if (middle != 0) v = v / t.thirties[static_cast<std::size_t>(middle)];
+    if (outer != 0) v = v / last;
+  }
+  return v;
+}
+
+std::optional<Extended> parseFloat(std::string_view text) {
+  const char separator = decimalSeparator();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && text[i] == ' ') ++i;
+
+  bool negative = false;
+  if (i < size && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+
+  Extended acc = 0;
+  std::int64_t fractionDigits = 0;
+  bool consumed = false;
+  for (; i < size && isDigit(text[i]); ++i) {
+    acc = acc * 10;
+    acc = acc + (text[i] - '0');
+    consumed = true;
+  }
+  if (i < size && text[i] == separator) {
+    ++i;
+    consumed = true;
+    for (; i < size && isDigit(text[i]); ++i) {
+      acc = acc * 10;
+      acc = acc + (text[i] - '0');
+      ++fractionDigits;
+    }
+  }
+  if (!consumed) return std::nullopt;
+
+  std::int64_t exponent = 0;
+  if (i < size && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+      negativeExponent = text[i] == '-';
+      ++i;
+    }
+    // Reading stops once the exponent reaches 500; a digit left over then
+    // makes the text invalid, so 4999 is the largest readable exponent.
+    while (i < size && isDigit(text[i])) {
+      exponent = exponent * 10 + (text[i] - '0');
+      ++i;
+      if (exponent >= 500) break;
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+
+  while (i < size && text[i] == ' ') ++i;
+  if (i != size) return std::nullopt;
+  if (std::isinf(acc)) return std::nullopt;
+
+  Extended value = scaleByPowerOfTen(acc, exponent - fractionDigits);
+  if (std::isinf(value) || std::isnan(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+Extended strToFloat(const std::string& text) {
+  if (auto v = parseFloat(text)) return *v;
+  throw ConversionError(text);
+}
+
+std::string floatToStr(Extended v) {
+  // The 80-bit layout: 64-bit significand, then sign and 15-bit exponent.
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &v, sizeof bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, sizeof significand);
+  const unsigned signAndExponent = bytes[8] | (unsigned{bytes[9]} << 8);
+  const bool negative = (signAndExponent & 0x8000u) != 0;
+  const int exponentField = static_cast<int>(signAndExponent & 0x7FFFu);
+
+  if (exponentField == 0) return "0";
+  if (exponentField == 0x7FFF) {
+    if ((significand << 1) != 0) return "NAN";
+    return negative ? "-INF" : "INF";
+  }
+
+  // First rounding: 18 digits D1..D18 of |v| * 10^(18 - k), with the decimal
+  // exponent k estimated from the binary one.
+  const int e = exponentField - 16383;
+  int k = ((e * 19728) >> 16) + 1;  // floor(e * 19728 / 65536) + 1
+  const Extended magnitude = negative ? -v : v;
+  std::int64_t s = round(scaleByPowerOfTen(magnitude, 18 - k));
+  constexpr std::int64_t kTen18 = 1000000000000000000;
+  if (s >= kTen18) {
+    s = round(static_cast<Extended>(s) / 10);
+    ++k;
+  }
+  char d[18];
+  for (int i = 17; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + s % 10);
+    s /= 10;
+  }
+
+  // Second rounding: cut to 15 digits, half away from zero on D16.
+  std::string digits(d, 15);
+  if (d[15] >= '5') {
+    int i = 14;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+      digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i < 0) {
+      digits = "1";
+      ++k;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int m = static_cast<int>(digits.size());
+  const char separator = decimalSeparator();
+
+  std::string out;
+  if (negative) out += '-';
+  if (k > 15 || k < -3) {
+    out += digits[0];
+    if (m > 1) {
+      out += separator;
+      out.append(digits, 1);
+    }
+    out += 'E';
+    if (k - 1 < 0) out += '-';
+    out += std::to_string(k - 1 < 0 ? 1 - k : k - 1);
+  } else if (k <= 0) {
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-k), '0');
+    out += digits;
+  } else {
+    if (m <= k) {
+      out += digits;
+      out.append(static_cast<std::size_t>(k - m), '0');
+    } else {
+      out.append(digits, 0, static_cast<std::size_t>(k));
+      out += separator;
+      out.append(digits, static_cast<std::size_t>(k));
+    }
+  }
+  return out;
+}
+
+}  // namespace hg::numeric

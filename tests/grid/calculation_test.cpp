@@ -1,0 +1,264 @@
+#include "grid/calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "grid/fake_window.h"
+#include "numeric/text.h"
+
+namespace hg::grid {
+namespace {
+
+using testing::FakeWindow;
+using testing::Recorder;
+
+struct Row {
+  std::string line, north, east;
+};
+
+std::vector<Row> defaultRunFixture() {
+  std::ifstream in(HYPERGRID_FIXTURES "/default-run.tsv");
+  std::vector<Row> rows;
+  std::string text;
+  std::getline(in, text);  // header
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    Row r;
+    std::getline(fields, r.line, '\t');
+    std::getline(fields, r.north, '\t');
+    std::getline(fields, r.east, '\t');
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string runMessage(FakeWindow& w) {
+  GridCalculation calc;
+  try {
+    calc.run(w);
+  } catch (const numeric::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(DefaultRun, DerivedValuesAsPublished) {
+  FakeWindow w;
+  Recorder r;
+  GridCalculation().run(w, &r);
+  const RunValues& v = r.values;
+  EXPECT_EQ(v.c, 1.0f);
+  EXPECT_EQ(v.Diag, 122.06555938720703f);
+  EXPECT_EQ(v.Dab, 152.64337158203125f);
+  EXPECT_EQ(v.Dasw, 63.245552062988281f);
+  EXPECT_EQ(v.Dmin, v.Dasw);
+  EXPECT_EQ(v.Dmax, v.Dane);
+  EXPECT_EQ(v.Dmax, 176.91806030273438f);
+  EXPECT_EQ(v.Gsw, 210);
+  EXPECT_EQ(v.Gnw, 262);
+  EXPECT_EQ(v.Gne, 663);
+  EXPECT_EQ(v.Gse, 814);
+  EXPECT_EQ(v.Gmin, 210);
+  EXPECT_EQ(v.Gmax, 814);
+  EXPECT_EQ(v.dG, 25);
+  EXPECT_EQ(w.caption1, "Начальная 210");
+  EXPECT_EQ(w.caption2, "Конечная 814");
+}
+
+TEST(DefaultRun, ListsTheReferencePointsInOrder) {
+  FakeWindow w;
+  Recorder r;
+  GridCalculation().run(w, &r);
+  const auto rows = defaultRunFixture();
+  ASSERT_EQ(rows.size(), 250u);
+  ASSERT_EQ(w.list1.size(), rows.size());
+  ASSERT_EQ(w.list2.size(), rows.size());
+  ASSERT_EQ(r.points.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(numeric::floatToStr(r.points[i].line), rows[i].line) << i;
+    EXPECT_EQ(w.list1[i], rows[i].north) << i;
+    EXPECT_EQ(w.list2[i], rows[i].east) << i;
+  }
+  EXPECT_EQ(w.serviced, 250);
+
+  std::map<int, int> perLine;
+  for (const auto& p : r.points) ++perLine[static_cast<int>(p.line)];
+  const int expected[] = {0, 5, 13, 12, 13, 13, 12, 13, 12, 13, 12, 12, 13,
+                          12, 13, 13, 13, 13, 13, 10, 8, 6, 4, 2, 0};
+  for (int k = 0; k < 25; ++k) EXPECT_EQ(perLine[210 + 25 * k], expected[k]) << 210 + 25 * k;
+
+  // The first and the last pair the drifting sweep listed are still there.
+  EXPECT_EQ(w.list1.front(), "3.833");
+  EXPECT_EQ(w.list2.front(), "4.1415");
+  EXPECT_EQ(w.list1.back(), "9.231");
+  EXPECT_EQ(w.list2.back(), "99.6615");
+  bool lastOfDrift = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    lastOfDrift |= rows[i].line == "685" && w.list1[i] == "52.247" && w.list2[i] == "98.5315";
+  }
+  EXPECT_TRUE(lastOfDrift);
+}
+
+TEST(DefaultRun, EachPressAppendsWithoutClearing) {
+  FakeWindow w;
+  GridCalculation calc;
+  calc.run(w);
+  calc.run(w);
+  ASSERT_EQ(w.list1.size(), 500u);
+  for (std::size_t i = 0; i < 250; ++i) {
+    EXPECT_EQ(w.list1[i], w.list1[i + 250]);
+    EXPECT_EQ(w.list2[i], w.list2[i + 250]);
+  }
+}
+
+// A press while points are being listed runs a whole second run inside the
+// first; the first then goes on with its own values.
+TEST(DefaultRun, NestedRunDoesNotDisturbTheOuterOne) {
+  FakeWindow plain;
+  GridCalculation().run(plain);
+
+  FakeWindow w;
+  GridCalculation calc;
+  bool pressed = false;
+  w.onService = [&] {
+    if (w.list1.size() == 3 && !pressed) {
+      pressed = true;
+      calc.run(w);
+    }
+  };
+  calc.run(w);
+  ASSERT_EQ(w.list1.size(), 500u);
+  std::vector<std::string> expected(plain.list1.begin(), plain.list1.begin() + 3);
+  expected.insert(expected.end(), plain.list1.begin(), plain.list1.end());
+  expected.insert(expected.end(), plain.list1.begin() + 3, plain.list1.end());
+  EXPECT_EQ(w.list1, expected);
+  EXPECT_EQ(w.caption2, "Конечная 814");
+}
+
+TEST(Stations, CoincidingStationsSweepNothing) {
+  FakeWindow w;
+  w.entry(8) = w.entry(6);
+  w.entry(9) = w.entry(7);
+  EXPECT_EQ(runMessage(w), "");
+  EXPECT_TRUE(w.list1.empty());
+  EXPECT_EQ(w.caption1, "Начальная 0");
+  EXPECT_EQ(w.caption2, "Конечная 0");
+}
+
+// The entries are read Edit1-4, Edit6-10, then Edit5; the first bad one is named.
+TEST(Failures, FirstBadEntryInReadingOrderIsNamed) {
+  const int readingOrder[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 5};
+  for (int i = 0; i < 10; ++i) {
+    FakeWindow w;
+    w.entry(readingOrder[i]) = "x" + std::to_string(readingOrder[i]);
+    for (int j = i + 1; j < 10; ++j) w.entry(readingOrder[j]) = "bad";
+    EXPECT_EQ(runMessage(w), "'x" + std::to_string(readingOrder[i]) +
+                                 "' is not a valid floating point value");
+    EXPECT_TRUE(w.list1.empty());
+    EXPECT_EQ(w.caption1, "Планшет");
+    EXPECT_EQ(w.caption2, "Станции");
+  }
+  FakeWindow w;
+  w.entry(3) = "abc";
+  EXPECT_EQ(runMessage(w), "'abc' is not a valid floating point value");
+}
+
+TEST(Failures, ArithmeticFaultsEndTheRunWithTheirMessage) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{10, "0"}}, "Floating point division by zero"},
+      {{{10, "0"}, {8, "5470000"}, {9, "4280000"}}, "Invalid floating point operation"},
+      {{{1, "5530000"}, {4, "4300000"}}, "Invalid floating point operation"},  // edges coincide
+      {{{1, "1e39"}}, "Floating point overflow"},
+      {{{9, "-1e39"}, {3, "bad"}}, "'bad' is not a valid floating point value"},
+      {{{1, "1e39"}, {2, "bad"}}, "Floating point overflow"},
+      {{{5, "1e50"}}, "Floating point overflow"},   // c = 1e43 does not fit Single
+      {{{5, "1e40"}}, "Invalid floating point operation"},  // c fits, dG beyond 64 bits
+      {{{10, "1e-30"}}, "Invalid floating point operation"},  // corner line beyond 64 bits
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    for (const auto& [edit, text] : c.entries) w.entry(edit) = text;
+    EXPECT_EQ(runMessage(w), c.message) << c.entries.front().second;
+    EXPECT_TRUE(w.list1.empty());
+  }
+}
+
+// Runs that would never end, or end only after an absurd number of points,
+// end promptly: by drawing every line, or with a message naming the entry.
+TEST(Failures, EveryRunEnds) {
+  const std::string tooLarge = "The sheet would be more than 20 m across on paper: enter a larger "
+                               "scale denominator";
+  const std::string notPositive =
+      "The scale must be greater than zero: enter a positive scale denominator";
+  struct Case {
+    int edit;
+    std::string text, message;
+    std::size_t minPoints;
+  };
+  const Case cases[] = {
+      {10, "10", "", 1},  // dG would round to 0: every line is drawn
+      {10, "-0.18", "", 100},
+      {5, "2000", tooLarge, 0},
+      {5, "0", notPositive, 0},
+      {5, "-100000", notPositive, 0},
+      {5, "0.1", tooLarge, 0},
+      {5, "1", tooLarge, 0},
+      {5, "1e-60", notPositive, 0},  // c underflows to zero
+      {5, "7000", "", 100},         // 17 m of diagonal: accepted
+      {10, "1e-3", "", 100},        // 1e5 lines across the sheet, every 5 cm drawn
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    w.entry(c.edit) = c.text;
+    EXPECT_EQ(runMessage(w), c.message) << c.text;
+    EXPECT_GE(w.list1.size(), c.minPoints) << c.text;
+    if (!c.message.empty()) EXPECT_EQ(w.caption1, "Планшет");
+  }
+}
+
+TEST(Failures, LineNumbersBeyondSingleWholeNumbersAreRefused) {
+  FakeWindow w;
+  w.entry(10) = "1e-6";  // corner lines about 1.5e8
+  w.entry(1) = "5530001";
+  w.entry(4) = "4300001";  // a 1.4 m sheet
+  w.entry(5) = "100";
+  EXPECT_EQ(runMessage(w),
+            "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
+}
+
+TEST(Failures, RangeStepTooSmallForLongRangesIsRefused) {
+  FakeWindow w;
+  // Station A 2e7 km off: ranges that long are Singles 2 km apart, while 5 cm
+  // of paper is 0.5 km at 1:10000.
+  w.entry(6) = "2e10";
+  w.entry(10) = "4";
+  w.entry(5) = "10000";
+  EXPECT_EQ(runMessage(w),
+            "The range step of 5 cm on paper is too small for ranges this long: enter a larger "
+            "scale denominator");
+}
+
+TEST(Failures, AppendedLinesStayAfterAFault) {
+  class Refusing : public FakeWindow {
+   public:
+    int left = 7;
+    void appendLine(List list, const std::string& text) override {
+      if (left-- == 0) throw numeric::Error("Unable to insert a line");
+      FakeWindow::appendLine(list, text);
+    }
+  } refusing;
+  EXPECT_EQ(runMessage(refusing), "Unable to insert a line");
+  EXPECT_EQ(refusing.list1.size(), 4u);
+  EXPECT_EQ(refusing.list2.size(), 3u);
+  EXPECT_EQ(refusing.caption1, "Планшет");
+}
+
+}  // namespace
+}  // namespace hg::grid

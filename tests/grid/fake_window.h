@@ -1,0 +1,59 @@
+// A plain stand-in for the window: entries as strings, lists as vectors.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/calculation.h"
+
+namespace hg::grid::testing {
+
+inline const std::array<std::string, 10> kDefaultEntries = {
+    "5600000", "5530000", "4300000", "4400000", "100000",
+    "5470000", "4280000", "5390000", "4410000", "0.18"};
+
+class FakeWindow : public WindowOps {
+ public:
+  std::array<std::string, 10> entries = kDefaultEntries;
+  std::vector<std::string> list1, list2;
+  std::string caption1 = "Планшет", caption2 = "Станции";
+  int serviced = 0;
+  std::function<void()> onService;  // runs inside servicePendingEvents
+
+  std::string& entry(int edit) { return entries[static_cast<std::size_t>(edit - 1)]; }
+
+  std::string entryText(Entry e) override { return entries[static_cast<std::size_t>(e)]; }
+  void appendLine(List list, const std::string& text) override {
+    (list == List::ListBox1 ? list1 : list2).push_back(text);
+  }
+  void servicePendingEvents() override {
+    ++serviced;
+    if (onService) onService();
+  }
+  void setCaption(Panel panel, const std::string& text) override {
+    (panel == Panel::Panel1 ? caption1 : caption2) = text;
+  }
+};
+
+// Records the run's values and the line of every listed point.
+class Recorder : public RunObserver {
+ public:
+  RunValues values;
+  bool swept = false;
+  struct Listed {
+    Single line, north, east;
+  };
+  std::vector<Listed> points;
+
+  void sweepStarting(const RunValues& v) override {
+    values = v;
+    swept = true;
+  }
+  void pointListed(Single line, Single north, Single east) override {
+    points.push_back({line, north, east});
+  }
+};
+
+}  // namespace hg::grid::testing
