@@ -1,0 +1,14 @@
+// hypergrid: the hyperbolic grid of a two-station navigation system over one
+// map sheet, listed as offsets from the sheet's south and west edges.
+#include <QApplication>
+
+#include "application.h"
+#include "main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  hg::app::setUpApplication(app);
+  hg::app::TForm1 Form1;
+  Form1.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,261 @@
+#include "main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+
+#include "application.h"
+#include "error_report.h"
+#include "line_list_model.h"
+#include "panel.h"
+
+using hg::app::LineListModel;
+using hg::app::Panel;
+using hg::app::TForm1;
+
+namespace {
+
+struct Control {
+  const char* name;
+  const char* kind;
+  const char* parent;
+  QRect geometry;
+  QString text;
+};
+
+// The window's controls as laid out: kind, parent, left, top, width, height,
+// caption or initial text.
+const Control kLayout[] = {
+    {"Panel1", "hg::app::Panel", "Form1", {144, 32, 185, 177}, "Планшет"},
+    {"Edit1", "QLineEdit", "Form1", {208, 5, 65, 21}, "5600000"},
+    {"Edit2", "QLineEdit", "Form1", {210, 215, 65, 21}, "5530000"},
+    {"Edit3", "QLineEdit", "Form1", {73, 32, 65, 21}, "4300000"},
+    {"Edit4", "QLineEdit", "Form1", {335, 32, 65, 21}, "4400000"},
+    {"Edit5", "QLineEdit", "Panel1", {64, 56, 65, 21}, "100000"},
+    {"Panel2", "hg::app::Panel", "Form1", {0, 241, 483, 67}, "Станции"},
+    {"Edit6", "QLineEdit", "Panel2", {73, 8, 65, 21}, "5470000"},
+    {"Edit7", "QLineEdit", "Panel2", {73, 35, 65, 21}, "4280000"},
+    {"Edit8", "QLineEdit", "Panel2", {335, 8, 65, 21}, "5390000"},
+    {"Edit9", "QLineEdit", "Panel2", {335, 35, 65, 21}, "4410000"},
+    {"Button1", "QPushButton", "Panel1", {56, 96, 75, 25}, "Рассчет"},
+    {"Label1", "QLabel", "Panel2", {40, 24, 14, 13}, "ВМ"},
+    {"Label2", "QLabel", "Panel2", {298, 24, 17, 13}, "ВЩ"},
+    {"Label3", "QLabel", "Panel1", {72, 37, 43, 13}, "масштаб"},
+    {"Edit10", "QLineEdit", "Panel1", {64, 148, 65, 21}, "0.18"},
+    {"Label4", "QLabel", "Panel1", {64, 129, 66, 13}, "длина волны"},
+    {"ListBox1", "QListView", "Form1", {8, 59, 121, 176}, ""},
+    {"ListBox2", "QListView", "Form1", {344, 59, 121, 176}, ""},
+};
+
+QString textOf(QWidget* w) {
+  if (auto* p = qobject_cast<Panel*>(w)) return p->caption();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  return {};
+}
+
+struct BoxSeen {
+  bool shown = false;
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Closes the next modal box once it shows, noting what it showed.
+void closeNextBox(BoxSeen& seen) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [&seen, poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+            box->windowModality()};
+    box->accept();
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename T>
+  T* find(TForm1& form, const char* name) {
+    return form.findChild<T*>(QString::fromLatin1(name));
+  }
+  void click(TForm1& form) { QTest::mouseClick(find<QPushButton>(form, "Button1"), Qt::LeftButton); }
+
+ private slots:
+  void initTestCase() {
+    hg::app::setUpApplication(*qApp);
+  }
+
+  void layoutAsTheTableSays() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.objectName(), QString("Form1"));
+    QCOMPARE(form.windowTitle(), QString("Рассчет гиперболической сетки"));
+    QCOMPARE(form.size(), QSize(483, 308));
+    QCOMPARE(form.backgroundRole(), QPalette::Button);
+    for (const Control& c : kLayout) {
+      QWidget* w = find<QWidget>(form, c.name);
+      QVERIFY2(w, c.name);
+      QCOMPARE(w->metaObject()->className(), c.kind);
+      QCOMPARE(w->parentWidget()->objectName(), QString(c.parent));
+      QCOMPARE(textOf(w), c.text);
+      if (qobject_cast<QLabel*>(w)) {
+        // A label may grow to the right so that no font clips its text.
+        QCOMPARE(w->pos(), c.geometry.topLeft());
+        QCOMPARE(w->height(), c.geometry.height());
+        QVERIFY(w->width() >= c.geometry.width());
+        QVERIFY2(w->fontMetrics().horizontalAdvance(c.text) <= w->width(), c.name);
+      } else {
+        QCOMPARE(w->geometry(), c.geometry);
+      }
+    }
+    auto* button = find<QPushButton>(form, "Button1");
+    QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8);
+    QCOMPARE(QApplication::font().pixelSize(), 11);
+
+    // Tab order: Panel1's Edit5, Button1, Edit10, then Edit1 to Edit4, Panel2's
+    // Edit6 to Edit9, then the lists.
+    const char* order[] = {"Edit5", "Button1", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4",
+                           "Edit6", "Edit7", "Edit8", "Edit9", "ListBox1", "ListBox2"};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+      QWidget* w = find<QWidget>(form, order[i - 1])->nextInFocusChain();
+      while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+      QCOMPARE(w->objectName(), QString(order[i]));
+    }
+    auto* list = find<QListView>(form, "ListBox1");
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+  }
+
+  void defaultRunFillsBothListsPairwise() {
+    TForm1 form;
+    form.show();
+    click(form);
+    const QStringList north = form.list1()->lines(), east = form.list2()->lines();
+    QCOMPARE(north.size(), 250);
+    QCOMPARE(east.size(), 250);
+    QCOMPARE(form.list1()->rowCount(), 250);  // all shown once the run ends
+    QCOMPARE(north.front(), QString("3.833"));
+    QCOMPARE(east.front(), QString("4.1415"));
+    QCOMPARE(north.back(), QString("9.231"));
+    QCOMPARE(east.back(), QString("99.6615"));
+    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Начальная 210"));
+    QCOMPARE(find<Panel>(form, "Panel2")->caption(), QString("Конечная 814"));
+    auto* list = find<QListView>(form, "ListBox1");
+    QCOMPARE(list->sizeHintForRow(0), 13);
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+
+    click(form);
+    QCOMPARE(form.list1()->rowCount(), 500);
+    QCOMPARE(form.list2()->lines().mid(250), east);
+  }
+
+  void pressDuringARunNestsASecondRun() {
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] { click(form); });
+    click(form);
+    QCOMPARE(form.list1()->rowCount(), 500);
+    QCOMPARE(form.list1()->lines().at(1), QString("3.833"));  // nested run after the first point
+  }
+
+  void badEntryShowsTheBoxAndChangesNothing() {
+    TForm1 form;
+    form.show();
+    find<QLineEdit>(form, "Edit3")->setText("abc");
+    BoxSeen seen;
+    closeNextBox(seen);
+    click(form);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QString("'abc' is not a valid floating point value."));
+    QCOMPARE(seen.title, hg::app::applicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(form.list1()->lineCount(), 0);
+    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Планшет"));
+    QCOMPARE(find<Panel>(form, "Panel2")->caption(), QString("Станции"));
+  }
+
+  void messagesAndTitles_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("fault") << "Invalid floating point operation" << "Invalid floating point operation.";
+    QTest::newRow("ends in full stop") << "Done." << "Done.";
+    QTest::newRow("ends in blank") << "x " << "x ";
+    QTest::newRow("ends in digit") << "line 5" << "line 5.";
+    QTest::newRow("empty") << "" << "";
+  }
+  void messagesAndTitles() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(hg::app::errorBoxText(in), out);
+  }
+  void titleFromExecutableName() {
+    QCOMPARE(hg::app::applicationTitle("/usr/bin/hypergrid"), QString("Hypergrid"));
+    QCOMPARE(hg::app::applicationTitle("C:/Programs/GRID.EXE"), QString("Grid"));
+    QCOMPARE(hg::app::applicationTitle("/opt/hyper.grid.bin"), QString("Hyper"));
+  }
+
+  void closingDuringARunWaitsForItsEnd() {
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+      QVERIFY(form.running());
+      QVERIFY(!form.close());
+      QVERIFY(form.isVisible());
+    });
+    click(form);
+    QCOMPARE(form.list1()->rowCount(), 250);
+    QVERIFY(!form.isVisible());
+  }
+
+  void panel2FollowsTheBottomEdge() {
+    TForm1 form;
+    form.show();
+    form.resize(700, 500);
+    QCoreApplication::processEvents();
+    auto* panel2 = find<Panel>(form, "Panel2");
+    QCOMPARE(panel2->geometry(), QRect(0, 433, 700, 67));
+    QCOMPARE(find<QWidget>(form, "ListBox2")->geometry(), QRect(344, 59, 121, 176));
+    form.resize(300, 250);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel2->geometry(), QRect(0, 183, 300, 67));
+  }
+
+  void fullListRefusesALine() {
+    TForm1 form;
+    form.show();
+    form.list2()->setCapacity(3);
+    BoxSeen seen;
+    closeNextBox(seen);
+    click(form);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QString("Unable to insert a line."));
+    QCOMPARE(form.list1()->rowCount(), 4);  // what was appended stays
+    QCOMPARE(form.list2()->rowCount(), 3);
+    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Планшет"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
