@@ -6,33 +6,46 @@
 
 namespace hg::app {
 
-void LineListModel::append(const QString& line) {
+void LineListModel::append(const std::string& line) {
   if (lineCount() >= capacity_) throw numeric::Error("Unable to insert a line");
   try {
-    queued_.append(line);
+    text_.insert(text_.end(), line.begin(), line.end());
+    ends_.push_back(text_.size());
   } catch (const std::bad_alloc&) {
     throw numeric::Error("Unable to insert a line");
   }
 }
 
 void LineListModel::commit() {
-  if (queued_.isEmpty()) return;
-  const int first = static_cast<int>(lines_.size());
-  beginInsertRows({}, first, first + static_cast<int>(queued_.size()) - 1);
-  lines_.append(std::move(queued_));
-  queued_.clear();
+  const int count = lineCount();
+  if (committed_ == count) return;
+  beginInsertRows({}, committed_, count - 1);
+  committed_ = count;
   endInsertRows();
 }
 
-QStringList LineListModel::lines() const { return lines_ + queued_; }
+QStringList LineListModel::lines() const {
+  QStringList all;
+  all.reserve(lineCount());
+  for (int row = 0; row < lineCount(); ++row) all.append(line(row));
+  return all;
+}
+
+QString LineListModel::line(int row) const {
+  const std::size_t end = ends_[static_cast<std::size_t>(row)];
+  const std::size_t begin = row == 0 ? 0 : ends_[static_cast<std::size_t>(row) - 1];
+  const std::string utf8(text_.begin() + static_cast<std::ptrdiff_t>(begin),
+                        text_.begin() + static_cast<std::ptrdiff_t>(end));
+  return QString::fromStdString(utf8);
+}
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  return parent.isValid() ? 0 : committed_;
 }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_.size()) return {};
-  return lines_.at(index.row());
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= committed_) return {};
+  return line(index.row());
 }
 
 }  // namespace hg::app

@@ -1,14 +1,19 @@
 // The lines of one list, appended by a run and shown by a QListView.
 //
-// Appending only queues the line; the view learns of queued lines in one
-// insertion when they are committed (before the window services its events
-// and when a run ends), so a run that lists thousands of points does not
-// pay for a view update per line.
+// Appending only stores the line, as the calculation's UTF-8 text packed into
+// blocks that never move (a number text takes a few bytes, no allocation of
+// its own and no copying as the list grows), and converts it for display when
+// the view asks; the view learns of new lines
+// in one insertion when they are committed (before the window services its
+// events and when a run ends), so a run that lists thousands of points does
+// not pay for a view update per line.
 #pragma once
 
 #include <QAbstractListModel>
-#include <QString>
 #include <QStringList>
+
+#include <string>
+#include <deque>
 
 namespace hg::app {
 
@@ -22,22 +27,24 @@ class LineListModel : public QAbstractListModel {
   static constexpr int kCapacity = 100'000'000;
   void setCapacity(int capacity) { capacity_ = capacity; }
 
-  // Queues a line at the end; throws numeric::Error("Unable to insert a line")
+  // Stores a line at the end; throws numeric::Error("Unable to insert a line")
   // when the list is full or memory runs out.
-  void append(const QString& line);
-  // Makes the queued lines part of the list.
+  void append(const std::string& line);
+  // Shows the stored lines in the view.
   void commit();
 
-  // Committed and queued lines, in order.
-  int lineCount() const { return static_cast<int>(lines_.size() + queued_.size()); }
+  // Every stored line, committed or not, in order.
+  int lineCount() const { return static_cast<int>(ends_.size()); }
   QStringList lines() const;
+  QString line(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  QStringList lines_;
-  QStringList queued_;
+  std::deque<char> text_;          // every line, one after another
+  std::deque<std::size_t> ends_;   // where each line ends in text_
+  int committed_ = 0;
   int capacity_ = kCapacity;
 };
 

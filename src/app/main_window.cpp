@@ -74,8 +74,7 @@ class TForm1::Operations : public grid::WindowOps {
   }
 
   void appendLine(grid::List list, const std::string& text) override {
-    (list == grid::List::ListBox1 ? form_.lines1_ : form_.lines2_)
-        ->append(QString::fromStdString(text));
+    (list == grid::List::ListBox1 ? form_.lines1_ : form_.lines2_)->append(text);
   }
 
   // Pending events are serviced at the first listed point of a run and then

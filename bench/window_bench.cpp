@@ -1,0 +1,84 @@
+// A dense run (1:10000, about 31 000 points) from the press of the button to
+// the captions, against the same calculation without a window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <array>
+#include <string>
+
+#include "grid/calculation.h"
+#include "line_list_model.h"
+#include "main_window.h"
+
+namespace {
+
+using namespace hg;
+
+// Keeps the texts as the window would, without showing them.
+class TextsOnly : public grid::WindowOps {
+ public:
+  std::array<std::string, 10> entries = {"5600000", "5530000", "4300000", "4400000", "10000",
+                                         "5470000", "4280000", "5390000", "4410000", "0.18"};
+  std::vector<std::string> list1, list2;
+  std::string entryText(grid::Entry e) override { return entries[static_cast<std::size_t>(e)]; }
+  void appendLine(grid::List l, const std::string& t) override {
+    (l == grid::List::ListBox1 ? list1 : list2).push_back(t);
+  }
+  void servicePendingEvents() override {}
+  void setCaption(grid::Panel, const std::string&) override {}
+};
+
+// Formats the texts and drops them.
+class Discarding : public TextsOnly {
+ public:
+  void appendLine(grid::List, const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+};
+
+void BM_DenseRunDiscardingTexts(benchmark::State& state) {
+  grid::GridCalculation calc;
+  for (auto _ : state) {
+    Discarding w;
+    calc.run(w);
+  }
+}
+BENCHMARK(BM_DenseRunDiscardingTexts)->Unit(benchmark::kMillisecond);
+
+void BM_DenseRunWithoutWindow(benchmark::State& state) {
+  grid::GridCalculation calc;
+  for (auto _ : state) {
+    TextsOnly w;
+    calc.run(w);
+    benchmark::DoNotOptimize(w.list1.size());
+  }
+}
+BENCHMARK(BM_DenseRunWithoutWindow)->Unit(benchmark::kMillisecond);
+
+void BM_DenseRunInWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::TForm1 form;
+    form.findChild<QLineEdit*>("Edit5")->setText("10000");
+    form.show();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    form.Button1Click();
+    state.PauseTiming();
+    state.counters["points"] = form.list1()->rowCount();
+    form.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DenseRunInWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
