@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "numeric/faults.h"
+
 namespace hg::app {
 
 QString errorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
-  return message;
+  return QString::fromStdString(numeric::shownMessage(message.toStdString()));
 }
 
 QString applicationTitle(const QString& executablePath) {

@@ -35,8 +35,12 @@ W* place(W* widget, const char* name, int left, int top, int width, int height) 
   return widget;
 }
 
-QLineEdit* entry(QWidget* parent, const char* name, int left, int top, const char* text) {
-  return place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, 65, 21);
+// Entry EditN starts with its default text.
+QLineEdit* entry(QWidget* parent, grid::Entry which, int left, int top) {
+  auto* edit = new QLineEdit(QString::fromUtf8(grid::defaultEntryText(which)), parent);
+  edit->setObjectName(QStringLiteral("Edit%1").arg(static_cast<int>(which) + 1));
+  edit->setGeometry(left, top, 65, 21);
+  return edit;
 }
 
 // A label keeps its place and grows to the right when its text needs more
@@ -108,7 +112,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 TForm1::~TForm1() = default;
 
 // The layout, control by control in declaration order: name, parent, left,
-// top, width, height and caption or initial text.
+// top, width, height and caption (an entry starts with its default text).
 void TForm1::createControls() {
   setObjectName("Form1");
   setWindowTitle(QStringLiteral("Рассчет гиперболической сетки"));
@@ -120,21 +124,21 @@ void TForm1::createControls() {
   lines2_ = new LineListModel(this);
 
   Panel1 = place(new Panel(QStringLiteral("Планшет"), this), "Panel1", 144, 32, 185, 177);
-  Edit1 = entry(this, "Edit1", 208, 5, "5600000");
-  Edit2 = entry(this, "Edit2", 210, 215, "5530000");
-  Edit3 = entry(this, "Edit3", 73, 32, "4300000");
-  Edit4 = entry(this, "Edit4", 335, 32, "4400000");
-  Edit5 = entry(Panel1, "Edit5", 64, 56, "100000");
+  Edit1 = entry(this, grid::Entry::Edit1, 208, 5);
+  Edit2 = entry(this, grid::Entry::Edit2, 210, 215);
+  Edit3 = entry(this, grid::Entry::Edit3, 73, 32);
+  Edit4 = entry(this, grid::Entry::Edit4, 335, 32);
+  Edit5 = entry(Panel1, grid::Entry::Edit5, 64, 56);
   Panel2 = place(new Panel(QStringLiteral("Станции"), this), "Panel2", 0, 241, 483, 67);
-  Edit6 = entry(Panel2, "Edit6", 73, 8, "5470000");
-  Edit7 = entry(Panel2, "Edit7", 73, 35, "4280000");
-  Edit8 = entry(Panel2, "Edit8", 335, 8, "5390000");
-  Edit9 = entry(Panel2, "Edit9", 335, 35, "4410000");
+  Edit6 = entry(Panel2, grid::Entry::Edit6, 73, 8);
+  Edit7 = entry(Panel2, grid::Entry::Edit7, 73, 35);
+  Edit8 = entry(Panel2, grid::Entry::Edit8, 335, 8);
+  Edit9 = entry(Panel2, grid::Entry::Edit9, 335, 35);
   Button1 = place(new QPushButton(QStringLiteral("Рассчет"), Panel1), "Button1", 56, 96, 75, 25);
   Label1 = label(Panel2, "Label1", 40, 24, 14, "ВМ");
   Label2 = label(Panel2, "Label2", 298, 24, 17, "ВЩ");
   Label3 = label(Panel1, "Label3", 72, 37, 43, "масштаб");
-  Edit10 = entry(Panel1, "Edit10", 64, 148, "0.18");
+  Edit10 = entry(Panel1, grid::Entry::Edit10, 64, 148);
   Label4 = label(Panel1, "Label4", 64, 129, 66, "длина волны");
   ListBox1 = list(this, "ListBox1", 8, 59, lines1_);
   ListBox2 = list(this, "ListBox2", 344, 59, lines2_);

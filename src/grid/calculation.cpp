@@ -68,6 +68,12 @@ void refuseEndlessSweep(const RunValues& v) {
 
 }  // namespace
 
+const char* defaultEntryText(Entry entry) {
+  static const char* const texts[] = {"5600000", "5530000", "4300000", "4400000", "100000",
+                                      "5470000", "4280000", "5390000", "4410000", "0.18"};
+  return texts[static_cast<int>(entry)];
+}
+
 void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   auto read = [&window](Entry e) { return numeric::strToFloat(window.entryText(e)); };
 

@@ -17,6 +17,11 @@ enum class Entry { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9
 enum class List { ListBox1, ListBox2 };
 enum class Panel { Panel1, Panel2 };
 
+// The text an entry shows when the program starts: the default sheet
+// (5600000, 5530000, 4300000, 4400000), scale 1:100000, stations A
+// (5470000, 4280000) and B (5390000, 4410000), wavelength 0.18 km.
+const char* defaultEntryText(Entry entry);
+
 // The four things the calculation needs of the window.
 class WindowOps {
  public:

@@ -19,4 +19,9 @@ FloatFault::FloatFault(Fault kind) : Error(message(kind)), kind_(kind) {}
 ConversionError::ConversionError(const std::string& text)
     : Error("'" + text + "' is not a valid floating point value"), text_(text) {}
 
+std::string shownMessage(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+  return message;
+}
+
 }  // namespace hg::numeric

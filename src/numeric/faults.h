@@ -36,4 +36,9 @@ class ConversionError : public Error {
   std::string text_;
 };
 
+// A failure's message as it is shown to the user: with a full stop added when
+// its last character's code is above that of the full stop (any letter, digit
+// or non-ASCII character). UTF-8 in and out.
+std::string shownMessage(const std::string& message);
+
 }  // namespace hg::numeric

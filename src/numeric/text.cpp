@@ -212,22 +212,20 @@ std::string floatToStr(Extended v) {
   }
 
   // Second rounding: cut to 15 digits, half away from zero on D16.
-  std::string digits(d, 15);
+  int m = 15;
   if (d[15] >= '5') {
     int i = 14;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
-      digits[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i < 0) {
-      digits = "1";
+    while (i >= 0 && d[i] == '9') d[i--] = '0';
+    if (i < 0) {  // carried past D1
+      d[0] = '1';
+      m = 1;
       ++k;
     } else {
-      ++digits[static_cast<std::size_t>(i)];
+      ++d[i];
     }
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int m = static_cast<int>(digits.size());
+  while (m > 1 && d[m - 1] == '0') --m;
+  const std::string_view digits(d, static_cast<std::size_t>(m));
   const char separator = decimalSeparator();
 
   std::string out;
@@ -236,7 +234,7 @@ std::string floatToStr(Extended v) {
     out += digits[0];
     if (m > 1) {
       out += separator;
-      out.append(digits, 1);
+      out.append(digits.substr(1));
     }
     out += 'E';
     if (k - 1 < 0) out += '-';
@@ -251,9 +249,9 @@ std::string floatToStr(Extended v) {
       out += digits;
       out.append(static_cast<std::size_t>(k - m), '0');
     } else {
-      out.append(digits, 0, static_cast<std::size_t>(k));
+      out.append(digits.substr(0, static_cast<std::size_t>(k)));
       out += separator;
-      out.append(digits, static_cast<std::size_t>(k));
+      out.append(digits.substr(static_cast<std::size_t>(k)));
     }
   }
   return out;

@@ -219,7 +219,9 @@ TEST(Failures, EveryRunEnds) {
     w.entry(c.edit) = c.text;
     EXPECT_EQ(runMessage(w), c.message) << c.text;
     EXPECT_GE(w.list1.size(), c.minPoints) << c.text;
-    if (!c.message.empty()) EXPECT_EQ(w.caption1, "Планшет");
+    if (!c.message.empty()) {
+      EXPECT_EQ(w.caption1, "Планшет");
+    }
   }
 }
 

@@ -42,6 +42,8 @@ const Geometry kGeometries[] = {
       "4410000", "0.18"}},
 };
 
+void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
+
 class EveryGeometry : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(EveryGeometry, PointsOnSheetAndLineAndNoCrossingLineMissed) {

@@ -1,0 +1,133 @@
+#include "calc_tool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace hg::cli {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result run(std::vector<std::string> args) {
+  args.insert(args.begin(), "hypergrid-calc");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string fixture() {
+  std::ifstream in(HYPERGRID_FIXTURES "/default-run.tsv");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replaceAll(std::string s, char from, char to) {
+  for (char& c : s) {
+    if (c == from) c = to;
+  }
+  return s;
+}
+
+TEST(CalcTool, DefaultRunInEachFormatListsWhatTheWindowLists) {
+  const Result tsv = run({});
+  EXPECT_EQ(tsv.status, 0);
+  EXPECT_EQ(tsv.out, fixture());
+  EXPECT_EQ(tsv.err, "Начальная 210\tКонечная 814\n");
+
+  const Result csv = run({"--format", "csv"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out, replaceAll(fixture(), '\t', ','));
+
+  const Result json = run({"--format=json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.err, "");
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["first"], "210");
+  EXPECT_EQ(doc["end"], "814");
+  std::istringstream rows(fixture());
+  std::string line;
+  std::getline(rows, line);
+  std::size_t i = 0;
+  while (std::getline(rows, line)) {
+    const auto& p = doc["points"].at(i++);
+    EXPECT_EQ(p["line"].get<std::string>() + "\t" + p["north"].get<std::string>() + "\t" +
+                  p["east"].get<std::string>(),
+              line);
+  }
+  EXPECT_EQ(doc["points"].size(), 250u);
+  EXPECT_EQ(json.out.substr(0, 60), R"({"points":[{"line":"235","north":"3.833","east":"4.1415"},{")");
+}
+
+TEST(CalcTool, EachFailureClassExitsWithOneAndTheBoxMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--west=abc"}, "'abc' is not a valid floating point value."},
+      {{"--west=", "--east=x"}, "'' is not a valid floating point value."},
+      {{"--xa=  5470000 \t"}, "'  5470000 \t' is not a valid floating point value."},
+      {{"--wavelength=0"}, "Floating point division by zero."},
+      {{"--north=5530000", "--east=4300000"}, "Invalid floating point operation."},
+      {{"--north=1e39"}, "Floating point overflow."},
+      {{"--scale=-100000"},
+       "The scale must be greater than zero: enter a positive scale denominator."},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "line\tnorth_cm\teast_cm\n");
+
+    std::vector<std::string> json = c.args;
+    json.push_back("--format=json");
+    const Result j = run(json);
+    EXPECT_EQ(j.status, 1);
+    const auto doc = nlohmann::json::parse(j.out);
+    EXPECT_EQ(doc["error"], c.message);
+    EXPECT_TRUE(doc["points"].empty());
+    EXPECT_FALSE(doc.contains("first"));
+  }
+}
+
+TEST(CalcTool, EntryTextsAsTyped) {
+  EXPECT_EQ(run({"--west=  4300000  ", "--north", "5600000."}).out, fixture());
+  EXPECT_EQ(run({"--yb=-4410000"}).status, 0);  // a text starting with '-'
+}
+
+TEST(CalcTool, UsageErrorsExitWithTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"--north"}, {"--format", "xml"}, {"extra"}}) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << args.front();
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("Usage: hypergrid-calc")) << r.err;
+  }
+}
+
+TEST(CalcTool, HelpAndVersion) {
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "1.0.0.0\n");
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--north TEXT=5600000", "--south TEXT=5530000", "--west TEXT=4300000",
+                             "--east TEXT=4400000", "--scale TEXT=100000", "--xa TEXT=5470000",
+                             "--ya TEXT=4280000", "--xb TEXT=5390000", "--yb TEXT=4410000",
+                             "--wavelength TEXT=0.18", "wavelength, km", "scale denominator"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace hg::cli
