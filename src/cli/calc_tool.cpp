@@ -99,23 +99,21 @@ class JsonOutput : public Output {
   nlohmann::ordered_json points_ = nlohmann::ordered_json::array();
 };
 
-// The window's four operations over the options, handing each listed point,
-// with the number of its line, to the output.
+// The window's four operations over the options; each listed point goes to
+// the output with the number of its line.
 class ToolWindow : public grid::WindowOps, public grid::RunObserver {
  public:
   ToolWindow(const std::array<std::string, 10>& entries, Output& output)
       : entries_(entries), output_(output) {}
 
   std::string entryText(Entry e) override { return entries_[static_cast<std::size_t>(e)]; }
-  void appendLine(grid::List list, const std::string& text) override {
-    (list == grid::List::ListBox1 ? north_ : east_) = text;
-  }
+  void appendLine(grid::List, const std::string&) override {}
   void servicePendingEvents() override {}
   void setCaption(grid::Panel panel, const std::string& text) override {
     (panel == grid::Panel::Panel1 ? first_ : end_) = text;
   }
-  void pointListed(numeric::Single line, numeric::Single, numeric::Single) override {
-    output_.point({numeric::floatToStr(numeric::ext(line)), north_, east_});
+  void pointListed(const grid::ListedPoint& p) override {
+    output_.point({numeric::floatToStr(numeric::ext(p.line)), p.northText, p.eastText});
   }
 
   const std::string& firstCaption() const { return first_; }
@@ -124,7 +122,7 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
  private:
   const std::array<std::string, 10>& entries_;
   Output& output_;
-  std::string north_, east_, first_, end_;
+  std::string first_, end_;
 };
 
 }  // namespace

@@ -138,6 +138,7 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   Baseline baseline;  // made at the first fix, where its faults belong
 
   for (Single G = v.Gmin; G < v.Gmax; G = store(ext(G) + ext(v.dG))) {
+    if (observer) observer->lineStarting(G);
     Single R1 = v.Dmin;
     Single R2 = store((ext(R1) + ext(v.Dab)) - ext(G) * ext(v.W));
     for (; R1 < v.Dmax; R1 = store(rangeStep + ext(R1)), R2 = store(rangeStep + ext(R2))) {
@@ -154,11 +155,11 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
         x_ = store(ext(x_) - ext(v.Xs));
         y_ = store(ext(y_) - ext(v.Yw));
         if (x_ >= 0 && ext(x_) <= sheetNorth && y_ >= 0 && ext(y_) <= sheetEast) {
-          const Single north = x_;
-          const Single east = y_;
-          window.appendLine(List::ListBox1, numeric::floatToStr(divide(ext(north), cmOnGround)));
-          window.appendLine(List::ListBox2, numeric::floatToStr(divide(ext(east), cmOnGround)));
-          if (observer) observer->pointListed(G, north, east);
+          ListedPoint point{G, x_, y_, numeric::floatToStr(divide(ext(x_), cmOnGround)),
+                            numeric::floatToStr(divide(ext(y_), cmOnGround))};
+          window.appendLine(List::ListBox1, point.northText);
+          window.appendLine(List::ListBox2, point.eastText);
+          if (observer) observer->pointListed(point);
           window.servicePendingEvents();
         }
       }

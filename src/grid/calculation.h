@@ -59,6 +59,17 @@ struct RunValues {
   Single Gmin = 0, Gmax = 0, dG = 0;
 };
 
+// One listed point: the line it lies on, its offsets from the sheet's south
+// and west edges in metres on the ground, and the two texts appended to the
+// lists (the same offsets in cm of the printed sheet).
+struct ListedPoint {
+  Single line = 0;
+  Single north = 0;
+  Single east = 0;
+  std::string northText;
+  std::string eastText;
+};
+
 // Optional listener for tools that need more than the list texts: the values
 // of the run and, for every listed point, the line it lies on.
 class RunObserver {
@@ -66,9 +77,10 @@ class RunObserver {
   virtual ~RunObserver() = default;
   // Called once the run has passed its checks, before the sweep.
   virtual void sweepStarting(const RunValues& /*values*/) {}
-  // Called after the point's two texts are appended. north and east are the
-  // offsets from the south and the west edge in metres on the ground.
-  virtual void pointListed(Single /*line*/, Single /*north*/, Single /*east*/) {}
+  // Called as the sweep of line G begins.
+  virtual void lineStarting(Single /*G*/) {}
+  // Called after the point's two texts are appended.
+  virtual void pointListed(const ListedPoint& /*point*/) {}
 };
 
 // The largest printed sheet a run accepts, as the diagonal in cm of paper.

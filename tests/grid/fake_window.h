@@ -42,18 +42,13 @@ class Recorder : public RunObserver {
  public:
   RunValues values;
   bool swept = false;
-  struct Listed {
-    Single line, north, east;
-  };
-  std::vector<Listed> points;
+  std::vector<ListedPoint> points;
 
   void sweepStarting(const RunValues& v) override {
     values = v;
     swept = true;
   }
-  void pointListed(Single line, Single north, Single east) override {
-    points.push_back({line, north, east});
-  }
+  void pointListed(const ListedPoint& p) override { points.push_back(p); }
 };
 
 }  // namespace hg::grid::testing

@@ -1,0 +1,154 @@
+#include "grid/lattice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hg::grid {
+
+namespace {
+
+// Line G as a curve. With M the middle of the baseline, u the unit vector from
+// A to B and n the unit normal, the points whose range from A exceeds the range
+// from B by 2a are M + x u + t n with x = a sqrt(1 + t^2 / b^2), b^2 = c^2 - a^2
+// and c half the baseline: one branch of a hyperbola, met once by every line
+// across the baseline, so t orders the points along the line.
+class Branch {
+ public:
+  Branch(const RunValues& v, Single G) {
+    const double AX = v.Xa, AY = v.Ya, BX = v.Xb, BY = v.Yb;
+    const double d = std::hypot(BX - AX, BY - AY);
+    const double c = d / 2;
+    a_ = (double(G) * double(v.W) - double(v.Dab)) * 1000 / 2;
+    b2_ = c * c - a_ * a_;
+    valid_ = d > 0 && b2_ > 0 && std::isfinite(b2_);
+    if (!valid_) return;
+    mx_ = (AX + BX) / 2;
+    my_ = (AY + BY) / 2;
+    ux_ = (BX - AX) / d;
+    uy_ = (BY - AY) / d;
+  }
+
+  bool valid() const { return valid_; }
+
+  GroundPoint at(double t) const {
+    const double x = a_ * std::sqrt(1 + t * t / b2_);
+    return {mx_ + x * ux_ - t * uy_, my_ + x * uy_ + t * ux_};
+  }
+
+  // The position along the line of a point on (or next to) it.
+  double parameter(GroundPoint p) const { return -(p.X - mx_) * uy_ + (p.Y - my_) * ux_; }
+
+ private:
+  bool valid_ = false;
+  double a_ = 0, b2_ = 1, mx_ = 0, my_ = 0, ux_ = 1, uy_ = 0;
+};
+
+struct Sheet {
+  double Xs, Xn, Yw, Ye;
+  bool contains(GroundPoint p) const { return p.X >= Xs && p.X <= Xn && p.Y >= Yw && p.Y <= Ye; }
+};
+
+struct Vertex {
+  double t;
+  GroundPoint p;
+};
+
+// Where the line crosses the sheet's edge between an inside and an outside
+// parameter.
+double edgeCrossing(const Branch& line, const Sheet& sheet, double inside, double outside) {
+  for (int i = 0; i < 200 && inside != outside; ++i) {
+    const double mid = inside + (outside - inside) / 2;
+    if (mid == inside || mid == outside) break;
+    (sheet.contains(line.at(mid)) ? inside : outside) = mid;
+  }
+  return inside;
+}
+
+constexpr int kSamples = 4096;
+
+}  // namespace
+
+double rangeDifference(const RunValues& v, GroundPoint p) {
+  return std::hypot(p.X - v.Xa, p.Y - v.Ya) - std::hypot(p.X - v.Xb, p.Y - v.Yb);
+}
+
+std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G,
+                                                    const std::vector<ListedPoint>& listed) {
+  std::vector<std::vector<GroundPoint>> pieces;
+  const Branch line(v, G);
+  const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
+  if (!line.valid() || !(sheet.Xs <= sheet.Xn && sheet.Yw <= sheet.Ye)) return pieces;
+
+  // The part of the line that can be on the sheet lies between the corners'
+  // parameters.
+  const GroundPoint corners[] = {{sheet.Xs, sheet.Yw}, {sheet.Xn, sheet.Yw},
+                                 {sheet.Xn, sheet.Ye}, {sheet.Xs, sheet.Ye}};
+  double tmin = line.parameter(corners[0]), tmax = tmin;
+  for (const GroundPoint& c : corners) {
+    tmin = std::min(tmin, line.parameter(c));
+    tmax = std::max(tmax, line.parameter(c));
+  }
+
+  std::vector<Vertex> points;  // listed points, ordered along the line
+  for (const ListedPoint& p : listed) {
+    const GroundPoint g{double(v.Xs) + p.north, double(v.Yw) + p.east};
+    points.push_back({line.parameter(g), g});
+  }
+  std::sort(points.begin(), points.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+
+  std::vector<double> samples;
+  for (int i = 0; i <= kSamples; ++i) samples.push_back(tmin + (tmax - tmin) * i / kSamples);
+  for (const Vertex& p : points) samples.push_back(std::clamp(p.t, tmin, tmax));
+  std::sort(samples.begin(), samples.end());
+
+  // Stretches of the line on the sheet, from edge to edge.
+  std::vector<std::pair<double, double>> stretches;
+  bool inside = false;
+  double start = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const bool now = sheet.contains(line.at(samples[i]));
+    if (now && !inside) start = i == 0 ? samples[i] : edgeCrossing(line, sheet, samples[i], samples[i - 1]);
+    if (!now && inside) stretches.emplace_back(start, edgeCrossing(line, sheet, samples[i - 1], samples[i]));
+    inside = now;
+  }
+  if (inside) stretches.emplace_back(start, samples.back());
+
+  const double fiveCm = 5 * double(v.c) * 1000;  // metres on the ground
+  std::size_t next = 0;
+  for (const auto& [from, to] : stretches) {
+    std::vector<Vertex> course{{from, line.at(from)}};
+    // A listed point computed in Single may lie a hair off the exact stretch.
+    while (next < points.size() && points[next].t < from) ++next;
+    for (; next < points.size() && points[next].t <= to; ++next) course.push_back(points[next]);
+    course.push_back({to, line.at(to)});
+
+    std::vector<GroundPoint> piece;
+    for (std::size_t i = 0; i < course.size(); ++i) {
+      piece.push_back(course[i].p);
+      if (i + 1 == course.size()) break;
+      const Vertex& a = course[i];
+      const Vertex& b = course[i + 1];
+      const double gap = std::hypot(b.p.X - a.p.X, b.p.Y - a.p.Y);
+      const int fill = fiveCm > 0 ? static_cast<int>(std::min(gap / fiveCm, 1e4)) : 0;
+      for (int k = 1; k <= fill; ++k) piece.push_back(line.at(a.t + (b.t - a.t) * k / (fill + 1)));
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+void LatticeRecorder::sweepStarting(const RunValues& values) { lattice_ = Lattice{values, {}}; }
+
+void LatticeRecorder::lineStarting(Single G) { lattice_.lines.push_back({G, {}, {}}); }
+
+// A point belongs to the line being swept.
+void LatticeRecorder::pointListed(const ListedPoint& point) {
+  lattice_.lines.back().listed.push_back(point);
+}
+
+Lattice LatticeRecorder::take() {
+  for (DrawnLine& line : lattice_.lines) line.pieces = courseOnSheet(lattice_.values, line.G, line.listed);
+  return std::move(lattice_);
+}
+
+}  // namespace hg::grid

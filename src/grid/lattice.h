@@ -1,0 +1,58 @@
+// The grid of one completed run as data: the sheet, the stations, and every
+// drawn line with its listed points and its course across the sheet, closed
+// off exactly at the sheet's edges. For drawing and export; the listed texts
+// are the run's own.
+#pragma once
+
+#include <vector>
+
+#include "grid/calculation.h"
+
+namespace hg::grid {
+
+// A point on the ground in grid metres: X northing, Y easting.
+struct GroundPoint {
+  double X = 0;
+  double Y = 0;
+};
+
+struct DrawnLine {
+  Single G = 0;                     // line number
+  std::vector<ListedPoint> listed;  // in listing order
+  // The line's course on the sheet: each piece runs from the sheet's edge to
+  // the edge (or ends inside only at a station), through the listed points in
+  // order along the line, with points of the true line filled in where listed
+  // points are more than 5 cm of paper apart.
+  std::vector<std::vector<GroundPoint>> pieces;
+};
+
+struct Lattice {
+  RunValues values;  // sheet edges, stations, scale, line numbers
+  std::vector<DrawnLine> lines;  // every swept line, in sweep order
+};
+
+// Collects a run into a Lattice. Pass it as the run's observer; after the run
+// completes, take the result.
+class LatticeRecorder : public RunObserver {
+ public:
+  void sweepStarting(const RunValues& values) override;
+  void lineStarting(Single G) override;
+  void pointListed(const ListedPoint& point) override;
+
+  // The lattice with every line's course computed. Meaningful only after a
+  // run that completed; a run with no sweep gives no lines.
+  Lattice take();
+
+ private:
+  Lattice lattice_;
+};
+
+// The point of line G (range from A minus range from B = G*W - Dab) where
+// it meets the sheet's edges, with the courses across the sheet, for one line.
+std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& values, Single G,
+                                                    const std::vector<ListedPoint>& listed);
+
+// Range from A minus range from B, in metres, at a point.
+double rangeDifference(const RunValues& values, GroundPoint p);
+
+}  // namespace hg::grid
