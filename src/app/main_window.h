@@ -3,10 +3,17 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
-#include "grid/calculation.h"
+#include <functional>
+#include <optional>
 
+#include "grid/calculation.h"
+#include "grid/lattice.h"
+#include "grid_preview.h"
+
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -31,8 +38,24 @@ class TForm1 : public QWidget {
   LineListModel* list2() const { return lines2_; }
   bool running() const { return running_ > 0; }
 
+  // The grid of the last run that completed, with its lines' courses traced.
+  const grid::Lattice* lastRun();
+  GridPreview* preview() const { return preview_; }
+
+  // Asks for the file to save to; an empty answer cancels. A file dialog
+  // unless replaced.
+  std::function<QString(const QString& caption, const QString& filter)> askSavePath;
+
  public slots:
   void Button1Click();
+
+  // The lists' context menu.
+  void copyPoints();
+  void savePointsCsv();
+  void showGrid();
+  void saveOverlayPdf();
+  void saveOverlaySvg();
+  void saveLinesGeoJson();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -43,8 +66,12 @@ class TForm1 : public QWidget {
   friend class Operations;
 
   void createControls();
+  void createListMenu();
   void FormCreate();
   void commitLists();
+  // Writes the last run to a file the user names, reporting a failure.
+  void saveLastRun(const QString& caption, const QString& filter,
+                   const std::function<QString(const grid::Lattice&, const QString&)>& write);
 
   Panel* Panel1 = nullptr;
   QLineEdit* Edit1 = nullptr;
@@ -72,6 +99,12 @@ class TForm1 : public QWidget {
   int running_ = 0;                    // runs in progress, nested ones included
   bool closeRequested_ = false;
   QElapsedTimer sinceServiced_;
+
+  std::optional<grid::Lattice> lastRun_;
+  bool lastRunTraced_ = false;
+  QListView* menuList_ = nullptr;  // the list whose menu was opened last
+  QPointer<GridPreview> preview_;
+  QList<QAction*> runActions_;     // act on the last completed run
 };
 
 }  // namespace hg::app

@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <fstream>
+
+#include "geojson.h"
 #include "grid/calculation.h"
+#include "grid/lattice.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "overlay_files.h"
+#include "points_table.h"
 
 namespace hg::cli {
 
@@ -37,15 +46,11 @@ constexpr EntryOption kEntryOptions[] = {
     {Entry::Edit10, "--wavelength", "wavelength, km"},
 };
 
-struct Row {
-  std::string line, north, east;
-};
-
 // Where the points go, in the chosen format.
 class Output {
  public:
   virtual ~Output() = default;
-  virtual void point(const Row& row) = 0;
+  virtual void point(const grid::ListedPoint& point) = 0;
   // The run ended; the panels' captions are "Начальная <first>", "Конечная <end>".
   virtual void finished(const std::string& firstCaption, const std::string& endCaption) = 0;
   virtual void failed(const std::string& message) = 0;
@@ -55,10 +60,10 @@ class DelimitedOutput : public Output {
  public:
   DelimitedOutput(std::ostream& out, std::ostream& err, char delimiter)
       : out_(out), err_(err), delimiter_(delimiter) {
-    out_ << "line" << delimiter_ << "north_cm" << delimiter_ << "east_cm\n";
+    out_ << exporting::pointsHeader(delimiter_) << '\n';
   }
-  void point(const Row& r) override {
-    out_ << r.line << delimiter_ << r.north << delimiter_ << r.east << '\n';
+  void point(const grid::ListedPoint& p) override {
+    out_ << exporting::pointsRow(p, delimiter_) << '\n';
   }
   void finished(const std::string& firstCaption, const std::string& endCaption) override {
     out_.flush();
@@ -78,8 +83,10 @@ class DelimitedOutput : public Output {
 class JsonOutput : public Output {
  public:
   JsonOutput(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-  void point(const Row& r) override {
-    points_.push_back({{"line", r.line}, {"north", r.north}, {"east", r.east}});
+  void point(const grid::ListedPoint& p) override {
+    points_.push_back({{"line", numeric::floatToStr(numeric::ext(p.line))},
+                       {"north", p.northText},
+                       {"east", p.eastText}});
   }
   void finished(const std::string& firstCaption, const std::string& endCaption) override {
     write({{"points", points_}, {"first", lineNumber(firstCaption)}, {"end", lineNumber(endCaption)}});
@@ -100,8 +107,8 @@ class JsonOutput : public Output {
 };
 
 // The window's four operations over the options; each listed point goes to
-// the output with the number of its line.
-class ToolWindow : public grid::WindowOps, public grid::RunObserver {
+// the output with the number of its line, and into the grid for the drawings.
+class ToolWindow : public grid::WindowOps, public grid::LatticeRecorder {
  public:
   ToolWindow(const std::array<std::string, 10>& entries, Output& output)
       : entries_(entries), output_(output) {}
@@ -113,7 +120,8 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
     (panel == grid::Panel::Panel1 ? first_ : end_) = text;
   }
   void pointListed(const grid::ListedPoint& p) override {
-    output_.point({numeric::floatToStr(numeric::ext(p.line)), p.northText, p.eastText});
+    LatticeRecorder::pointListed(p);
+    output_.point(p);
   }
 
   const std::string& firstCaption() const { return first_; }
@@ -124,6 +132,42 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
   Output& output_;
   std::string first_, end_;
 };
+
+// Writes the drawings and the lines that were asked for; returns the first
+// failure's message, or an empty string.
+std::string writeFiles(grid::Lattice lattice, const std::string& pdf, const std::string& svg,
+                       const std::string& geojson) {
+  if (pdf.empty() && svg.empty() && geojson.empty()) return {};
+  grid::traceCourses(lattice);
+  if (!geojson.empty()) {
+    std::ofstream file(geojson, std::ios::binary);
+    file << exporting::geoJson(lattice);
+    if (!file.flush()) return "Cannot write the file " + geojson;
+  }
+  if (pdf.empty() && svg.empty()) return {};
+
+  // Drawing text needs the application's font database; no screen is used.
+  std::unique_ptr<QGuiApplication> gui;
+  static int argc = 3;
+  static char arg0[] = "hypergrid-calc", arg1[] = "-platform", arg2[] = "offscreen";
+  static char* argv[] = {arg0, arg1, arg2, nullptr};
+  if (!QGuiApplication::instance()) {
+    // Qt's notes about its environment are no business of this tool's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    gui = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  if (!pdf.empty()) {
+    const QString error = plot::writeOverlayPdf(lattice, QString::fromStdString(pdf));
+    if (!error.isEmpty()) return error.toStdString();
+  }
+  if (!svg.empty()) {
+    const QString error = plot::writeOverlaySvg(lattice, QString::fromStdString(svg));
+    if (!error.isEmpty()) return error.toStdString();
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -146,6 +190,13 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   app.add_option("--format", format, "output: tsv (line, north_cm, east_cm), csv or json")
       ->capture_default_str()
       ->check(CLI::IsMember({"tsv", "csv", "json"}));
+  std::string pdf, svg, geojson;
+  app.add_option("--pdf", pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
+      ->type_name("FILE");
+  app.add_option("--svg", svg, "also write the overlay as SVG, measured in cm")->type_name("FILE");
+  app.add_option("--geojson", geojson,
+                 "also write the drawn lines as GeoJSON in the sheet's grid metres")
+      ->type_name("FILE");
 
   // "--west=" names an empty text; the parser takes that from "--west" "".
   std::vector<std::string> args;  // in reverse order, as the parser takes them
@@ -167,7 +218,8 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
     out << HYPERGRID_VERSION << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json]\n"
+    err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
+           "[--pdf FILE] [--svg FILE] [--geojson FILE]\n"
         << e.what() << "\nRun with --help for more information.\n";
     return 2;
   }
@@ -188,6 +240,11 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 1;
   }
   output->finished(window.firstCaption(), window.endCaption());
+  const std::string error = writeFiles(window.take(), pdf, svg, geojson);
+  if (!error.empty()) {
+    err << numeric::shownMessage(error) << '\n';
+    return 1;
+  }
   return 0;
 }
 

@@ -146,9 +146,10 @@ void LatticeRecorder::pointListed(const ListedPoint& point) {
   lattice_.lines.back().listed.push_back(point);
 }
 
-Lattice LatticeRecorder::take() {
-  for (DrawnLine& line : lattice_.lines) line.pieces = courseOnSheet(lattice_.values, line.G, line.listed);
-  return std::move(lattice_);
+Lattice LatticeRecorder::take() { return std::move(lattice_); }
+
+void traceCourses(Lattice& lattice) {
+  for (DrawnLine& line : lattice.lines) line.pieces = courseOnSheet(lattice.values, line.G, line.listed);
 }
 
 }  // namespace hg::grid

@@ -39,16 +39,20 @@ class LatticeRecorder : public RunObserver {
   void lineStarting(Single G) override;
   void pointListed(const ListedPoint& point) override;
 
-  // The lattice with every line's course computed. Meaningful only after a
-  // run that completed; a run with no sweep gives no lines.
+  // The run's lines with their listed points; their courses are traced by
+  // traceCourses(). Meaningful only after a run that completed; a run with no
+  // sweep gives no lines.
   Lattice take();
 
  private:
   Lattice lattice_;
 };
 
-// The point of line G (range from A minus range from B = G*W - Dab) where
-// it meets the sheet's edges, with the courses across the sheet, for one line.
+// Fills in every line's course across the sheet.
+void traceCourses(Lattice& lattice);
+
+// The course across the sheet of line G (range from A minus range from B =
+// G*W - Dab), through its listed points.
 std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& values, Single G,
                                                     const std::vector<ListedPoint>& listed);
 

@@ -1,7 +1,11 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +19,7 @@
 
 #include "application.h"
 #include "error_report.h"
+#include "grid_preview.h"
 #include "line_list_model.h"
 #include "panel.h"
 
@@ -240,6 +245,85 @@ class MainWindowTest : public QObject {
     form.resize(300, 250);
     QCoreApplication::processEvents();
     QCOMPARE(panel2->geometry(), QRect(0, 183, 300, 67));
+  }
+
+  void listMenuOffersTheActionsInRussian() {
+    TForm1 form;
+    form.show();
+    QStringList seen;
+    QTimer::singleShot(50, [&seen] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : menu->actions()) {
+          if (!a->isSeparator()) seen << a->text();
+        }
+        menu->close();
+      }
+    });
+    emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
+                                "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
+                                "Сохранить линии в GeoJSON…"}));
+  }
+
+  void listMenuActionsWriteTheLastCompletedRun() {
+    TForm1 form;
+    form.show();
+    QTemporaryDir dir;
+    QString next;
+    form.askSavePath = [&](const QString&, const QString&) {
+      return next.isEmpty() ? QString() : dir.filePath(next);
+    };
+    auto* csv = form.findChild<QAction*>("actionSaveCsv");
+    QVERIFY(!csv->isEnabled());  // no run yet
+    click(form);
+    find<QLineEdit>(form, "Edit10")->setText("0");  // a failed run changes nothing
+    BoxSeen seen;
+    closeNextBox(seen);
+    click(form);
+    QVERIFY(seen.shown);
+
+    const std::pair<const char*, const char*> files[] = {{"actionSaveCsv", "points.csv"},
+                                                         {"actionSavePdf", "overlay.pdf"},
+                                                         {"actionSaveSvg", "overlay.svg"},
+                                                         {"actionSaveGeoJson", "lines.geojson"}};
+    for (const auto& [action, name] : files) {
+      next = name;
+      form.findChild<QAction*>(action)->trigger();
+      QFile file(dir.filePath(name));
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      QVERIFY(file.size() > 1000);
+    }
+    QFile points(dir.filePath("points.csv"));
+    QVERIFY(points.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(points.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 251);
+    QCOMPARE(rows[0], QString("line,north_cm,east_cm"));
+    QCOMPARE(rows[1], QString("235,3.833,4.1415"));
+    QCOMPARE(rows[250], QString("785,9.231,99.6615"));
+
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    QVERIFY(form.preview() && form.preview()->isVisible());
+    QCOMPARE(form.preview()->lattice().lines.size(), std::size_t(25));
+
+    next.clear();  // a cancelled dialog writes nothing
+    form.findChild<QAction*>("actionSaveCsv")->trigger();
+  }
+
+  void copyGivesTheSelectedRowOrAll() {
+    TForm1 form;
+    form.show();
+    click(form);
+    auto* copy = form.findChild<QAction*>("actionCopy");
+    copy->trigger();
+    const QStringList all = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(all.size(), 250);
+    QCOMPARE(all.front(), QString("3.833\t4.1415"));
+
+    auto* list = find<QListView>(form, "ListBox2");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QTest::keySequence(list, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("14.9435\t2.4905\n"));
   }
 
   void fullListRefusesALine() {

@@ -108,7 +108,9 @@ Lattice latticeOf(const std::array<std::string, 10>& entries) {
   w.entries = entries;
   LatticeRecorder recorder;
   GridCalculation().run(w, &recorder);
-  return recorder.take();
+  Lattice lattice = recorder.take();
+  traceCourses(lattice);
+  return lattice;
 }
 
 TEST_P(EveryGeometry, CoursesRunFromEdgeToEdge) {

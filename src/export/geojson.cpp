@@ -1,0 +1,26 @@
+#include "geojson.h"
+
+#include <nlohmann/json.hpp>
+
+#include "numeric/text.h"
+
+namespace hg::exporting {
+
+std::string geoJson(const grid::Lattice& lattice) {
+  using nlohmann::ordered_json;
+  ordered_json features = ordered_json::array();
+  for (const grid::DrawnLine& line : lattice.lines) {
+    const std::string number = numeric::floatToStr(numeric::ext(line.G));
+    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+      ordered_json coordinates = ordered_json::array();
+      for (const grid::GroundPoint& p : line.pieces[k]) coordinates.push_back({p.Y, p.X});
+      features.push_back({{"type", "Feature"},
+                          {"properties", {{"line", number}, {"piece", k + 1}}},
+                          {"geometry", {{"type", "LineString"}, {"coordinates", coordinates}}}});
+    }
+  }
+  const ordered_json document = {{"type", "FeatureCollection"}, {"features", features}};
+  return document.dump() + "\n";
+}
+
+}  // namespace hg::exporting

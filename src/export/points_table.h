@@ -1,0 +1,16 @@
+// The listed points as a table: line number, north and east offsets in cm of
+// the printed sheet, as the lists show them.
+#pragma once
+
+#include <string>
+
+#include "grid/calculation.h"
+
+namespace hg::exporting {
+
+// "line<d>north_cm<d>east_cm"
+std::string pointsHeader(char delimiter);
+// "<line><d><north text><d><east text>", the line number as its number text.
+std::string pointsRow(const grid::ListedPoint& point, char delimiter);
+
+}  // namespace hg::exporting
