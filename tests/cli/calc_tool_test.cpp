@@ -115,6 +115,31 @@ TEST(CalcTool, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST(CalcTool, WritesTheDrawingsAndLinesOfACompletedRun) {
+  const std::string dir = ::testing::TempDir();
+  const std::string pdf = dir + "/calc.pdf", svg = dir + "/calc.svg", geo = dir + "/calc.geojson";
+  std::remove(pdf.c_str());
+  const Result r = run({"--pdf", pdf, "--svg=" + svg, "--geojson", geo});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, fixture());
+  for (const std::string& path : {pdf, svg, geo}) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_GT(text.str().size(), 1000u) << path;
+  }
+  std::ifstream file(geo);
+  EXPECT_EQ(nlohmann::json::parse(file)["features"].size(), 24u);
+
+  // A failed run writes nothing; an unwritable file is a failure.
+  std::remove(pdf.c_str());
+  EXPECT_EQ(run({"--wavelength=0", "--pdf", pdf}).status, 1);
+  EXPECT_FALSE(std::ifstream(pdf).good());
+  const Result bad = run({"--geojson", "/nonexistent/dir/x.geojson"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("Cannot write the file /nonexistent/dir/x.geojson."), std::string::npos);
+}
+
 TEST(CalcTool, HelpAndVersion) {
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
