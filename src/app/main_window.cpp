@@ -280,8 +280,9 @@ void TForm1::savePointsCsv() {
               [](const grid::Lattice& run, const QString& path) {
                 std::string text = exporting::pointsHeader(',') + '\n';
                 for (const grid::DrawnLine& line : run.lines) {
+                  const std::string number = exporting::lineText(line.G);
                   for (const grid::ListedPoint& p : line.listed) {
-                    text += exporting::pointsRow(p, ',') + '\n';
+                    text += exporting::pointsRow(number, p, ',') + '\n';
                   }
                 }
                 return writeText(path, text);

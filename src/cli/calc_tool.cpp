@@ -50,7 +50,7 @@ constexpr EntryOption kEntryOptions[] = {
 class Output {
  public:
   virtual ~Output() = default;
-  virtual void point(const grid::ListedPoint& point) = 0;
+  virtual void point(const std::string& lineText, const grid::ListedPoint& point) = 0;
   // The run ended; the panels' captions are "Начальная <first>", "Конечная <end>".
   virtual void finished(const std::string& firstCaption, const std::string& endCaption) = 0;
   virtual void failed(const std::string& message) = 0;
@@ -62,8 +62,8 @@ class DelimitedOutput : public Output {
       : out_(out), err_(err), delimiter_(delimiter) {
     out_ << exporting::pointsHeader(delimiter_) << '\n';
   }
-  void point(const grid::ListedPoint& p) override {
-    out_ << exporting::pointsRow(p, delimiter_) << '\n';
+  void point(const std::string& lineText, const grid::ListedPoint& p) override {
+    out_ << exporting::pointsRow(lineText, p, delimiter_) << '\n';
   }
   void finished(const std::string& firstCaption, const std::string& endCaption) override {
     out_.flush();
@@ -83,10 +83,8 @@ class DelimitedOutput : public Output {
 class JsonOutput : public Output {
  public:
   JsonOutput(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-  void point(const grid::ListedPoint& p) override {
-    points_.push_back({{"line", numeric::floatToStr(numeric::ext(p.line))},
-                       {"north", p.northText},
-                       {"east", p.eastText}});
+  void point(const std::string& lineText, const grid::ListedPoint& p) override {
+    points_.push_back({{"line", lineText}, {"north", p.northText}, {"east", p.eastText}});
   }
   void finished(const std::string& firstCaption, const std::string& endCaption) override {
     write({{"points", points_}, {"first", lineNumber(firstCaption)}, {"end", lineNumber(endCaption)}});
@@ -107,11 +105,13 @@ class JsonOutput : public Output {
 };
 
 // The window's four operations over the options; each listed point goes to
-// the output with the number of its line, and into the grid for the drawings.
-class ToolWindow : public grid::WindowOps, public grid::LatticeRecorder {
+// the output with the number of its line, and into the grid when drawings
+// are wanted.
+class ToolWindow : public grid::WindowOps, public grid::RunObserver {
  public:
-  ToolWindow(const std::array<std::string, 10>& entries, Output& output)
-      : entries_(entries), output_(output) {}
+  ToolWindow(const std::array<std::string, 10>& entries, Output& output,
+             grid::LatticeRecorder* recorder)
+      : entries_(entries), output_(output), recorder_(recorder) {}
 
   std::string entryText(Entry e) override { return entries_[static_cast<std::size_t>(e)]; }
   void appendLine(grid::List, const std::string&) override {}
@@ -119,9 +119,17 @@ class ToolWindow : public grid::WindowOps, public grid::LatticeRecorder {
   void setCaption(grid::Panel panel, const std::string& text) override {
     (panel == grid::Panel::Panel1 ? first_ : end_) = text;
   }
+
+  void sweepStarting(const grid::RunValues& values) override {
+    if (recorder_) recorder_->sweepStarting(values);
+  }
+  void lineStarting(numeric::Single G) override {
+    lineText_ = exporting::lineText(G);
+    if (recorder_) recorder_->lineStarting(G);
+  }
   void pointListed(const grid::ListedPoint& p) override {
-    LatticeRecorder::pointListed(p);
-    output_.point(p);
+    output_.point(lineText_, p);
+    if (recorder_) recorder_->pointListed(p);
   }
 
   const std::string& firstCaption() const { return first_; }
@@ -130,6 +138,8 @@ class ToolWindow : public grid::WindowOps, public grid::LatticeRecorder {
  private:
   const std::array<std::string, 10>& entries_;
   Output& output_;
+  grid::LatticeRecorder* recorder_;
+  std::string lineText_;
   std::string first_, end_;
 };
 
@@ -137,7 +147,6 @@ class ToolWindow : public grid::WindowOps, public grid::LatticeRecorder {
 // failure's message, or an empty string.
 std::string writeFiles(grid::Lattice lattice, const std::string& pdf, const std::string& svg,
                        const std::string& geojson) {
-  if (pdf.empty() && svg.empty() && geojson.empty()) return {};
   grid::traceCourses(lattice);
   if (!geojson.empty()) {
     std::ofstream file(geojson, std::ios::binary);
@@ -232,7 +241,9 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
     output = std::make_unique<DelimitedOutput>(out, err, format == "csv" ? ',' : '\t');
   }
 
-  ToolWindow window(entries, *output);
+  const bool drawing = !pdf.empty() || !svg.empty() || !geojson.empty();
+  grid::LatticeRecorder recorder;
+  ToolWindow window(entries, *output, drawing ? &recorder : nullptr);
   try {
     grid::GridCalculation().run(window, &window);
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
@@ -240,7 +251,7 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 1;
   }
   output->finished(window.firstCaption(), window.endCaption());
-  const std::string error = writeFiles(window.take(), pdf, svg, geojson);
+  const std::string error = drawing ? writeFiles(recorder.take(), pdf, svg, geojson) : "";
   if (!error.empty()) {
     err << numeric::shownMessage(error) << '\n';
     return 1;

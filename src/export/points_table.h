@@ -10,7 +10,9 @@ namespace hg::exporting {
 
 // "line<d>north_cm<d>east_cm"
 std::string pointsHeader(char delimiter);
-// "<line><d><north text><d><east text>", the line number as its number text.
-std::string pointsRow(const grid::ListedPoint& point, char delimiter);
+// The line number as its number text ("235").
+std::string lineText(grid::Single line);
+// "<line text><d><north text><d><east text>"
+std::string pointsRow(const std::string& lineText, const grid::ListedPoint& point, char delimiter);
 
 }  // namespace hg::exporting

@@ -17,23 +17,26 @@ std::atomic<char> gDecimalSeparator{'.'};
 // (10^4932 is the last finite one; the tables need no more than 10^4608).
 constexpr std::int64_t kLargestTablePower = 512 * 9;
 
-// 5^k as a little-endian array of 32-bit words, then 10^k = 5^k * 2^k rounded
-// to 64 significant bits, nearest with ties to even.
-Extended nearestPowerOfTen(std::int64_t k) {
-  std::vector<std::uint32_t> words{1};
-  for (std::int64_t i = 0; i < k; ++i) {
-    std::uint64_t carry = 0;
-    for (auto& w : words) {
-      const std::uint64_t p = std::uint64_t{w} * 5 + carry;
-      w = static_cast<std::uint32_t>(p);
-      carry = p >> 32;
-    }
-    if (carry != 0) words.push_back(static_cast<std::uint32_t>(carry));
+// Big whole numbers as little-endian arrays of 32-bit words.
+using BigWhole = std::vector<std::uint32_t>;
+
+void multiply(BigWhole& n, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (auto& w : n) {
+    const std::uint64_t p = std::uint64_t{w} * factor + carry;
+    w = static_cast<std::uint32_t>(p);
+    carry = p >> 32;
   }
+  if (carry != 0) n.push_back(static_cast<std::uint32_t>(carry));
+}
+
+// fivePower * 2^k, with fivePower = 5^k, rounded to 64 significant bits,
+// nearest with ties to even: the Extended value nearest to 10^k.
+Extended nearestExtended(const BigWhole& fivePower, std::int64_t k) {
   auto bit = [&](std::int64_t i) -> unsigned {
-    return (words[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u;
+    return (fivePower[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u;
   };
-  std::int64_t length = static_cast<std::int64_t>(words.size()) * 32;
+  std::int64_t length = static_cast<std::int64_t>(fivePower.size()) * 32;
   while (length > 1 && bit(length - 1) == 0) --length;
 
   std::uint64_t mantissa = 0;
@@ -55,15 +58,37 @@ Extended nearestPowerOfTen(std::int64_t k) {
   return std::ldexp(static_cast<Extended>(mantissa), static_cast<int>(shift + k));
 }
 
+// The nearest Extended values to 10^k for the ascending exponents asked for.
+std::vector<Extended> nearestPowersOfTen(const std::vector<std::int64_t>& exponents) {
+  std::vector<Extended> powers;
+  BigWhole fivePower{1};
+  std::int64_t k = 0;
+  for (std::int64_t wanted : exponents) {
+    // 5^13 is the largest power of five in 32 bits.
+    for (; wanted - k >= 13; k += 13) multiply(fivePower, 1220703125u);
+    for (; k < wanted; ++k) multiply(fivePower, 5);
+    powers.push_back(nearestExtended(fivePower, k));
+  }
+  return powers;
+}
+
+Extended nearestPowerOfTen(std::int64_t k) { return nearestPowersOfTen({k}).front(); }
+
 struct PowerTables {
   std::array<Extended, 32> units{};   // 10^0 .. 10^31
   std::array<Extended, 16> thirties{};  // 10^(32 i), i = 0 .. 15
   std::array<Extended, 10> fives{};     // 10^(512 j), j = 0 .. 9
 
   PowerTables() {
-    for (int i = 0; i < 32; ++i) units[i] = nearestPowerOfTen(i);
-    for (int i = 0; i < 16; ++i) thirties[i] = nearestPowerOfTen(32 * i);
-    for (int j = 0; j < 10; ++j) fives[j] = nearestPowerOfTen(512 * j);
+    std::vector<std::int64_t> exponents;
+    for (int i = 0; i < 32; ++i) exponents.push_back(i);
+    for (int i = 1; i < 16; ++i) exponents.push_back(32 * i);
+    for (int j = 1; j < 10; ++j) exponents.push_back(512 * j);
+    const std::vector<Extended> p = nearestPowersOfTen(exponents);
+    for (int i = 0; i < 32; ++i) units[i] = p[i];
+    thirties[0] = fives[0] = 1;
+    for (int i = 1; i < 16; ++i) thirties[i] = p[31 + i];
+    for (int j = 1; j < 10; ++j) fives[j] = p[46 + j];
   }
 };
 

@@ -40,6 +40,11 @@ class Painter {
 
  private:
   double mm(double millimetres) const { return millimetres * scale_.unitsPerMm; }
+  // A mark's size: `millimetres` of paper, or `fonts` times the least font
+  // size where that is larger (on a small preview).
+  double mark(double millimetres, double fonts) const {
+    return std::max(mm(millimetres), fonts * scale_.minimumFont);
+  }
   QPen pen(const QColor& c, double widthMm) const {
     QPen pen(c, std::max(mm(widthMm), scale_.minimumPen));
     pen.setCapStyle(Qt::RoundCap);
@@ -62,6 +67,7 @@ class Painter {
     const QRectF inner = frame_.adjusted(mm(1), mm(1), -mm(1), -mm(1));
     box.moveLeft(std::clamp(box.left(), inner.left(), std::max(inner.left(), inner.right() - box.width())));
     box.moveTop(std::clamp(box.top(), inner.top(), std::max(inner.top(), inner.bottom() - box.height())));
+    p_.fillRect(box, QColor(255, 255, 255, 220));
     p_.setPen(colour);
     p_.drawText(box, Qt::AlignCenter, text);
   }
@@ -117,9 +123,9 @@ class Painter {
     font(3.5);
     if (frame_.contains(where)) {
       p_.setBrush(kStationColour);
-      p_.drawEllipse(where, mm(1), mm(1));
+      p_.drawEllipse(where, mark(1, 0.3), mark(1, 0.3));
       p_.setBrush(Qt::NoBrush);
-      label(where + QPointF(0, -mm(4)), name, kStationColour);
+      label(where + QPointF(0, -mark(4, 1.2)), name, kStationColour);
       return;
     }
     const QPointF centre = frame_.center();
@@ -133,11 +139,12 @@ class Painter {
     if (length == 0) return;
     const QPointF u = d / length;
     const QPointF n(-u.y(), u.x());
-    const QPointF tail = tip - u * mm(8);
+    const QPointF tail = tip - u * mark(8, 2.5);
+    const double head = mark(2.5, 0.8), half = mark(1.5, 0.5);
     p_.drawLine(tail, tip);
-    p_.drawLine(tip, tip - u * mm(2.5) + n * mm(1.5));
-    p_.drawLine(tip, tip - u * mm(2.5) - n * mm(1.5));
-    label(tail - u * mm(3), name, kStationColour);
+    p_.drawLine(tip, tip - u * head + n * half);
+    p_.drawLine(tip, tip - u * head - n * half);
+    label(tail - u * mark(3, 1), name, kStationColour);
   }
 
   void stations() {

@@ -42,7 +42,7 @@ TEST(GeoJson, OneLineStringPerPieceInGridMetres) {
 TEST(PointsTable, RowsAsTheListsShowThem) {
   EXPECT_EQ(pointsHeader(','), "line,north_cm,east_cm");
   const grid::ListedPoint p{235, 3833, 4141.5f, "3.833", "4.1415"};
-  EXPECT_EQ(pointsRow(p, '\t'), "235\t3.833\t4.1415");
+  EXPECT_EQ(pointsRow(lineText(p.line), p, '\t'), "235\t3.833\t4.1415");
 }
 
 }  // namespace
