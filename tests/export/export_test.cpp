@@ -8,14 +8,7 @@
 namespace hg::exporting {
 namespace {
 
-grid::Lattice defaultLattice() {
-  grid::testing::FakeWindow w;
-  grid::LatticeRecorder recorder;
-  grid::GridCalculation().run(w, &recorder);
-  grid::Lattice lattice = recorder.take();
-  grid::traceCourses(lattice);
-  return lattice;
-}
+grid::Lattice defaultLattice() { return grid::testing::latticeOf(grid::testing::kDefaultEntries); }
 
 TEST(GeoJson, OneLineStringPerPieceInGridMetres) {
   const grid::Lattice lattice = defaultLattice();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/calculation.h"
+#include "grid/lattice.h"
 
 namespace hg::grid::testing {
 
@@ -50,5 +51,16 @@ class Recorder : public RunObserver {
   }
   void pointListed(const ListedPoint& p) override { points.push_back(p); }
 };
+
+// The grid of a completed run of these entries, courses traced.
+inline Lattice latticeOf(const std::array<std::string, 10>& entries) {
+  FakeWindow w;
+  w.entries = entries;
+  LatticeRecorder recorder;
+  GridCalculation().run(w, &recorder);
+  Lattice lattice = recorder.take();
+  traceCourses(lattice);
+  return lattice;
+}
 
 }  // namespace hg::grid::testing

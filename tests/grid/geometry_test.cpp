@@ -103,15 +103,7 @@ void expectCoursesEdgeToEdge(const Lattice& lattice) {
   }
 }
 
-Lattice latticeOf(const std::array<std::string, 10>& entries) {
-  FakeWindow w;
-  w.entries = entries;
-  LatticeRecorder recorder;
-  GridCalculation().run(w, &recorder);
-  Lattice lattice = recorder.take();
-  traceCourses(lattice);
-  return lattice;
-}
+using testing::latticeOf;
 
 TEST_P(EveryGeometry, CoursesRunFromEdgeToEdge) {
   expectCoursesEdgeToEdge(latticeOf(GetParam().entries));

@@ -17,15 +17,7 @@ using namespace hg;
 
 namespace {
 
-grid::Lattice latticeOf(const std::array<std::string, 10>& entries) {
-  grid::testing::FakeWindow w;
-  w.entries = entries;
-  grid::LatticeRecorder recorder;
-  grid::GridCalculation().run(w, &recorder);
-  grid::Lattice lattice = recorder.take();
-  grid::traceCourses(lattice);
-  return lattice;
-}
+using grid::testing::latticeOf;
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
 
