@@ -218,6 +218,7 @@ void TForm1::Button1Click() {
     lastRun_ = recorder.take();
     lastRunTraced_ = false;
     for (QAction* a : runActions_) a->setEnabled(true);
+    if (preview_ && preview_->isVisible()) preview_->setLattice(*lastRun());  // keep it current
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
     commitLists();
     showErrorBox(this, QString::fromStdString(failure.what()));

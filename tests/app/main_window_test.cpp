@@ -304,6 +304,9 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionShowGrid")->trigger();
     QVERIFY(form.preview() && form.preview()->isVisible());
     QCOMPARE(form.preview()->lattice().lines.size(), std::size_t(25));
+    find<QLineEdit>(form, "Edit10")->setText("0.36");  // the open preview follows the next run
+    click(form);
+    QCOMPARE(form.preview()->lattice().values.W, 0.36f);
 
     next.clear();  // a cancelled dialog writes nothing
     form.findChild<QAction*>("actionSaveCsv")->trigger();
