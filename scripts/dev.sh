@@ -42,7 +42,7 @@ case "${1:-}" in
     build build -DHYPERGRID_BENCHMARKS=OFF
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     build build-sanitize -DHYPERGRID_SANITIZE=ON -DHYPERGRID_BENCHMARKS=OFF
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
   bench)
