@@ -91,7 +91,7 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
 
   std::vector<Vertex> points;  // listed points, ordered along the line
   for (const ListedPoint& p : listed) {
-    const GroundPoint g{double(v.Xs) + p.north, double(v.Yw) + p.east};
+    const GroundPoint g = groundPoint(v, p);
     points.push_back({line.parameter(g), g});
   }
   std::sort(points.begin(), points.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });

@@ -16,6 +16,11 @@ struct GroundPoint {
   double Y = 0;
 };
 
+// Where a listed point lies on the ground.
+inline GroundPoint groundPoint(const RunValues& values, const ListedPoint& point) {
+  return {double(values.Xs) + point.north, double(values.Yw) + point.east};
+}
+
 struct DrawnLine {
   Single G = 0;                     // line number
   std::vector<ListedPoint> listed;  // in listing order

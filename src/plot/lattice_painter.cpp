@@ -97,7 +97,7 @@ class Painter {
     const double r = std::max(mm(0.35), scale_.minimumPen);
     for (const grid::DrawnLine& line : lattice_.lines) {
       for (const grid::ListedPoint& lp : line.listed) {
-        p_.drawEllipse(at({double(v_.Xs) + lp.north, double(v_.Yw) + lp.east}), r, r);
+        p_.drawEllipse(at(grid::groundPoint(v_, lp)), r, r);
       }
     }
     p_.setBrush(Qt::NoBrush);

@@ -96,7 +96,7 @@ class OverlayTest : public QObject {
     for (const auto& line : preview.lattice().lines) {
       for (const auto& p : line.listed) {
         const QPoint at =
-            plot::toFrame(v, frame, {double(v.Xs) + p.north, double(v.Yw) + p.east}).toPoint() *
+            plot::toFrame(v, frame, grid::groundPoint(v, p)).toPoint() *
             image.devicePixelRatio();
         QVERIFY2(!isWhite(image.pixel(at)), qPrintable(QString::fromStdString(p.northText)));
         ++points;
