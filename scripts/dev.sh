@@ -34,7 +34,7 @@ case "${1:-}" in
   run)
     install_missing
     build build -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF
-    exec ./build/src/app/hypergrid
+    exec ./build/bin/hypergrid
     ;;
   test)
     install_missing

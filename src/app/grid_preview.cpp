@@ -1,8 +1,8 @@
-#include "grid_preview.h"
+#include "app/grid_preview.h"
 
 #include <QPainter>
 
-#include "lattice_painter.h"
+#include "plot/lattice_painter.h"
 #include "numeric/text.h"
 
 namespace hg::app {
@@ -13,9 +13,9 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(800, 600);
 }
 
-void GridPreview::setLattice(grid::Lattice lattice) {
+void GridPreview::setLattice(geometry::Lattice lattice) {
   lattice_ = std::move(lattice);
-  const auto text = [](float v) { return QString::fromStdString(numeric::floatToStr(numeric::ext(v))); };
+  const auto text = [](grid::Single v) { return QString::fromStdString(numeric::singleText(v)); };
   setWindowTitle(QStringLiteral("Сетка: линии %1 – %2").arg(text(lattice_.values.Gmin), text(lattice_.values.Gmax)));
   update();
 }

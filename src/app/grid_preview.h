@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
 namespace hg::app {
 
@@ -13,17 +13,17 @@ class GridPreview : public QWidget {
  public:
   explicit GridPreview(QWidget* parent = nullptr);
 
-  void setLattice(grid::Lattice lattice);
+  void setLattice(geometry::Lattice lattice);
   // Where the sheet is drawn: the largest rectangle of the sheet's shape that
   // fits with a margin.
   QRectF frame() const;
-  const grid::Lattice& lattice() const { return lattice_; }
+  const geometry::Lattice& lattice() const { return lattice_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  grid::Lattice lattice_;
+  geometry::Lattice lattice_;
 };
 
 }  // namespace hg::app

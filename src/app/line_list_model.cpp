@@ -1,4 +1,4 @@
-#include "line_list_model.h"
+#include "app/line_list_model.h"
 
 #include <new>
 

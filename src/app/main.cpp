@@ -2,10 +2,12 @@
 // map sheet, listed as offsets from the sheet's south and west edges.
 #include <QApplication>
 
-#include "application.h"
-#include "main_window.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "output/safe_file.h"
 
 int main(int argc, char* argv[]) {
+  hg::output::setUpSafeWriting();
   QApplication app(argc, argv);
   hg::app::setUpApplication(app);
   hg::app::TForm1 Form1;

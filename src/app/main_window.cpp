@@ -1,27 +1,19 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
-#include "error_report.h"
-#include "geojson.h"
-#include "grid_preview.h"
-#include "line_list_model.h"
-#include "overlay_files.h"
-#include "points_table.h"
+#include "app/bevel_panel.h"
+#include "app/error_report.h"
+#include "app/grid_actions.h"
+#include "app/grid_preview.h"
+#include "app/line_list_model.h"
 #include "numeric/text.h"
-#include "panel.h"
 
 namespace hg::app {
 
@@ -114,12 +106,10 @@ class TForm1::Operations : public grid::WindowOps {
 };
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  askSavePath = [this](const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
-  };
   createControls();
-  createListMenu();
+  gridActions_ = new GridActions(this, ListBox1, ListBox2, lines1_, lines2_);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(this, &TForm1::runCompleted, gridActions_, &GridActions::setLastRun);
   FormCreate();
 }
 
@@ -137,13 +127,13 @@ void TForm1::createControls() {
   lines1_ = new LineListModel(this);
   lines2_ = new LineListModel(this);
 
-  Panel1 = place(new Panel(QStringLiteral("Планшет"), this), "Panel1", 144, 32, 185, 177);
+  Panel1 = place(new BevelPanel(QStringLiteral("Планшет"), this), "Panel1", 144, 32, 185, 177);
   Edit1 = entry(this, grid::Entry::Edit1, 208, 5);
   Edit2 = entry(this, grid::Entry::Edit2, 210, 215);
   Edit3 = entry(this, grid::Entry::Edit3, 73, 32);
   Edit4 = entry(this, grid::Entry::Edit4, 335, 32);
   Edit5 = entry(Panel1, grid::Entry::Edit5, 64, 56);
-  Panel2 = place(new Panel(QStringLiteral("Станции"), this), "Panel2", 0, 241, 483, 67);
+  Panel2 = place(new BevelPanel(QStringLiteral("Станции"), this), "Panel2", 0, 241, 483, 67);
   Edit6 = entry(Panel2, grid::Entry::Edit6, 73, 8);
   Edit7 = entry(Panel2, grid::Entry::Edit7, 73, 35);
   Edit8 = entry(Panel2, grid::Entry::Edit8, 335, 8);
@@ -164,42 +154,6 @@ void TForm1::createControls() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-// The lists' context menu, in the window's language. Copy works on what the
-// lists show; the rest on the last completed run.
-void TForm1::createListMenu() {
-  auto action = [this](const char* name, const QString& text, void (TForm1::*slot)()) {
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  QAction* copy = action("actionCopy", QStringLiteral("Копировать"), &TForm1::copyPoints);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  runActions_ = {
-      action("actionSaveCsv", QStringLiteral("Сохранить точки в CSV…"), &TForm1::savePointsCsv),
-      action("actionShowGrid", QStringLiteral("Показать сетку"), &TForm1::showGrid),
-      action("actionSavePdf", QStringLiteral("Сохранить накладку в PDF…"), &TForm1::saveOverlayPdf),
-      action("actionSaveSvg", QStringLiteral("Сохранить накладку в SVG…"), &TForm1::saveOverlaySvg),
-      action("actionSaveGeoJson", QStringLiteral("Сохранить линии в GeoJSON…"),
-             &TForm1::saveLinesGeoJson),
-  };
-  for (QAction* a : runActions_) a->setEnabled(false);
-
-  for (QListView* list : {ListBox1, ListBox2}) {
-    list->addAction(copy);  // for its shortcut
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy](const QPoint& pos) {
-      menuList_ = list;
-      QMenu menu(this);
-      menu.addAction(copy);
-      menu.addSeparator();
-      menu.addActions(runActions_);
-      menu.exec(list->viewport()->mapToGlobal(pos));
-    });
-  }
-}
-
 // The creation event: the number texts use "." as their decimal separator.
 void TForm1::FormCreate() { numeric::setDecimalSeparator('.'); }
 
@@ -210,15 +164,12 @@ void TForm1::commitLists() {
 
 void TForm1::Button1Click() {
   Operations operations(*this);
-  grid::LatticeRecorder recorder;
+  geometry::LatticeRecorder recorder;
   ++running_;
   sinceServiced_.invalidate();
   try {
     calculation_.run(operations, &recorder);
-    lastRun_ = recorder.take();
-    lastRunTraced_ = false;
-    for (QAction* a : runActions_) a->setEnabled(true);
-    if (preview_ && preview_->isVisible()) preview_->setLattice(*lastRun());  // keep it current
+    emit runCompleted(std::make_shared<geometry::Lattice>(recorder.take()));
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
     commitLists();
     showErrorBox(this, QString::fromStdString(failure.what()));
@@ -226,92 +177,6 @@ void TForm1::Button1Click() {
   commitLists();
   --running_;
   if (running_ == 0 && closeRequested_) close();
-}
-
-const grid::Lattice* TForm1::lastRun() {
-  if (!lastRun_) return nullptr;
-  if (!lastRunTraced_) {
-    grid::traceCourses(*lastRun_);
-    lastRunTraced_ = true;
-  }
-  return &*lastRun_;
-}
-
-// The selected row of the list in use (with the focus, or whose menu was
-// opened), or else every row, as "north<TAB>east" lines.
-void TForm1::copyPoints() {
-  QListView* list = ListBox2->hasFocus() ? ListBox2 : ListBox1->hasFocus() ? ListBox1 : menuList_;
-  QList<int> rows;
-  const QModelIndexList selected =
-      list ? list->selectionModel()->selectedIndexes() : QModelIndexList();
-  for (const QModelIndex& index : selected) rows << index.row();
-  if (rows.isEmpty()) {
-    for (int row = 0; row < lines1_->rowCount(); ++row) rows << row;
-  }
-  QString text;
-  for (int row : rows) text += lines1_->line(row) + u'\t' + lines2_->line(row) + u'\n';
-  QGuiApplication::clipboard()->setText(text);
-}
-
-void TForm1::saveLastRun(const QString& caption, const QString& filter,
-                         const std::function<QString(const grid::Lattice&, const QString&)>& write) {
-  const grid::Lattice* run = lastRun();
-  if (!run) return;
-  const QString path = askSavePath(caption, filter);
-  if (path.isEmpty()) return;
-  const QString error = write(*run, path);
-  if (!error.isEmpty()) showErrorBox(this, error);
-}
-
-namespace {
-
-QString writeText(const QString& path, const std::string& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    return QStringLiteral("Cannot write the file %1").arg(path);
-  }
-  return {};
-}
-
-}  // namespace
-
-void TForm1::savePointsCsv() {
-  saveLastRun(QStringLiteral("Сохранить точки"), QStringLiteral("CSV (*.csv)"),
-              [](const grid::Lattice& run, const QString& path) {
-                std::string text = exporting::pointsHeader(',') + '\n';
-                for (const grid::DrawnLine& line : run.lines) {
-                  const std::string number = exporting::lineText(line.G);
-                  for (const grid::ListedPoint& p : line.listed) {
-                    text += exporting::pointsRow(number, p, ',') + '\n';
-                  }
-                }
-                return writeText(path, text);
-              });
-}
-
-void TForm1::showGrid() {
-  const grid::Lattice* run = lastRun();
-  if (!run) return;
-  if (!preview_) preview_ = new GridPreview(this);
-  preview_->setLattice(*run);
-  preview_->show();
-  preview_->raise();
-}
-
-void TForm1::saveOverlayPdf() {
-  saveLastRun(QStringLiteral("Сохранить накладку"), QStringLiteral("PDF (*.pdf)"), plot::writeOverlayPdf);
-}
-
-void TForm1::saveOverlaySvg() {
-  saveLastRun(QStringLiteral("Сохранить накладку"), QStringLiteral("SVG (*.svg)"), plot::writeOverlaySvg);
-}
-
-void TForm1::saveLinesGeoJson() {
-  saveLastRun(QStringLiteral("Сохранить линии"), QStringLiteral("GeoJSON (*.geojson *.json)"),
-              [](const grid::Lattice& run, const QString& path) {
-                return writeText(path, exporting::geoJson(run));
-              });
 }
 
 // Panel2 stays at the bottom edge at full width; the rest keep their places.

@@ -3,17 +3,13 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
+#include <memory>
 
+#include "geometry/lattice.h"
 #include "grid/calculation.h"
-#include "grid/lattice.h"
-#include "grid_preview.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -21,8 +17,9 @@ class QPushButton;
 
 namespace hg::app {
 
+class BevelPanel;
+class GridActions;
 class LineListModel;
-class Panel;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -38,24 +35,15 @@ class TForm1 : public QWidget {
   LineListModel* list2() const { return lines2_; }
   bool running() const { return running_ > 0; }
 
-  // The grid of the last run that completed, with its lines' courses traced.
-  const grid::Lattice* lastRun();
-  GridPreview* preview() const { return preview_; }
+  // The lists' menu, the preview and the exports of the last completed run.
+  GridActions* gridActions() const { return gridActions_; }
 
-  // Asks for the file to save to; an empty answer cancels. A file dialog
-  // unless replaced.
-  std::function<QString(const QString& caption, const QString& filter)> askSavePath;
+ signals:
+  // A run completed; its grid, as recorded.
+  void runCompleted(std::shared_ptr<geometry::Lattice> run);
 
  public slots:
   void Button1Click();
-
-  // The lists' context menu.
-  void copyPoints();
-  void savePointsCsv();
-  void showGrid();
-  void saveOverlayPdf();
-  void saveOverlaySvg();
-  void saveLinesGeoJson();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -66,20 +54,16 @@ class TForm1 : public QWidget {
   friend class Operations;
 
   void createControls();
-  void createListMenu();
   void FormCreate();
   void commitLists();
-  // Writes the last run to a file the user names, reporting a failure.
-  void saveLastRun(const QString& caption, const QString& filter,
-                   const std::function<QString(const grid::Lattice&, const QString&)>& write);
 
-  Panel* Panel1 = nullptr;
+  BevelPanel* Panel1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
   QLineEdit* Edit3 = nullptr;
   QLineEdit* Edit4 = nullptr;
   QLineEdit* Edit5 = nullptr;
-  Panel* Panel2 = nullptr;
+  BevelPanel* Panel2 = nullptr;
   QLineEdit* Edit6 = nullptr;
   QLineEdit* Edit7 = nullptr;
   QLineEdit* Edit8 = nullptr;
@@ -99,12 +83,7 @@ class TForm1 : public QWidget {
   int running_ = 0;                    // runs in progress, nested ones included
   bool closeRequested_ = false;
   QElapsedTimer sinceServiced_;
-
-  std::optional<grid::Lattice> lastRun_;
-  bool lastRunTraced_ = false;
-  QListView* menuList_ = nullptr;  // the list whose menu was opened last
-  QPointer<GridPreview> preview_;
-  QList<QAction*> runActions_;     // act on the last completed run
+  GridActions* gridActions_ = nullptr;
 };
 
 }  // namespace hg::app

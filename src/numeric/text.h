@@ -39,4 +39,7 @@ Extended strToFloat(const std::string& text);
 // "9.999E-5", "1E15", "-2.5", "INF", "NAN".
 std::string floatToStr(Extended v);
 
+// The text of a stored Single, as the lists and captions show it.
+inline std::string singleText(Single v) { return floatToStr(ext(v)); }
+
 }  // namespace hg::numeric

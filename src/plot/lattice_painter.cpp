@@ -1,4 +1,4 @@
-#include "lattice_painter.h"
+#include "plot/lattice_painter.h"
 
 #include <QFont>
 #include <QPainter>
@@ -19,11 +19,11 @@ const QColor kLineColour(0x1f, 0x5f, 0xa8);
 const QColor kPointColour(0x0b, 0x2e, 0x5a);
 const QColor kStationColour(0xb3, 0x26, 0x1e);
 
-QString numberText(float v) { return QString::fromStdString(numeric::floatToStr(numeric::ext(v))); }
+QString numberText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
 class Painter {
  public:
-  Painter(QPainter& p, const grid::Lattice& l, const QRectF& frame, const Scale& s)
+  Painter(QPainter& p, const geometry::Lattice& l, const QRectF& frame, const Scale& s)
       : p_(p), lattice_(l), v_(l.values), frame_(frame), scale_(s) {}
 
   void paint() {
@@ -57,7 +57,7 @@ class Painter {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(mm(heightMm), scale_.minimumFont)))));
     p_.setFont(f);
   }
-  QPointF at(grid::GroundPoint g) const { return toFrame(v_, frame_, g); }
+  QPointF at(geometry::GroundPoint g) const { return toFrame(v_, frame_, g); }
 
   // Text placed inside the frame next to `anchor`, moved in from the edges.
   void label(QPointF anchor, const QString& text, const QColor& colour) {
@@ -74,10 +74,10 @@ class Painter {
 
   void lines() {
     font(2.5);
-    for (const grid::DrawnLine& line : lattice_.lines) {
+    for (const geometry::DrawnLine& line : lattice_.lines) {
       for (const auto& piece : line.pieces) {
         QPolygonF course;
-        for (const grid::GroundPoint& g : piece) course << at(g);
+        for (const geometry::GroundPoint& g : piece) course << at(g);
         p_.setPen(pen(kLineColour, 0.25));
         p_.drawPolyline(course);
         // The number where the line meets the edge: a little inside, beside it.
@@ -91,16 +91,18 @@ class Painter {
     }
   }
 
+  // Each point is a dot: a point drawn with a wide round-capped pen, which renders
+  // as a filled circle and costs a PDF a few bytes instead of four curves.
   void points() {
-    p_.setPen(Qt::NoPen);
-    p_.setBrush(kPointColour);
-    const double r = std::max(mm(0.35), scale_.minimumPen);
-    for (const grid::DrawnLine& line : lattice_.lines) {
+    QPen dot = pen(kPointColour, 0);
+    dot.setWidthF(2 * std::max(mm(0.35), scale_.minimumPen));
+    p_.setPen(dot);
+    for (const geometry::DrawnLine& line : lattice_.lines) {
       for (const grid::ListedPoint& lp : line.listed) {
-        p_.drawEllipse(at(grid::groundPoint(v_, lp)), r, r);
+        const QPointF c = at(geometry::groundPoint(v_, lp));
+        p_.drawPoint(c);
       }
     }
-    p_.setBrush(Qt::NoBrush);
   }
 
   void edges() {
@@ -117,7 +119,7 @@ class Painter {
 
   // A station on the sheet is marked where it is; one off the sheet by an
   // arrow on the frame pointing towards it.
-  void station(grid::GroundPoint s, const QString& name) {
+  void station(geometry::GroundPoint s, const QString& name) {
     const QPointF where = at(s);
     p_.setPen(pen(kStationColour, 0.35));
     font(3.5);
@@ -153,7 +155,7 @@ class Painter {
   }
 
   QPainter& p_;
-  const grid::Lattice& lattice_;
+  const geometry::Lattice& lattice_;
   const grid::RunValues& v_;
   QRectF frame_;
   Scale scale_;
@@ -161,7 +163,7 @@ class Painter {
 
 }  // namespace
 
-QPointF toFrame(const grid::RunValues& v, const QRectF& frame, grid::GroundPoint p) {
+QPointF toFrame(const grid::RunValues& v, const QRectF& frame, geometry::GroundPoint p) {
   const double east = double(v.Ye) - v.Yw, north = double(v.Xn) - v.Xs;
   return {frame.left() + (p.Y - v.Yw) / east * frame.width(),
           frame.top() + (double(v.Xn) - p.X) / north * frame.height()};
@@ -172,7 +174,7 @@ QSizeF printedSizeMm(const grid::RunValues& v) {
   return {(double(v.Ye) - v.Yw) / metresPerMm, (double(v.Xn) - v.Xs) / metresPerMm};
 }
 
-void paintLattice(QPainter& painter, const grid::Lattice& lattice, const QRectF& frame,
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
                   const Scale& scale) {
   const grid::RunValues& v = lattice.values;
   if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;  // nothing to draw on

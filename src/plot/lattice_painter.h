@@ -6,7 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
 class QPainter;
 
@@ -21,12 +21,12 @@ struct Scale {
 };
 
 // Where a ground point falls when the sheet occupies `frame`, north up.
-QPointF toFrame(const grid::RunValues& values, const QRectF& frame, grid::GroundPoint p);
+QPointF toFrame(const grid::RunValues& values, const QRectF& frame, geometry::GroundPoint p);
 
 // The printed sheet's size in mm: (Ye - Yw) and (Xn - Xs) at the map's scale.
 QSizeF printedSizeMm(const grid::RunValues& values);
 
-void paintLattice(QPainter& painter, const grid::Lattice& lattice, const QRectF& frame,
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
                   const Scale& scale);
 
 }  // namespace hg::plot

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,16 +15,19 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
-#include "application.h"
-#include "error_report.h"
-#include "grid_preview.h"
-#include "line_list_model.h"
-#include "panel.h"
+#include "app/application.h"
+#include "app/bevel_panel.h"
+#include "app/error_report.h"
+#include "app/grid_actions.h"
+#include "app/grid_preview.h"
+#include "app/line_list_model.h"
 
 using hg::app::LineListModel;
-using hg::app::Panel;
+using hg::app::BevelPanel;
 using hg::app::TForm1;
 
 namespace {
@@ -40,13 +43,13 @@ struct Control {
 // The window's controls as laid out: kind, parent, left, top, width, height,
 // caption or initial text.
 const Control kLayout[] = {
-    {"Panel1", "hg::app::Panel", "Form1", {144, 32, 185, 177}, "Планшет"},
+    {"Panel1", "hg::app::BevelPanel", "Form1", {144, 32, 185, 177}, "Планшет"},
     {"Edit1", "QLineEdit", "Form1", {208, 5, 65, 21}, "5600000"},
     {"Edit2", "QLineEdit", "Form1", {210, 215, 65, 21}, "5530000"},
     {"Edit3", "QLineEdit", "Form1", {73, 32, 65, 21}, "4300000"},
     {"Edit4", "QLineEdit", "Form1", {335, 32, 65, 21}, "4400000"},
     {"Edit5", "QLineEdit", "Panel1", {64, 56, 65, 21}, "100000"},
-    {"Panel2", "hg::app::Panel", "Form1", {0, 241, 483, 67}, "Станции"},
+    {"Panel2", "hg::app::BevelPanel", "Form1", {0, 241, 483, 67}, "Станции"},
     {"Edit6", "QLineEdit", "Panel2", {73, 8, 65, 21}, "5470000"},
     {"Edit7", "QLineEdit", "Panel2", {73, 35, 65, 21}, "4280000"},
     {"Edit8", "QLineEdit", "Panel2", {335, 8, 65, 21}, "5390000"},
@@ -62,7 +65,7 @@ const Control kLayout[] = {
 };
 
 QString textOf(QWidget* w) {
-  if (auto* p = qobject_cast<Panel*>(w)) return p->caption();
+  if (auto* p = qobject_cast<BevelPanel*>(w)) return p->caption();
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -163,8 +166,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(east.front(), QString("4.1415"));
     QCOMPARE(north.back(), QString("9.231"));
     QCOMPARE(east.back(), QString("99.6615"));
-    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Начальная 210"));
-    QCOMPARE(find<Panel>(form, "Panel2")->caption(), QString("Конечная 814"));
+    QCOMPARE(find<BevelPanel>(form, "Panel1")->caption(), QString("Начальная 210"));
+    QCOMPARE(find<BevelPanel>(form, "Panel2")->caption(), QString("Конечная 814"));
     auto* list = find<QListView>(form, "ListBox1");
     QCOMPARE(list->sizeHintForRow(0), 13);
     QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
@@ -197,8 +200,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(form.list1()->lineCount(), 0);
-    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Планшет"));
-    QCOMPARE(find<Panel>(form, "Panel2")->caption(), QString("Станции"));
+    QCOMPARE(find<BevelPanel>(form, "Panel1")->caption(), QString("Планшет"));
+    QCOMPARE(find<BevelPanel>(form, "Panel2")->caption(), QString("Станции"));
   }
 
   void messagesAndTitles_data() {
@@ -239,7 +242,7 @@ class MainWindowTest : public QObject {
     form.show();
     form.resize(700, 500);
     QCoreApplication::processEvents();
-    auto* panel2 = find<Panel>(form, "Panel2");
+    auto* panel2 = find<BevelPanel>(form, "Panel2");
     QCOMPARE(panel2->geometry(), QRect(0, 433, 700, 67));
     QCOMPARE(find<QWidget>(form, "ListBox2")->geometry(), QRect(344, 59, 121, 176));
     form.resize(300, 250);
@@ -270,7 +273,7 @@ class MainWindowTest : public QObject {
     form.show();
     QTemporaryDir dir;
     QString next;
-    form.askSavePath = [&](const QString&, const QString&) {
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) {
       return next.isEmpty() ? QString() : dir.filePath(next);
     };
     auto* csv = form.findChild<QAction*>("actionSaveCsv");
@@ -302,14 +305,52 @@ class MainWindowTest : public QObject {
     QCOMPARE(rows[250], QString("785,9.231,99.6615"));
 
     form.findChild<QAction*>("actionShowGrid")->trigger();
-    QVERIFY(form.preview() && form.preview()->isVisible());
-    QCOMPARE(form.preview()->lattice().lines.size(), std::size_t(25));
+    QVERIFY(form.gridActions()->preview() && form.gridActions()->preview()->isVisible());
+    QCOMPARE(form.gridActions()->preview()->lattice().lines.size(), std::size_t(25));
     find<QLineEdit>(form, "Edit10")->setText("0.36");  // the open preview follows the next run
     click(form);
-    QCOMPARE(form.preview()->lattice().values.W, 0.36f);
+    QCOMPARE(form.gridActions()->preview()->lattice().values.W, 0.36f);
 
     next.clear();  // a cancelled dialog writes nothing
     form.findChild<QAction*>("actionSaveCsv")->trigger();
+  }
+
+  // Every export to a target it cannot write: the box gives the reason and an
+  // existing file stays as it was.
+  void failedSavesShowTheReasonAndKeepTheOldFile() {
+    TForm1 form;
+    form.show();
+    click(form);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644) == 0);
+    const QString kept = dir.filePath("kept");
+    QString target;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return target; };
+    const struct {
+      QString path, reason;
+    } targets[] = {{"/dev/full", "No space left on device"},
+                   {dir.filePath("fifo"), "no program reads from it"},
+                   {dir.filePath("missing/x"), "No such file or directory"},
+                   {dir.filePath("folder"), "Is a directory"}};
+    for (const char* action : {"actionSaveCsv", "actionSavePdf", "actionSaveSvg", "actionSaveGeoJson"}) {
+      target = kept;
+      form.findChild<QAction*>(action)->trigger();
+      QFile file(kept);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray old = file.readAll();
+      file.close();
+      for (const auto& [path, reason] : targets) {
+        target = path;
+        BoxSeen seen;
+        closeNextBox(seen);
+        form.findChild<QAction*>(action)->trigger();
+        QVERIFY2(seen.shown, action);
+        QCOMPARE(seen.text, QString("Cannot write %1: %2.").arg(path, reason));
+      }
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), old);
+    }
   }
 
   void copyGivesTheSelectedRowOrAll() {
@@ -340,7 +381,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.text, QString("Unable to insert a line."));
     QCOMPARE(form.list1()->rowCount(), 4);  // what was appended stays
     QCOMPARE(form.list2()->rowCount(), 3);
-    QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Планшет"));
+    QCOMPARE(find<BevelPanel>(form, "Panel1")->caption(), QString("Планшет"));
   }
 };
 

@@ -1,4 +1,4 @@
-#include "calc_tool.h"
+#include "cli/calc_tool.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -137,7 +137,7 @@ TEST(CalcTool, WritesTheDrawingsAndLinesOfACompletedRun) {
   EXPECT_FALSE(std::ifstream(pdf).good());
   const Result bad = run({"--geojson", "/nonexistent/dir/x.geojson"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("Cannot write the file /nonexistent/dir/x.geojson."), std::string::npos);
+  EXPECT_EQ(bad.err, "Начальная 210\tКонечная 814\nCannot write /nonexistent/dir/x.geojson: No such file or directory.\n");
 }
 
 TEST(CalcTool, HelpAndVersion) {

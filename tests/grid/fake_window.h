@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/calculation.h"
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
 namespace hg::grid::testing {
 
@@ -53,13 +53,13 @@ class Recorder : public RunObserver {
 };
 
 // The grid of a completed run of these entries, courses traced.
-inline Lattice latticeOf(const std::array<std::string, 10>& entries) {
+inline geometry::Lattice latticeOf(const std::array<std::string, 10>& entries) {
   FakeWindow w;
   w.entries = entries;
-  LatticeRecorder recorder;
+  geometry::LatticeRecorder recorder;
   GridCalculation().run(w, &recorder);
-  Lattice lattice = recorder.take();
-  traceCourses(lattice);
+  geometry::Lattice lattice = recorder.take();
+  geometry::traceCourses(lattice);
   return lattice;
 }
 

@@ -9,13 +9,16 @@
 #include "grid/calculation.h"
 #include "grid/fake_window.h"
 #include "grid/geometry_check.h"
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
 namespace hg::grid {
 namespace {
 
 using testing::FakeWindow;
 using testing::Recorder;
+using geometry::DrawnLine;
+using geometry::GroundPoint;
+using geometry::Lattice;
 
 struct Geometry {
   const char* name;

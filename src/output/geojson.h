@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
-namespace hg::exporting {
+namespace hg::output {
 
-std::string geoJson(const grid::Lattice& lattice);
+std::string geoJson(const geometry::Lattice& lattice);
 
-}  // namespace hg::exporting
+}  // namespace hg::output

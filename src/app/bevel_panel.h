@@ -7,11 +7,11 @@
 
 namespace hg::app {
 
-class Panel : public QFrame {
+class BevelPanel : public QFrame {
   Q_OBJECT
 
  public:
-  explicit Panel(const QString& caption, QWidget* parent = nullptr);
+  explicit BevelPanel(const QString& caption, QWidget* parent = nullptr);
 
   QString caption() const { return caption_; }
   void setCaption(const QString& caption);

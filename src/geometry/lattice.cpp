@@ -1,9 +1,9 @@
-#include "grid/lattice.h"
+#include "geometry/lattice.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace hg::grid {
+namespace hg::geometry {
 
 namespace {
 
@@ -152,4 +152,4 @@ void traceCourses(Lattice& lattice) {
   for (DrawnLine& line : lattice.lines) line.pieces = courseOnSheet(lattice.values, line.G, line.listed);
 }
 
-}  // namespace hg::grid
+}  // namespace hg::geometry

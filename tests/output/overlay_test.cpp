@@ -9,15 +9,21 @@
 #include <QtTest>
 
 #include "grid/fake_window.h"
-#include "grid_preview.h"
-#include "lattice_painter.h"
-#include "overlay_files.h"
+#include "app/grid_preview.h"
+#include "output/overlay.h"
+#include "plot/lattice_painter.h"
 
 using namespace hg;
 
 namespace {
 
 using grid::testing::latticeOf;
+
+// Writes an overlay as the window and the command line do; the message, if any.
+QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
+  return QString::fromStdString(
+      output::exportFile(kind, lattice, path.toStdString(), &output::overlayDrawing()));
+}
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
 
@@ -42,7 +48,7 @@ class OverlayTest : public QObject {
     entries[4] = scale.toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.pdf");
-    QCOMPARE(plot::writeOverlayPdf(latticeOf(entries), path), QString());
+    QCOMPARE(write(output::FileKind::OverlayPdf, latticeOf(entries), path), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString pdf = QString::fromLatin1(file.readAll());
@@ -57,7 +63,7 @@ class OverlayTest : public QObject {
   void svgParsesAndMeasuresInCentimetres() {
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.svg");
-    QCOMPARE(plot::writeOverlaySvg(latticeOf(grid::testing::kDefaultEntries), path), QString());
+    QCOMPARE(write(output::FileKind::OverlaySvg, latticeOf(grid::testing::kDefaultEntries), path), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
@@ -78,12 +84,6 @@ class OverlayTest : public QObject {
     QVERIFY(elements > 20);
   }
 
-  void unwritableFileIsReported() {
-    const QString error =
-        plot::writeOverlayPdf(latticeOf(grid::testing::kDefaultEntries), "/nonexistent/dir/x.pdf");
-    QCOMPARE(error, QString("Cannot write the file /nonexistent/dir/x.pdf"));
-  }
-
   void previewShowsLinesWhereThePointsAre() {
     app::GridPreview preview;
     preview.setLattice(latticeOf(grid::testing::kDefaultEntries));
@@ -96,7 +96,7 @@ class OverlayTest : public QObject {
     for (const auto& line : preview.lattice().lines) {
       for (const auto& p : line.listed) {
         const QPoint at =
-            plot::toFrame(v, frame, grid::groundPoint(v, p)).toPoint() *
+            plot::toFrame(v, frame, geometry::groundPoint(v, p)).toPoint() *
             image.devicePixelRatio();
         QVERIFY2(!isWhite(image.pixel(at)), qPrintable(QString::fromStdString(p.northText)));
         ++points;

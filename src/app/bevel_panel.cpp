@@ -1,20 +1,20 @@
-#include "panel.h"
+#include "app/bevel_panel.h"
 
 #include <QPainter>
 
 namespace hg::app {
 
-Panel::Panel(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption) {
+BevelPanel::BevelPanel(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
 }
 
-void Panel::setCaption(const QString& caption) {
+void BevelPanel::setCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
 
-void Panel::paintEvent(QPaintEvent* event) {
+void BevelPanel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));

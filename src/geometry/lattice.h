@@ -8,7 +8,11 @@
 
 #include "grid/calculation.h"
 
-namespace hg::grid {
+namespace hg::geometry {
+
+using grid::ListedPoint;
+using grid::RunValues;
+using grid::Single;
 
 // A point on the ground in grid metres: X northing, Y easting.
 struct GroundPoint {
@@ -38,7 +42,7 @@ struct Lattice {
 
 // Collects a run into a Lattice. Pass it as the run's observer; after the run
 // completes, take the result.
-class LatticeRecorder : public RunObserver {
+class LatticeRecorder : public grid::RunObserver {
  public:
   void sweepStarting(const RunValues& values) override;
   void lineStarting(Single G) override;
@@ -64,4 +68,4 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& values, Sin
 // Range from A minus range from B, in metres, at a point.
 double rangeDifference(const RunValues& values, GroundPoint p);
 
-}  // namespace hg::grid
+}  // namespace hg::geometry

@@ -1,0 +1,139 @@
+#include "app/grid_actions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QListView>
+#include <QMenu>
+
+#include "app/error_report.h"
+#include "app/grid_preview.h"
+#include "app/line_list_model.h"
+#include "output/overlay.h"
+
+namespace hg::app {
+
+GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
+                         LineListModel* northLines, LineListModel* eastLines)
+    : QObject(window),
+      window_(window),
+      north_(north),
+      east_(east),
+      northLines_(northLines),
+      eastLines_(eastLines) {
+  setObjectName(QStringLiteral("gridActions"));
+  askSavePath = [this](const QString& caption, const QString& filter) {
+    return QFileDialog::getSaveFileName(window_, caption, QString(), filter);
+  };
+  createMenu();
+}
+
+// The lists' context menu, in the window's language. Copy works on what the
+// lists show; the rest on the last completed run.
+void GridActions::createMenu() {
+  auto action = [this](const char* name, const QString& text, void (GridActions::*slot)()) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  QAction* copy = action("actionCopy", QStringLiteral("Копировать"), &GridActions::copyPoints);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  runActions_ = {
+      action("actionSaveCsv", QStringLiteral("Сохранить точки в CSV…"), &GridActions::savePointsCsv),
+      action("actionShowGrid", QStringLiteral("Показать сетку"), &GridActions::showGrid),
+      action("actionSavePdf", QStringLiteral("Сохранить накладку в PDF…"), &GridActions::saveOverlayPdf),
+      action("actionSaveSvg", QStringLiteral("Сохранить накладку в SVG…"), &GridActions::saveOverlaySvg),
+      action("actionSaveGeoJson", QStringLiteral("Сохранить линии в GeoJSON…"),
+             &GridActions::saveLinesGeoJson),
+  };
+  for (QAction* a : runActions_) a->setEnabled(false);
+
+  for (QListView* list : {north_, east_}) {
+    list->addAction(copy);  // for its shortcut
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy](const QPoint& pos) {
+      menuList_ = list;
+      QMenu menu(window_);
+      menu.addAction(copy);
+      menu.addSeparator();
+      menu.addActions(runActions_);
+      menu.exec(list->viewport()->mapToGlobal(pos));
+    });
+  }
+}
+
+void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
+  lastRun_ = std::move(run);
+  lastRunTraced_ = false;
+  for (QAction* a : runActions_) a->setEnabled(true);
+  if (preview_ && preview_->isVisible()) preview_->setLattice(*lastRun());  // keep it current
+}
+
+const geometry::Lattice* GridActions::lastRun() {
+  if (!lastRun_) return nullptr;
+  if (!lastRunTraced_) {
+    geometry::traceCourses(*lastRun_);
+    lastRunTraced_ = true;
+  }
+  return lastRun_.get();
+}
+
+// The selected row of the list in use (with the focus, or whose menu was
+// opened), or else every row, as "north<TAB>east" lines.
+void GridActions::copyPoints() {
+  QListView* list = east_->hasFocus() ? east_ : north_->hasFocus() ? north_ : menuList_;
+  QList<int> rows;
+  const QModelIndexList selected =
+      list ? list->selectionModel()->selectedIndexes() : QModelIndexList();
+  for (const QModelIndex& index : selected) rows << index.row();
+  if (rows.isEmpty()) {
+    for (int row = 0; row < northLines_->rowCount(); ++row) rows << row;
+  }
+  QString text;
+  for (int row : rows) text += northLines_->line(row) + u'\t' + eastLines_->line(row) + u'\n';
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void GridActions::showGrid() {
+  const geometry::Lattice* run = lastRun();
+  if (!run) return;
+  if (!preview_) preview_ = new GridPreview(window_);
+  preview_->setLattice(*run);
+  preview_->show();
+  preview_->raise();
+}
+
+void GridActions::save(output::FileKind kind, const QString& caption, const QString& filter) {
+  const geometry::Lattice* run = lastRun();
+  if (!run) return;
+  // A sheet that cannot be exported is told before a file is asked for.
+  std::string error = output::exportRefusal(kind, run->values);
+  if (error.empty()) {
+    const QString path = askSavePath(caption, filter);
+    if (path.isEmpty()) return;
+    error = output::exportFile(kind, *run, path.toStdString(), &output::overlayDrawing());
+  }
+  if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
+}
+
+void GridActions::savePointsCsv() {
+  save(output::FileKind::PointsCsv, QStringLiteral("Сохранить точки"), QStringLiteral("CSV (*.csv)"));
+}
+
+void GridActions::saveOverlayPdf() {
+  save(output::FileKind::OverlayPdf, QStringLiteral("Сохранить накладку"), QStringLiteral("PDF (*.pdf)"));
+}
+
+void GridActions::saveOverlaySvg() {
+  save(output::FileKind::OverlaySvg, QStringLiteral("Сохранить накладку"), QStringLiteral("SVG (*.svg)"));
+}
+
+void GridActions::saveLinesGeoJson() {
+  save(output::FileKind::GeoJson, QStringLiteral("Сохранить линии"),
+       QStringLiteral("GeoJSON (*.geojson *.json)"));
+}
+
+}  // namespace hg::app

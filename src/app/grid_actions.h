@@ -1,0 +1,67 @@
+// What the window offers beyond its form: the lists' context menu, the grid
+// preview and the files written from the last completed run. The form reports
+// each completed run; everything here acts on the last one.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "geometry/lattice.h"
+#include "output/exports.h"
+
+class QAction;
+class QListView;
+class QWidget;
+
+namespace hg::app {
+
+class GridPreview;
+class LineListModel;
+
+class GridActions : public QObject {
+  Q_OBJECT
+
+ public:
+  // The two lists with their lines; `window` parents the dialogs and boxes.
+  GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
+              LineListModel* eastLines);
+
+  // Asks for the file to save to; an empty answer cancels. A file dialog
+  // unless replaced.
+  std::function<QString(const QString& caption, const QString& filter)> askSavePath;
+
+  // The grid of the last run that completed, with its lines' courses traced.
+  const geometry::Lattice* lastRun();
+  GridPreview* preview() const { return preview_; }
+
+ public slots:
+  void setLastRun(std::shared_ptr<geometry::Lattice> run);
+
+  void copyPoints();
+  void showGrid();
+  void savePointsCsv();
+  void saveOverlayPdf();
+  void saveOverlaySvg();
+  void saveLinesGeoJson();
+
+ private:
+  void createMenu();
+  // Writes the last run to a file the user names, reporting a failure.
+  void save(output::FileKind kind, const QString& caption, const QString& filter);
+
+  QWidget* window_;
+  QListView* north_;
+  QListView* east_;
+  LineListModel* northLines_;
+  LineListModel* eastLines_;
+  std::shared_ptr<geometry::Lattice> lastRun_;
+  bool lastRunTraced_ = false;
+  QListView* menuList_ = nullptr;  // the list whose menu was opened last
+  QPointer<GridPreview> preview_;
+  QList<QAction*> runActions_;  // act on the last completed run
+};
+
+}  // namespace hg::app

@@ -1,0 +1,106 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <vector>
+
+#include "grid/calculation.h"
+
+namespace hg::cli {
+
+namespace {
+
+using grid::Entry;
+
+// One option per entry, in the window's order Edit1 to Edit10.
+struct EntryOption {
+  Entry entry;
+  const char* name;
+  const char* help;
+};
+constexpr EntryOption kEntryOptions[] = {
+    {Entry::Edit1, "--north", "X (northing) of the sheet's north edge, m"},
+    {Entry::Edit2, "--south", "X (northing) of the sheet's south edge, m"},
+    {Entry::Edit3, "--west", "Y (easting) of the sheet's west edge, m"},
+    {Entry::Edit4, "--east", "Y (easting) of the sheet's east edge, m"},
+    {Entry::Edit5, "--scale", "scale denominator of the map"},
+    {Entry::Edit6, "--xa", "X (northing) of station A (ВМ), m"},
+    {Entry::Edit7, "--ya", "Y (easting) of station A (ВМ), m"},
+    {Entry::Edit8, "--xb", "X (northing) of station B (ВЩ), m"},
+    {Entry::Edit9, "--yb", "Y (easting) of station B (ВЩ), m"},
+    {Entry::Edit10, "--wavelength", "wavelength, km"},
+};
+
+const std::map<std::string, output::TableFormat> kFormats = {
+    {"tsv", output::TableFormat::Tsv},
+    {"csv", output::TableFormat::Csv},
+    {"json", output::TableFormat::Json},
+};
+
+// The arguments as the parser takes them: in reverse order, and "--west="
+// (an empty text) as "--west" "".
+std::vector<std::string> parserArguments(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = argc - 1; i >= 1; --i) {
+    const std::string arg = argv[i];
+    if (arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
+      args.emplace_back();
+      args.push_back(arg.substr(0, arg.size() - 1));
+    } else {
+      args.push_back(arg);
+    }
+  }
+  return args;
+}
+
+}  // namespace
+
+std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out,
+                                        std::ostream& err, int& status) {
+  CLI::App app{
+      "Lists the points of the hyperbolic grid of two stations ВМ (A) and ВЩ (B) that lie on a\n"
+      "map sheet, as offsets in cm of the printed sheet from its south and west edges.\n"
+      "Each entry is taken as the text a user types into the window's entry; write\n"
+      "--option=TEXT for a text that is empty, has blanks or starts with '-'.",
+      "hypergrid-calc"};
+  app.set_version_flag("--version", std::string(HYPERGRID_VERSION));
+
+  CalcOptions options;
+  for (const EntryOption& o : kEntryOptions) {
+    std::string& text = options.entries[static_cast<std::size_t>(o.entry)];
+    text = grid::defaultEntryText(o.entry);
+    app.add_option(o.name, text, o.help)->capture_default_str()->type_name("TEXT");
+  }
+  app.add_option("--format", options.format, "output: tsv (line, north_cm, east_cm), csv or json")
+      ->transform(CLI::CheckedTransformer(kFormats))
+      ->default_str("tsv");
+  app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
+      ->type_name("FILE");
+  app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE");
+  app.add_option("--geojson", options.geojson,
+                 "also write the drawn lines as GeoJSON in the sheet's grid metres")
+      ->type_name("FILE");
+
+  std::vector<std::string> args = parserArguments(argc, argv);
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    status = 0;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion&) {
+    out << HYPERGRID_VERSION << '\n';
+    status = 0;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
+           "[--pdf FILE] [--svg FILE] [--geojson FILE]\n"
+        << e.what() << "\nRun with --help for more information.\n";
+    status = 2;
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace hg::cli

@@ -1,0 +1,48 @@
+// The drawings as a module of their own, loaded by the command line only when a
+// drawing is asked for, so that a plain run starts without Qt.
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#include "numeric/text.h"
+#include "output/overlay.h"
+
+namespace hg::output {
+namespace {
+
+// Drawing text needs an application object for its fonts; no screen is used.
+void ensureApplication() {
+  if (QGuiApplication::instance()) return;
+  static int argc = 3;
+  static char arg0[] = "hypergrid-calc", arg1[] = "-platform", arg2[] = "offscreen";
+  static char* argv[] = {arg0, arg1, arg2, nullptr};
+  // Qt's notes about its environment are no business of the tool's output.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
+  // Kept for the life of the process, as the module is.
+  static QGuiApplication* const application = new QGuiApplication(argc, argv);
+  (void)application;
+}
+
+class ModuleDrawing : public Drawing {
+ public:
+  std::string pdf(const geometry::Lattice& lattice, std::string& bytes) const override {
+    ensureApplication();
+    return overlayDrawing().pdf(lattice, bytes);
+  }
+  std::string svg(const geometry::Lattice& lattice, std::string& bytes) const override {
+    ensureApplication();
+    return overlayDrawing().svg(lattice, bytes);
+  }
+};
+
+}  // namespace
+}  // namespace hg::output
+
+extern "C" __attribute__((visibility("default"))) const hg::output::Drawing* hypergrid_drawing() {
+  // This module holds its own copy of the number texts.
+  hg::numeric::setDecimalSeparator('.');
+  static const hg::output::ModuleDrawing drawing;
+  return &drawing;
+}

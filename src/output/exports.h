@@ -1,0 +1,38 @@
+// Every file the product writes from a completed run, for the window and the
+// command line alike. Each export is checked before anything is drawn or any
+// file touched, rendered in memory and written through the one safe writer.
+#pragma once
+
+#include <string>
+
+#include "geometry/lattice.h"
+
+namespace hg::output {
+
+enum class FileKind { PointsCsv, GeoJson, OverlayPdf, OverlaySvg };
+
+// Renders the overlays (the drawing needs Qt: the window links it, the command
+// line loads it as a module only when a drawing is asked for).
+class Drawing {
+ public:
+  virtual ~Drawing() = default;
+  // Each renders the true-scale overlay of a lattice whose courses are traced
+  // into `bytes`; returns an empty string or the message for the user.
+  virtual std::string pdf(const geometry::Lattice& lattice, std::string& bytes) const = 0;
+  virtual std::string svg(const geometry::Lattice& lattice, std::string& bytes) const = 0;
+};
+
+// The largest page side of a PDF, in points (1/72 inch): 200 inches.
+inline constexpr double kMaxPdfPagePoints = 14400;
+
+// Why a run's sheet cannot be exported in this kind of file, or an empty
+// string: a sheet with no area, a drawing more than 20 m across on paper, a
+// PDF page beyond the largest PDF allows.
+std::string exportRefusal(FileKind kind, const grid::RunValues& values);
+
+// Writes the file; returns an empty string or the message for the user. The
+// lattice's courses must be traced. `drawing` is needed for the overlays only.
+std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
+                       const Drawing* drawing);
+
+}  // namespace hg::output

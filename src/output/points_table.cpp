@@ -1,0 +1,95 @@
+#include "output/points_table.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include "numeric/text.h"
+
+namespace hg::output {
+
+PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon)
+    : out_(out),
+      format_(format),
+      withLatLon_(withLatLon),
+      delimiter_(format == TableFormat::Csv ? ',' : '\t') {
+  if (format_ == TableFormat::Json) {
+    out_ << "{\"points\":[";
+    return;
+  }
+  const char d = delimiter_;
+  out_ << "line" << d << "north_cm" << d << "east_cm";
+  if (withLatLon_) out_ << d << "lat" << d << "lon";
+  out_ << '\n';
+}
+
+void PointsTable::line(grid::Single G) { lineText_ = numeric::singleText(G); }
+
+void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place) {
+  if (format_ == TableFormat::Json) {
+    out_ << (firstPoint_ ? "" : ",") << "{\"line\":\"" << lineText_ << "\",\"north\":\""
+         << p.northText << "\",\"east\":\"" << p.eastText << '"';
+    if (withLatLon_ && place) {
+      out_ << ",\"lat\":" << degreesText(place->lat) << ",\"lon\":" << degreesText(place->lon);
+    }
+    out_ << '}';
+    firstPoint_ = false;
+    return;
+  }
+  const char d = delimiter_;
+  out_ << lineText_ << d << p.northText << d << p.eastText;
+  if (withLatLon_ && place) out_ << d << degreesText(place->lat) << d << degreesText(place->lon);
+  out_ << '\n';
+}
+
+void PointsTable::finish(grid::Single first, grid::Single end) {
+  if (format_ != TableFormat::Json) return;
+  out_ << "],\"first\":\"" << numeric::singleText(first) << "\",\"end\":\""
+       << numeric::singleText(end) << "\"}\n";
+}
+
+void PointsTable::fail(std::string_view message) {
+  if (format_ != TableFormat::Json) return;
+  out_ << "],\"error\":" << jsonString(message) << "}\n";
+}
+
+std::string degreesText(double degrees) {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%.7f", degrees);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\t': quoted += "\\t"; break;
+      case '\r': quoted += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+          quoted += escaped;
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + '"';
+}
+
+std::string pointsTable(const geometry::Lattice& lattice, TableFormat format) {
+  std::ostringstream text;
+  PointsTable table(text, format);
+  for (const geometry::DrawnLine& line : lattice.lines) {
+    table.line(line.G);
+    for (const grid::ListedPoint& p : line.listed) table.point(p);
+  }
+  table.finish(lattice.values.Gmin, lattice.values.Gmax);
+  return text.str();
+}
+
+}  // namespace hg::output

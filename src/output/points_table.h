@@ -1,0 +1,58 @@
+// The listed points as a table: the line number, the north and east offsets in
+// cm of the printed sheet as the lists show them, and, where the sheet's place
+// on the Earth is known, latitude and longitude. Written row by row, so a run
+// of any size streams through in constant memory.
+//
+//   tsv/csv: a header "line north_cm east_cm [lat lon]", one row per point;
+//   json:    {"points":[{"line":"235","north":"3.833","east":"4.1415"},...],
+//             "first":"210","end":"814"}  or  {"points":[...],"error":"..."}
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "geometry/lattice.h"
+
+namespace hg::output {
+
+enum class TableFormat { Tsv, Csv, Json };
+
+struct LatLon {
+  double lat = 0;
+  double lon = 0;
+};
+
+class PointsTable {
+ public:
+  // `withLatLon`: the rows carry latitude and longitude (WGS 84, degrees).
+  PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false);
+
+  // Starts the rows of line G.
+  void line(grid::Single G);
+  void point(const grid::ListedPoint& point, std::optional<LatLon> place = std::nullopt);
+  // The run completed: its first and end line numbers (json only).
+  void finish(grid::Single first, grid::Single end);
+  // The run failed with `message` (json only).
+  void fail(std::string_view message);
+
+ private:
+  std::ostream& out_;
+  TableFormat format_;
+  bool withLatLon_;
+  char delimiter_;
+  std::string lineText_;
+  bool firstPoint_ = true;
+};
+
+// Degrees with 7 decimals (about 1 cm on the ground), as every GIS file writes them.
+std::string degreesText(double degrees);
+
+// Text as a JSON string, quotes included.
+std::string jsonString(std::string_view text);
+
+// Every listed point of a completed run as a table, for a file.
+std::string pointsTable(const geometry::Lattice& lattice, TableFormat format);
+
+}  // namespace hg::output

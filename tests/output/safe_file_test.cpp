@@ -1,0 +1,128 @@
+// The one file writer: a target gets the whole new content or keeps its old
+// one, and every failure gives the system's reason.
+#include "output/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace hg::output {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh folder of its own for each test.
+class SafeFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "safe_file_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  // The names in the folder: nothing temporary may be left behind.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    DIR* d = ::opendir(dir_.c_str());
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") found.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  std::string dir_;
+};
+
+TEST_F(SafeFile, ReplacesTheWholeFileAndKeepsItsModeAndLinks) {
+  const std::string target = path("sheet.svg");
+  ASSERT_EQ(writeFile(target, "old"), "");
+  ::chmod(target.c_str(), 0640);
+  ASSERT_EQ(::symlink("sheet.svg", path("link.svg").c_str()), 0);
+  EXPECT_EQ(writeFile(path("link.svg"), "new content"), "");
+  EXPECT_EQ(readAll(target), "new content");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path("link.svg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays a link
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"link.svg", "sheet.svg"}));
+}
+
+TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
+  const std::string kept = path("kept.pdf");
+  ASSERT_EQ(writeFile(kept, "the old overlay"), "");
+  ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+
+  struct Case {
+    std::string target, message;
+  };
+  const Case cases[] = {
+      {"/dev/full", "Cannot write /dev/full: No space left on device"},
+      {path("fifo"), "Cannot write " + path("fifo") + ": no program reads from it"},
+      {path("missing/x.pdf"), "Cannot write " + path("missing/x.pdf") + ": No such file or directory"},
+      {path("folder"), "Cannot write " + path("folder") + ": Is a directory"},
+      {"", "Cannot write a file without a name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(writeFile(c.target, "new bytes"), c.message);
+  EXPECT_EQ(readAll(kept), "the old overlay");
+  EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "kept.pdf"}));
+}
+
+TEST_F(SafeFile, FileSizeLimitKeepsTheOldFile) {
+  const std::string kept = path("kept.pdf");
+  const std::string old(4000, 'o');
+  ASSERT_EQ(writeFile(kept, old), "");
+  // The limit holds for the whole process: try it in a child.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{8192, 8192};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = writeFile(kept, std::string(100000, 'n'));
+    ::_exit(error == "Cannot write " + kept + ": File too large" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(readAll(kept), old);
+  EXPECT_EQ(names(), std::vector<std::string>{"kept.pdf"});
+}
+
+TEST_F(SafeFile, APipeWithAReaderIsWrittenInPlace) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    std::ifstream in(path("fifo"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    ::_exit(s.str() == "through the pipe" ? 0 : 1);
+  }
+  // The reader opens the pipe at its own pace: retry until it is there.
+  std::string error;
+  for (int i = 0; i < 500; ++i) {
+    error = writeFile(path("fifo"), "through the pipe");
+    if (error.empty()) break;
+    ::usleep(10000);
+  }
+  EXPECT_EQ(error, "");
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace hg::output
