@@ -1,0 +1,751 @@
+#include "geodesy/crs.h"
+
+#include <proj.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <mutex>
+#include <numbers>
+#include <sstream>
+#include <utility>
+
+namespace hg::geodesy {
+namespace {
+
+struct PjDeleter {
+  void operator()(PJ* object) const noexcept { proj_destroy(object); }
+};
+using Pj = std::unique_ptr<PJ, PjDeleter>;
+
+// A coordinate as shown in messages: plain decimals, without trailing zeros.
+std::string number(double value, int decimals) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  if (std::fabs(value) >= 1e15) {
+    text << std::setprecision(17) << value;
+    return text.str();
+  }
+  text << std::fixed << std::setprecision(decimals) << value;
+  std::string shown = text.str();
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown == "-0" ? "0" : shown;
+}
+
+std::string degrees(double value, char positive, char negative) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::fixed << std::setprecision(2) << std::fabs(value) << "°"
+       << (value < 0.0 ? negative : positive);
+  return text.str();
+}
+
+// A definition as quoted in messages: WKT can run to pages, so only its start is shown.
+std::string quoted(std::string_view definition) {
+  constexpr std::size_t shown = 80;
+  if (definition.size() <= shown) return "\"" + std::string(definition) + "\"";
+  return "\"" + std::string(definition.substr(0, shown)) + "...\"";
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// PROJ's messages start with the name of the routine that failed and sometimes an error
+// code ("proj_create: Error 1027 (Invalid value for an argument): Unknown projection");
+// the reader needs only the reason itself.
+std::string plainReason(std::string message) {
+  const auto colon = message.find(": ");
+  if (colon != std::string::npos &&
+      std::all_of(message.begin(), message.begin() + static_cast<long>(colon),
+                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+    message.erase(0, colon + 2);
+  if (message.rfind("Error ", 0) == 0) {
+    const auto close = message.find("): ");
+    if (close != std::string::npos) message.erase(0, close + 3);
+  }
+  return message;
+}
+
+// A PROJ context of our own: no network, and its error messages collected for our
+// exceptions instead of being printed.
+class Context {
+ public:
+  Context() : context_(proj_context_create()) {
+    if (context_ == nullptr) throw CrsError("PROJ could not start: it could not create a context.");
+    proj_context_set_enable_network(context_, 0);
+    proj_log_level(context_, PJ_LOG_ERROR);
+    proj_log_func(context_, this, &Context::log);
+  }
+  ~Context() { proj_context_destroy(context_); }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  PJ_CONTEXT* get() const { return context_; }
+  void clearMessages() { messages_.clear(); }
+
+  // The reason for the failure just seen: what PROJ logged about it, else the text of its
+  // error code (the code alone is often generic, such as "Invalid PROJ string syntax" for
+  // a WKT that PROJ could not read).
+  std::string reason(int error) const {
+    std::string text;
+    for (const std::string& message : messages_) {
+      if (message.empty()) continue;
+      text += text.empty() ? "" : "; ";
+      text += message;
+    }
+    if (text.empty() && error != 0) {
+      const char* code = proj_context_errno_string(context_, error);
+      if (code != nullptr) text = code;
+    }
+    return text.empty() ? "PROJ gave no reason" : text;
+  }
+
+ private:
+  static void log(void* self, int level, const char* message) noexcept {
+    if (level > PJ_LOG_ERROR || message == nullptr) return;
+    try {
+      auto& messages = static_cast<Context*>(self)->messages_;
+      std::string reason = plainReason(message);
+      if (std::find(messages.begin(), messages.end(), reason) == messages.end())
+        messages.push_back(std::move(reason));
+    } catch (...) {
+      // Out of memory while keeping a message: the failure itself is still reported.
+    }
+  }
+
+  PJ_CONTEXT* context_;
+  std::vector<std::string> messages_;
+};
+
+struct FactoryDeleter {
+  void operator()(PJ_OPERATION_FACTORY_CONTEXT* factory) const noexcept {
+    proj_operation_factory_context_destroy(factory);
+  }
+};
+struct ListDeleter {
+  void operator()(PJ_OBJ_LIST* list) const noexcept { proj_list_destroy(list); }
+};
+struct CrsInfoDeleter {
+  void operator()(PROJ_CRS_INFO** list) const noexcept { proj_crs_info_list_destroy(list); }
+};
+struct CrsListParametersDeleter {
+  void operator()(PROJ_CRS_LIST_PARAMETERS* parameters) const noexcept {
+    proj_get_crs_list_parameters_destroy(parameters);
+  }
+};
+
+std::string objectName(const PJ* object) {
+  const char* name = proj_get_name(object);
+  return name != nullptr ? name : "";
+}
+
+std::string kindOf(PJ_TYPE type) {
+  switch (type) {
+    case PJ_TYPE_GEODETIC_CRS:
+      return "a geodetic coordinate reference system";
+    case PJ_TYPE_GEOCENTRIC_CRS:
+      return "a geocentric coordinate reference system";
+    case PJ_TYPE_GEOGRAPHIC_CRS:
+    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
+      return "a geographic coordinate reference system";
+    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
+      return "a geographic 3D coordinate reference system";
+    case PJ_TYPE_VERTICAL_CRS:
+      return "a vertical coordinate reference system";
+    case PJ_TYPE_TEMPORAL_CRS:
+      return "a temporal coordinate reference system";
+    case PJ_TYPE_ENGINEERING_CRS:
+      return "an engineering coordinate reference system";
+    case PJ_TYPE_COMPOUND_CRS:
+      return "a compound coordinate reference system";
+    case PJ_TYPE_BOUND_CRS:
+      return "a coordinate reference system bound to a transformation";
+    case PJ_TYPE_CRS:
+    case PJ_TYPE_OTHER_CRS:
+      return "a coordinate reference system of an unsupported kind";
+    case PJ_TYPE_ELLIPSOID:
+      return "an ellipsoid";
+    case PJ_TYPE_PRIME_MERIDIAN:
+      return "a prime meridian";
+    case PJ_TYPE_CONVERSION:
+    case PJ_TYPE_TRANSFORMATION:
+    case PJ_TYPE_CONCATENATED_OPERATION:
+    case PJ_TYPE_OTHER_COORDINATE_OPERATION:
+      return "a coordinate operation";
+    default:
+      return "a datum or another object";
+  }
+}
+
+bool isCrs(PJ_TYPE type) {
+  switch (type) {
+    case PJ_TYPE_CRS:
+    case PJ_TYPE_GEODETIC_CRS:
+    case PJ_TYPE_GEOCENTRIC_CRS:
+    case PJ_TYPE_GEOGRAPHIC_CRS:
+    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
+    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
+    case PJ_TYPE_VERTICAL_CRS:
+    case PJ_TYPE_PROJECTED_CRS:
+    case PJ_TYPE_COMPOUND_CRS:
+    case PJ_TYPE_TEMPORAL_CRS:
+    case PJ_TYPE_ENGINEERING_CRS:
+    case PJ_TYPE_BOUND_CRS:
+    case PJ_TYPE_OTHER_CRS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Pj created(Context& context, PJ* object, const std::string& failure) {
+  if (object == nullptr)
+    throw CrsError(failure + ": " + context.reason(proj_context_errno(context.get())) + ".");
+  return Pj(object);
+}
+
+// Reads a definition. A PROJ string of a projection without "+type=crs" describes the
+// projection as an operation; as the definition of a sheet's grid it means the system.
+Pj readDefinition(Context& context, std::string_view definition) {
+  const std::string_view text = trimmed(definition);
+  if (text.empty())
+    throw CrsError("No coordinate reference system is given: the definition is empty.");
+  std::string source(text);
+  const bool projString = text.front() == '+' || text.rfind("proj=", 0) == 0;
+  if (projString && source.find("type=crs") == std::string::npos) source += " +type=crs";
+  context.clearMessages();
+  return created(context, proj_create(context.get(), source.c_str()),
+                 "PROJ cannot read the coordinate reference system " + quoted(text));
+}
+
+// The projected system behind a definition, and the system transformations start from:
+// the same, or for a system bound to a transformation to WGS 84 (a PROJ string with
+// +towgs84), the bound one, so that its own transformation is used. Of a compound system
+// only the horizontal part counts.
+struct Horizontal {
+  Pj source;
+  Pj projected;
+};
+
+Horizontal horizontalPart(Context& context, Pj object, const std::string& shown) {
+  const PJ_TYPE type = proj_get_type(object.get());
+  if (type == PJ_TYPE_PROJECTED_CRS) {
+    Pj copy = created(context, proj_clone(context.get(), object.get()),
+                      "PROJ could not copy the coordinate reference system " + shown);
+    return {std::move(object), std::move(copy)};
+  }
+  if (type == PJ_TYPE_BOUND_CRS) {
+    Pj base = created(context, proj_get_source_crs(context.get(), object.get()),
+                      "PROJ cannot tell the base system of " + shown);
+    if (proj_get_type(base.get()) == PJ_TYPE_PROJECTED_CRS)
+      return {std::move(object), std::move(base)};
+    return horizontalPart(context, std::move(base), shown);
+  }
+  if (type == PJ_TYPE_COMPOUND_CRS) {
+    Pj horizontal(proj_crs_get_sub_crs(context.get(), object.get(), 0));
+    if (horizontal == nullptr)
+      throw CrsError("The coordinate reference system " + shown +
+                     " is a compound system without a horizontal part: the sheet needs a projected "
+                     "system.");
+    const PJ_TYPE part = proj_get_type(horizontal.get());
+    if (part != PJ_TYPE_PROJECTED_CRS && part != PJ_TYPE_BOUND_CRS)
+      throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) +
+                     ") is a compound system whose horizontal part, " +
+                     objectName(horizontal.get()) + ", is " + kindOf(part) +
+                     ": the sheet needs a projected system.");
+    return horizontalPart(context, std::move(horizontal), shown);
+  }
+  if (!isCrs(type))
+    throw CrsError("The definition " + shown + " (" + objectName(object.get()) + ") is " +
+                   kindOf(type) + ", not a coordinate reference system.");
+  throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) +
+                 ") is " + kindOf(type) +
+                 ", not a projected one: the sheet's grid needs a projected system.");
+}
+
+// PROJ's best operation from `source` to `target` that can be carried out with what is
+// installed, considering the area of interest when one is given.
+Pj bestOperation(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
+                 const std::string& what) {
+  PJ_CONTEXT* const ctx = context.get();
+  context.clearMessages();
+  std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
+      proj_create_operation_factory_context(ctx, nullptr));
+  if (factory == nullptr)
+    throw CrsError("PROJ cannot search for " + what + ": " +
+                   context.reason(proj_context_errno(ctx)) + ".");
+  if (area != nullptr) {
+    proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south,
+                                                        area->east, area->north);
+    proj_operation_factory_context_set_spatial_criterion(
+        ctx, factory.get(), PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+  }
+  std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
+      proj_create_operations(ctx, source, target, factory.get()));
+  if (list == nullptr)
+    throw CrsError("PROJ found no " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
+  const int count = proj_list_get_count(list.get());
+  for (int i = 0; i < count; ++i) {
+    Pj operation(proj_list_get(ctx, list.get(), i));
+    if (operation != nullptr && proj_coordoperation_is_instantiable(ctx, operation.get()) != 0)
+      return operation;
+  }
+  throw CrsError(count == 0 ? "PROJ knows no " + what + "."
+                            : "PROJ knows " + std::to_string(count) + " candidates for " + what +
+                                  ", but none can be used without data that is not installed.");
+}
+
+// The operation in longitude-first, easting-first order whatever the systems' own order.
+Pj normalized(Context& context, const PJ* operation, const std::string& what) {
+  context.clearMessages();
+  return created(
+      context, proj_normalize_for_visualization(context.get(), operation),
+      "PROJ cannot put " + what + " into easting, northing and longitude, latitude order");
+}
+
+Pj clonedInto(Context& context, const PJ* object) {
+  context.clearMessages();
+  return created(context, proj_clone(context.get(), object),
+                 "PROJ could not copy " + objectName(object));
+}
+
+// One direction of a checked conversion between the grid (easting, northing) and
+// geographic coordinates (longitude, latitude).
+enum class From { Grid, Geographic };
+
+std::string describe(From from, const PJ_COORD& point) {
+  if (from == From::Grid)
+    return "The grid point X " + number(point.xy.y, 4) + ", Y " + number(point.xy.x, 4);
+  return "The point at longitude " + number(point.lp.lam, 9) + "°, latitude " +
+         number(point.lp.phi, 9) + "°";
+}
+
+bool finite(const PJ_COORD& point) {
+  return std::isfinite(point.xy.x) && std::isfinite(point.xy.y);
+}
+
+// Whether a point converted there and back is the point it started from: within 1 cm on
+// the grid, within 1e-7° (about 1 cm) on the ground.
+bool samePoint(From from, const PJ_COORD& start, const PJ_COORD& back) {
+  if (from == From::Grid) {
+    const double tolerance = 0.01 + 1e-12 * std::max(std::fabs(start.xy.x), std::fabs(start.xy.y));
+    return std::fabs(back.xy.x - start.xy.x) <= tolerance &&
+           std::fabs(back.xy.y - start.xy.y) <= tolerance;
+  }
+  constexpr double tolerance = 1e-7;
+  const double lon = std::remainder(back.lp.lam - start.lp.lam, 360.0);
+  const double cosLat = std::cos(start.lp.phi * (std::numbers::pi / 180.0));
+  return std::fabs(back.lp.phi - start.lp.phi) <= tolerance && std::fabs(lon) * cosLat <= tolerance;
+}
+
+// Converts every point, each checked: PROJ must succeed, the result must be finite (and a
+// real latitude), and it must convert back to where it started. The last check catches
+// grid points far outside a projection's domain, for which some inverse projections return
+// a plausible but wrong place without any error.
+std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from,
+                              std::vector<PJ_COORD> points, const std::string& target) {
+  const PJ_DIRECTION there = from == From::Grid ? PJ_FWD : PJ_INV;
+  const PJ_DIRECTION back = from == From::Grid ? PJ_INV : PJ_FWD;
+  for (PJ_COORD& point : points) {
+    const PJ_COORD start = point;
+    if (!finite(start))
+      throw CrsError(describe(from, start) + " is not a finite number and cannot be converted.");
+    if (from == From::Geographic &&
+        (std::fabs(start.lp.phi) > 90.0 || std::fabs(start.lp.lam) > 360.0))
+      throw CrsError(describe(from, start) +
+                     " is not a place on the ellipsoid: the latitude must be within ±90° and the "
+                     "longitude within ±360°.");
+    context.clearMessages();
+    proj_errno_reset(operation);
+    const PJ_COORD result = proj_trans(operation, there, start);
+    const int error = proj_errno(operation);
+    if (error != 0 || !finite(result))
+      throw CrsError(describe(from, start) + " cannot be converted to " + target + ": " +
+                     context.reason(error) + ".");
+    if (from == From::Grid && std::fabs(result.lp.phi) > 90.0)
+      throw CrsError(describe(from, start) +
+                     " lies outside the domain of the projection: it gives a latitude "
+                     "beyond 90°.");
+    proj_errno_reset(operation);
+    const PJ_COORD returned = proj_trans(operation, back, result);
+    if (proj_errno(operation) != 0 || !finite(returned) || !samePoint(from, start, returned))
+      throw CrsError(describe(from, start) +
+                     " lies outside the domain of the projection: converted to " + target +
+                     " it does not convert back to itself.");
+    point = result;
+  }
+  proj_errno_reset(operation);
+  return points;
+}
+
+PJ_COORD gridCoord(GridPoint point) { return proj_coord(point.y, point.x, 0.0, HUGE_VAL); }
+PJ_COORD lonLatCoord(double lon, double lat) { return proj_coord(lon, lat, 0.0, HUGE_VAL); }
+
+std::vector<PJ_COORD> gridCoords(std::span<const GridPoint> points) {
+  std::vector<PJ_COORD> coords;
+  coords.reserve(points.size());
+  for (const GridPoint& point : points) coords.push_back(gridCoord(point));
+  return coords;
+}
+
+std::vector<GridPoint> gridPoints(const std::vector<PJ_COORD>& coords) {
+  std::vector<GridPoint> points;
+  points.reserve(coords.size());
+  for (const PJ_COORD& coord : coords) points.push_back({coord.xy.y, coord.xy.x});
+  return points;
+}
+
+bool contains(const LonLatBox& box, double lon, double lat) {
+  if (lat < box.south || lat > box.north) return false;
+  if (box.west <= box.east) return lon >= box.west && lon <= box.east;
+  return lon >= box.west || lon <= box.east;  // across the 180° meridian
+}
+
+double areaOf(const LonLatBox& box) {
+  double width = box.east - box.west;
+  if (width < 0.0) width += 360.0;
+  return width * (box.north - box.south);
+}
+
+// The conversion between a projected system and its own base geographic system, normalised.
+Pj geodeticConversion(Context& context, const PJ* projected) {
+  const std::string name = objectName(projected);
+  context.clearMessages();
+  Pj geodetic = created(context, proj_crs_get_geodetic_crs(context.get(), projected),
+                        "PROJ cannot tell the geodetic system of " + name);
+  const std::string what = "conversion from " + name + " to " + objectName(geodetic.get());
+  Pj operation = bestOperation(context, projected, geodetic.get(), nullptr, what);
+  return normalized(context, operation.get(), what);
+}
+
+// The sheet's extent in the grid's own longitude and latitude: its edges sampled and
+// converted, longitudes kept continuous around the first corner.
+LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const SheetEdges& sheet,
+                      const std::string& crsName) {
+  constexpr int samplesPerEdge = 8;
+  std::vector<PJ_COORD> edge;
+  for (int i = 0; i < samplesPerEdge; ++i) {
+    const double t = static_cast<double>(i) / samplesPerEdge;
+    const double x = sheet.south + t * (sheet.north - sheet.south);
+    const double y = sheet.west + t * (sheet.east - sheet.west);
+    const double xBack = sheet.north - t * (sheet.north - sheet.south);
+    const double yBack = sheet.east - t * (sheet.east - sheet.west);
+    edge.push_back(gridCoord({sheet.south, y}));
+    edge.push_back(gridCoord({x, sheet.east}));
+    edge.push_back(gridCoord({sheet.north, yBack}));
+    edge.push_back(gridCoord({xBack, sheet.west}));
+  }
+  std::vector<PJ_COORD> ground;
+  try {
+    ground = convert(context, toGeodetic, From::Grid, std::move(edge), "longitude and latitude");
+  } catch (const CrsError& error) {
+    throw CrsError("The sheet (north " + number(sheet.north, 4) + ", south " +
+                   number(sheet.south, 4) + ", west " + number(sheet.west, 4) + ", east " +
+                   number(sheet.east, 4) + ") does not lie within the projection of " + crsName +
+                   ": " + error.what());
+  }
+  const double reference = ground.front().lp.lam;
+  double west = reference, east = reference;
+  double south = ground.front().lp.phi, north = south;
+  for (const PJ_COORD& point : ground) {
+    const double lon = reference + std::remainder(point.lp.lam - reference, 360.0);
+    west = std::min(west, lon);
+    east = std::max(east, lon);
+    south = std::min(south, point.lp.phi);
+    north = std::max(north, point.lp.phi);
+  }
+  if (east - west >= 360.0) return {-180.0, south, 180.0, north};
+  return {std::remainder(west, 360.0), south, std::remainder(east, 360.0), north};
+}
+
+}  // namespace
+
+struct SheetCrs::Impl {
+  // Declared first so that it outlives every PROJ object below.
+  std::unique_ptr<Context> context = std::make_unique<Context>();
+  Pj source;      // the system transformations start from (possibly bound to one)
+  Pj projected;   // the projected system itself
+  Pj toWgs84;     // normalised: grid (easting, northing) -> WGS 84 (longitude, latitude)
+  Pj toGeodetic;  // normalised: grid -> own longitude, latitude
+
+  std::string identifier;
+  std::string name;
+  std::optional<AreaOfUse> area;
+  Ellipsoid ellipsoid;
+  LonLatBox sheetArea;
+  std::string transformationName;
+  std::optional<double> accuracy;
+
+  mutable std::mutex mutex;
+
+  std::unique_ptr<Impl> clone() const {
+    const std::lock_guard lock(mutex);
+    auto copy = std::make_unique<Impl>();
+    Context& target = *copy->context;
+    copy->source = clonedInto(target, source.get());
+    copy->projected = clonedInto(target, projected.get());
+    copy->toWgs84 = clonedInto(target, toWgs84.get());
+    copy->toGeodetic = clonedInto(target, toGeodetic.get());
+    copy->identifier = identifier;
+    copy->name = name;
+    copy->area = area;
+    copy->ellipsoid = ellipsoid;
+    copy->sheetArea = sheetArea;
+    copy->transformationName = transformationName;
+    copy->accuracy = accuracy;
+    return copy;
+  }
+
+  std::vector<PJ_COORD> run(PJ* operation, From from, std::vector<PJ_COORD> points,
+                            const std::string& target) const {
+    const std::lock_guard lock(mutex);
+    return convert(*context, operation, from, std::move(points), target);
+  }
+};
+
+SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  Context& context = *m.context;
+  PJ_CONTEXT* const ctx = context.get();
+
+  Horizontal horizontal =
+      horizontalPart(context, readDefinition(context, definition), quoted(trimmed(definition)));
+  m.source = std::move(horizontal.source);
+  m.projected = std::move(horizontal.projected);
+  const PJ* projected = m.projected.get();
+
+  m.name = objectName(projected);
+  const char* authority = proj_get_id_auth_name(projected, 0);
+  const char* code = proj_get_id_code(projected, 0);
+  if (authority != nullptr && code != nullptr) m.identifier = std::string(authority) + ":" + code;
+
+  double west = 0, south = 0, east = 0, north = 0;
+  const char* areaName = nullptr;
+  if (proj_get_area_of_use(ctx, projected, &west, &south, &east, &north, &areaName) != 0 &&
+      west > -1000.0)
+    m.area = AreaOfUse{areaName != nullptr ? areaName : "", {west, south, east, north}};
+
+  context.clearMessages();
+  Pj ellipsoid = created(context, proj_get_ellipsoid(ctx, projected),
+                         "PROJ cannot tell the ellipsoid of " + m.name);
+  double a = 0, b = 0, inverseFlattening = 0;
+  int computed = 0;
+  if (proj_ellipsoid_get_parameters(ctx, ellipsoid.get(), &a, &b, &computed, &inverseFlattening) ==
+      0)
+    throw CrsError("PROJ cannot tell the size of the ellipsoid of " + m.name + ": " +
+                   context.reason(proj_context_errno(ctx)) + ".");
+  m.ellipsoid = {objectName(ellipsoid.get()), a,
+                 inverseFlattening > 0.0 ? 1.0 / inverseFlattening : (a - b) / a};
+
+  m.toGeodetic = geodeticConversion(context, projected);
+  m.sheetArea = sheetExtent(context, m.toGeodetic.get(), sheet, m.name);
+
+  Pj wgs84 =
+      created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
+              "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+  const std::string what = "transformation from " + m.name + " to WGS 84";
+  Pj transformation = bestOperation(context, m.source.get(), wgs84.get(), &m.sheetArea, what);
+  m.transformationName = objectName(transformation.get());
+  // A conversion alone (a system already on WGS 84) is exact; PROJ states no accuracy for it.
+  const double accuracy = proj_coordoperation_get_accuracy(ctx, transformation.get());
+  if (accuracy >= 0.0)
+    m.accuracy = accuracy;
+  else if (proj_get_type(transformation.get()) == PJ_TYPE_CONVERSION)
+    m.accuracy = 0.0;
+  m.toWgs84 = normalized(context, transformation.get(), what);
+}
+
+std::optional<SheetCrs> SheetCrs::defaultFor(const SheetEdges& sheet) {
+  const double centreX = (sheet.north + sheet.south) / 2.0;
+  const double centreY = (sheet.west + sheet.east) / 2.0;
+  if (!std::isfinite(centreX) || !std::isfinite(centreY)) return std::nullopt;
+  const double zoneNumber = std::floor(centreY / 1e6);
+  if (zoneNumber < 1.0 || zoneNumber > 999.0) return std::nullopt;
+  const std::string zone = std::to_string(static_cast<int>(zoneNumber));
+  const std::string fallbackName = "Pulkovo 1942 / Gauss-Kruger zone " + zone;
+  const std::string names[] = {fallbackName, "Pulkovo 1942(58) / Gauss-Kruger zone " + zone,
+                               "Pulkovo 1942(83) / Gauss-Kruger zone " + zone};
+
+  Context context;
+  PJ_CONTEXT* const ctx = context.get();
+  std::unique_ptr<PROJ_CRS_LIST_PARAMETERS, CrsListParametersDeleter> parameters(
+      proj_get_crs_list_parameters_create());
+  if (parameters == nullptr) throw CrsError("PROJ could not prepare a listing of its systems.");
+  const PJ_TYPE projectedType = PJ_TYPE_PROJECTED_CRS;
+  parameters->types = &projectedType;
+  parameters->typesCount = 1;
+  parameters->allow_deprecated = 1;
+  int count = 0;
+  context.clearMessages();
+  std::unique_ptr<PROJ_CRS_INFO*, CrsInfoDeleter> infos(
+      proj_get_crs_info_list_from_database(ctx, "EPSG", parameters.get(), &count));
+  if (infos == nullptr)
+    throw CrsError("PROJ cannot list the EPSG coordinate reference systems: " +
+                   context.reason(proj_context_errno(ctx)) + ".");
+
+  struct Candidate {
+    std::string code;
+    std::string name;
+    bool deprecated;
+    bool hasBox;
+    LonLatBox box;
+  };
+  std::vector<Candidate> candidates;
+  for (int i = 0; i < count; ++i) {
+    const PROJ_CRS_INFO& info = *infos.get()[i];
+    if (info.name == nullptr || info.code == nullptr ||
+        std::find(std::begin(names), std::end(names), info.name) == std::end(names))
+      continue;
+    candidates.push_back({info.code,
+                          info.name,
+                          info.deprecated != 0,
+                          info.bbox_valid != 0,
+                          {info.west_lon_degree, info.south_lat_degree, info.east_lon_degree,
+                           info.north_lat_degree}});
+  }
+  // A deprecated entry counts only when its name has no current one.
+  std::erase_if(candidates, [&](const Candidate& candidate) {
+    return candidate.deprecated &&
+           std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+             return !other.deprecated && other.name == candidate.name;
+           });
+  });
+  // Equal areas go to the lower code, so the choice never depends on the listing's order.
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    return std::pair(a.code.size(), a.code) < std::pair(b.code.size(), b.code);
+  };
+  std::sort(candidates.begin(), candidates.end(), before);
+
+  const Candidate* chosen = nullptr;
+  double chosenArea = 0.0;
+  for (const Candidate& candidate : candidates) {
+    if (!candidate.hasBox) continue;
+    context.clearMessages();
+    Pj crs(proj_create_from_database(ctx, "EPSG", candidate.code.c_str(), PJ_CATEGORY_CRS, 0,
+                                     nullptr));
+    if (crs == nullptr) continue;
+    try {
+      Pj toGeodetic = geodeticConversion(context, crs.get());
+      const PJ_COORD centre = convert(context, toGeodetic.get(), From::Grid,
+                                      {gridCoord({centreX, centreY})}, "longitude and latitude")
+                                  .front();
+      if (!contains(candidate.box, centre.lp.lam, centre.lp.phi)) continue;
+    } catch (const CrsError&) {
+      continue;  // the centre is not within this system at all
+    }
+    const double area = areaOf(candidate.box);
+    if (chosen == nullptr || area < chosenArea) {
+      chosen = &candidate;
+      chosenArea = area;
+    }
+  }
+  if (chosen == nullptr) {
+    const auto fallback = std::find_if(candidates.begin(), candidates.end(),
+                                       [&](const Candidate& c) { return c.name == fallbackName; });
+    if (fallback == candidates.end()) return std::nullopt;
+    chosen = &*fallback;
+  }
+  return SheetCrs("EPSG:" + chosen->code, sheet);
+}
+
+SheetCrs::SheetCrs(const SheetCrs& other) : impl_(other.impl_->clone()) {}
+SheetCrs& SheetCrs::operator=(const SheetCrs& other) {
+  if (this != &other) impl_ = other.impl_->clone();
+  return *this;
+}
+SheetCrs::SheetCrs(SheetCrs&&) noexcept = default;
+SheetCrs& SheetCrs::operator=(SheetCrs&&) noexcept = default;
+SheetCrs::~SheetCrs() = default;
+
+const std::string& SheetCrs::identifier() const { return impl_->identifier; }
+const std::string& SheetCrs::name() const { return impl_->name; }
+const std::optional<AreaOfUse>& SheetCrs::areaOfUse() const { return impl_->area; }
+const Ellipsoid& SheetCrs::ellipsoid() const { return impl_->ellipsoid; }
+const LonLatBox& SheetCrs::sheetArea() const { return impl_->sheetArea; }
+const std::string& SheetCrs::transformationName() const { return impl_->transformationName; }
+std::optional<double> SheetCrs::transformationAccuracy() const { return impl_->accuracy; }
+
+std::string SheetCrs::areaOfUseText() const {
+  if (!impl_->area) return "unknown";
+  const LonLatBox& box = impl_->area->box;
+  return impl_->area->name + " (" + degrees(box.west, 'E', 'W') + " to " +
+         degrees(box.east, 'E', 'W') + ", " + degrees(box.south, 'N', 'S') + " to " +
+         degrees(box.north, 'N', 'S') + ")";
+}
+
+std::string SheetCrs::wkt2() const {
+  const std::lock_guard lock(impl_->mutex);
+  Context& context = *impl_->context;
+  context.clearMessages();
+  const char* wkt = proj_as_wkt(context.get(), impl_->source.get(), PJ_WKT2_2019, nullptr);
+  if (wkt == nullptr)
+    throw CrsError("PROJ cannot write " + impl_->name +
+                   " as WKT2: " + context.reason(proj_context_errno(context.get())) + ".");
+  return wkt;
+}
+
+std::string SheetCrs::esriWkt() const {
+  const std::lock_guard lock(impl_->mutex);
+  Context& context = *impl_->context;
+  context.clearMessages();
+  const char* wkt = proj_as_wkt(context.get(), impl_->projected.get(), PJ_WKT1_ESRI, nullptr);
+  if (wkt == nullptr)
+    throw CrsError("PROJ cannot write " + impl_->name +
+                   " as ESRI WKT: " + context.reason(proj_context_errno(context.get())) + ".");
+  return wkt;
+}
+
+std::vector<LonLat> SheetCrs::toWgs84(std::span<const GridPoint> points) const {
+  const auto coords = impl_->run(impl_->toWgs84.get(), From::Grid, gridCoords(points),
+                                 "WGS 84 longitude and latitude");
+  std::vector<LonLat> result;
+  result.reserve(coords.size());
+  for (const PJ_COORD& coord : coords) result.push_back({coord.lp.lam, coord.lp.phi});
+  return result;
+}
+
+std::vector<GridPoint> SheetCrs::fromWgs84(std::span<const LonLat> points) const {
+  std::vector<PJ_COORD> coords;
+  coords.reserve(points.size());
+  for (const LonLat& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
+  return gridPoints(impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords),
+                               "the grid of " + impl_->name));
+}
+
+std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GridPoint> points) const {
+  const auto coords = impl_->run(impl_->toGeodetic.get(), From::Grid, gridCoords(points),
+                                 "latitude and longitude on the grid's own ellipsoid");
+  std::vector<GeodeticPoint> result;
+  result.reserve(coords.size());
+  for (const PJ_COORD& coord : coords) result.push_back({coord.lp.phi, coord.lp.lam});
+  return result;
+}
+
+std::vector<GridPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> points) const {
+  std::vector<PJ_COORD> coords;
+  coords.reserve(points.size());
+  for (const GeodeticPoint& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
+  return gridPoints(impl_->run(impl_->toGeodetic.get(), From::Geographic, std::move(coords),
+                               "the grid of " + impl_->name));
+}
+
+LonLat SheetCrs::toWgs84(GridPoint point) const { return toWgs84(std::span(&point, 1)).front(); }
+GridPoint SheetCrs::fromWgs84(LonLat point) const {
+  return fromWgs84(std::span(&point, 1)).front();
+}
+GeodeticPoint SheetCrs::toGeodetic(GridPoint point) const {
+  return toGeodetic(std::span(&point, 1)).front();
+}
+GridPoint SheetCrs::fromGeodetic(GeodeticPoint point) const {
+  return fromGeodetic(std::span(&point, 1)).front();
+}
+
+}  // namespace hg::geodesy

@@ -1,0 +1,255 @@
+#include "geodesy/crs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hg::geodesy {
+namespace {
+
+const SheetEdges kDefaultSheet{5600000, 5530000, 4300000, 4400000};
+
+std::vector<GridPoint> corners(const SheetEdges& s) {
+  return {{s.north, s.west}, {s.north, s.east}, {s.south, s.west}, {s.south, s.east}};
+}
+
+// The pairs cs2cs prints for the given input pairs, in each system's own axis order;
+// empty when cs2cs is not installed.
+std::vector<std::array<double, 2>> cs2cs(const std::string& from, const std::string& to,
+                                         const std::vector<std::array<double, 2>>& input) {
+  if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) return {};
+  std::ostringstream command;
+  command.precision(17);
+  command << "printf '%s\\n'";
+  for (const auto& p : input) command << " '" << p[0] << ' ' << p[1] << "'";
+  command << " | cs2cs -f %.10f " << from << ' ' << to << " 2>&1";
+  FILE* pipe = popen(command.str().c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  pclose(pipe);
+  std::istringstream lines(output);
+  std::vector<std::array<double, 2>> result;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::array<double, 2> pair{};
+    if (!(fields >> pair[0] >> pair[1])) {
+      ADD_FAILURE() << "cs2cs printed: " << output;
+      return {};
+    }
+    result.push_back(pair);
+  }
+  EXPECT_EQ(result.size(), input.size()) << output;
+  return result;
+}
+
+TEST(DefaultSheetCrs, ZoneFromEastingAndSmallestAreaContainingTheCentre) {
+  struct Case {
+    const char* where;
+    SheetEdges sheet;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"default sheet, ~50.2N 18.9E: only 1942(58) contains it", kDefaultSheet, "EPSG:3334"},
+      {"~52N 22E: 1942 and 1942(58) contain it, 1942 is smaller",
+       {5790000, 5740000, 4540000, 4600000},
+       "EPSG:28404"},
+      {"~48N 20E: all three contain it, 1942(83) is smallest",
+       {5340000, 5300000, 4400000, 4450000},
+       "EPSG:3836"},
+      {"~60.4N 21E: none contains it", {6720000, 6680000, 4450000, 4550000}, "EPSG:28404"},
+      {"zone 7, ~54.1N 39E", {6030000, 5970000, 7450000, 7550000}, "EPSG:28407"},
+  };
+  for (const Case& c : cases) {
+    const auto crs = SheetCrs::defaultFor(c.sheet);
+    ASSERT_TRUE(crs.has_value()) << c.where;
+    EXPECT_EQ(crs->identifier(), c.code) << c.where;
+  }
+  EXPECT_EQ(SheetCrs::defaultFor(kDefaultSheet)->name(), "Pulkovo 1942(58) / Gauss-Kruger zone 4");
+}
+
+TEST(DefaultSheetCrs, NoneWhenTheEastingNamesNoKnownZone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SheetEdges sheets[] = {
+      {5600000, 5530000, 250000, 350000},      // zone 0
+      {5600000, 5530000, 98950000, 99050000},  // zone 99
+      {5600000, 5530000, -4400000, -4300000},  // negative easting
+      {5600000, 5530000, nan, 4400000},
+  };
+  for (const SheetEdges& sheet : sheets)
+    EXPECT_FALSE(SheetCrs::defaultFor(sheet).has_value()) << sheet.west << " .. " << sheet.east;
+}
+
+TEST(SheetCrs, NamedSystemDescribesItself) {
+  const SheetCrs crs("EPSG:28404", kDefaultSheet);
+  EXPECT_EQ(crs.identifier(), "EPSG:28404");
+  EXPECT_EQ(crs.name(), "Pulkovo 1942 / Gauss-Kruger zone 4");
+  EXPECT_DOUBLE_EQ(crs.ellipsoid().a, 6378245.0);
+  EXPECT_DOUBLE_EQ(crs.ellipsoid().f, 1.0 / 298.3);
+  ASSERT_TRUE(crs.areaOfUse().has_value());
+  EXPECT_DOUBLE_EQ(crs.areaOfUse()->box.west, 19.57);
+  EXPECT_EQ(crs.areaOfUseText(),
+            crs.areaOfUse()->name + " (19.57°E to 24.00°E, 47.95°N to 59.44°N)");
+  EXPECT_EQ(crs.wkt2().rfind("PROJCRS[\"Pulkovo 1942 / Gauss-Kruger zone 4\"", 0), 0u);
+  EXPECT_EQ(crs.esriWkt().rfind("PROJCS[", 0), 0u);
+
+  // Of a compound system the horizontal part is the sheet's grid.
+  EXPECT_EQ(SheetCrs("EPSG:28404+5705", kDefaultSheet).identifier(), "EPSG:28404");
+}
+
+TEST(SheetCrs, DefaultSheetUsesPolandsOneMetreTransformation) {
+  const SheetCrs crs("EPSG:3334", kDefaultSheet);
+  EXPECT_NE(crs.transformationName().find("Pulkovo 1942(58) to WGS 84 (1)"), std::string::npos)
+      << crs.transformationName();
+  EXPECT_EQ(crs.transformationAccuracy(), std::optional<double>(1.0));
+  const LonLatBox& area = crs.sheetArea();
+  EXPECT_NEAR(area.west, 18.18, 0.01);
+  EXPECT_NEAR(area.east, 19.61, 0.01);
+  EXPECT_NEAR(area.south, 49.87, 0.01);
+  EXPECT_NEAR(area.north, 50.52, 0.01);
+}
+
+// A PROJ string lists easting first, the EPSG system northing first: both must give the
+// same places for the same X and Y.
+TEST(SheetCrs, ProjStringGivesTheSamePlacesAsTheEpsgSystem) {
+  const SheetCrs fromString("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass",
+                            kDefaultSheet);
+  const SheetCrs fromCode("EPSG:3334", kDefaultSheet);
+  EXPECT_EQ(fromString.identifier(), "");
+  EXPECT_DOUBLE_EQ(fromString.ellipsoid().a, 6378245.0);
+  EXPECT_FALSE(fromString.transformationAccuracy().has_value()) << fromString.transformationName();
+  for (const GridPoint& p : corners(kDefaultSheet)) {
+    const GeodeticPoint a = fromString.toGeodetic(p), b = fromCode.toGeodetic(p);
+    EXPECT_NEAR(a.lat, b.lat, 1e-12);
+    EXPECT_NEAR(a.lon, b.lon, 1e-12);
+  }
+}
+
+TEST(SheetCrs, RefusesTextsThatAreNotAProjectedSystem) {
+  struct Case {
+    const char* definition;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"EPSG:999999", "crs not found"},
+      {"no such system", "unrecognized format / unknown name"},
+      {"+proj=nosuchprojection +ellps=krass", "Unknown projection"},
+      {"  ", "empty"},
+      {"EPSG:4326", "WGS 84) is a geographic coordinate reference system, not a projected one"},
+      {"EPSG:4978", "is a geocentric coordinate reference system"},
+      {"EPSG:4326+5773", "compound system whose horizontal part, WGS 84, is a geographic"},
+  };
+  for (const Case& c : cases) {
+    try {
+      SheetCrs crs(c.definition, kDefaultSheet);
+      ADD_FAILURE() << c.definition << " was accepted as " << crs.name();
+    } catch (const CrsError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+      EXPECT_EQ(message.back(), '.') << message;
+    }
+  }
+}
+
+TEST(SheetCrs, CornersMatchCs2cs) {
+  const SheetCrs crs("EPSG:3334", kDefaultSheet);
+  std::vector<std::array<double, 2>> input;
+  for (const GridPoint& p : corners(kDefaultSheet)) input.push_back({p.x, p.y});
+  // EPSG:4326 and EPSG:4179 (the grid's own Pulkovo 1942(58)) both list latitude first.
+  const auto wgs84 = cs2cs("EPSG:3334", "EPSG:4326", input);
+  if (wgs84.empty()) GTEST_SKIP() << "cs2cs is not installed";
+  const auto own = cs2cs("EPSG:3334", "EPSG:4179", input);
+  ASSERT_EQ(own.size(), input.size());
+
+  const std::vector<LonLat> ours = crs.toWgs84(corners(kDefaultSheet));
+  const std::vector<GeodeticPoint> ourOwn = crs.toGeodetic(corners(kDefaultSheet));
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    EXPECT_NEAR(ours[i].lat, wgs84[i][0], 1e-7) << "corner " << i;
+    EXPECT_NEAR(ours[i].lon, wgs84[i][1], 1e-7) << "corner " << i;
+    EXPECT_NEAR(ourOwn[i].lat, own[i][0], 1e-7) << "corner " << i;
+    EXPECT_NEAR(ourOwn[i].lon, own[i][1], 1e-7) << "corner " << i;
+  }
+}
+
+TEST(SheetCrs, GridToGroundAndBackWithinAMillimetre) {
+  const SheetCrs crs("EPSG:3334", kDefaultSheet);
+  std::vector<GridPoint> grid;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) grid.push_back({5530000.0 + 17500.0 * i, 4300000.0 + 25000.0 * j});
+  const std::vector<GridPoint> viaWgs84 = crs.fromWgs84(crs.toWgs84(grid));
+  const std::vector<GridPoint> viaOwn = crs.fromGeodetic(crs.toGeodetic(grid));
+  ASSERT_EQ(viaWgs84.size(), grid.size());
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    EXPECT_NEAR(viaWgs84[k].x, grid[k].x, 1e-3);
+    EXPECT_NEAR(viaWgs84[k].y, grid[k].y, 1e-3);
+    EXPECT_NEAR(viaOwn[k].x, grid[k].x, 1e-3);
+    EXPECT_NEAR(viaOwn[k].y, grid[k].y, 1e-3);
+  }
+}
+
+// Far beyond the pole the inverse projection returns a plausible latitude with no error of
+// its own; such points, and those PROJ refuses, must end in a CrsError naming the point.
+TEST(SheetCrs, PointsOutsideTheProjectionFailWithTheirCoordinates) {
+  const SheetCrs crs("EPSG:3334", kDefaultSheet);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    GridPoint point;
+    const char* shown;
+  };
+  const Case grid[] = {{{1e9, 4350000}, "X 1000000000"},
+                       {{-1e9, 4350000}, "X -1000000000"},
+                       {{5560000, 1e12}, "Y 1000000000000"},
+                       {{nan, 4350000}, "not a finite number"}};
+  for (const Case& c : grid) {
+    EXPECT_THROW(
+        {
+          try {
+            crs.toWgs84(std::vector<GridPoint>{{5560000, 4350000}, c.point});
+          } catch (const CrsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
+            throw;
+          }
+        },
+        CrsError);
+    EXPECT_THROW(crs.toGeodetic(c.point), CrsError) << c.shown;
+  }
+  EXPECT_THROW(crs.fromWgs84(LonLat{19.0, 91.0}), CrsError);
+  EXPECT_THROW(crs.fromGeodetic(GeodeticPoint{-90.5, 19.0}), CrsError);
+  EXPECT_THROW(SheetCrs("EPSG:3334", {1e9 + 1000, 1e9, 4300000, 4400000}), CrsError);
+}
+
+// Each copy has its own PROJ context, so a copy can work on another thread.
+TEST(SheetCrs, CopyOnAnotherThreadGivesTheSameResults) {
+  const SheetCrs original("EPSG:3334", kDefaultSheet);
+  const std::vector<LonLat> expected = original.toWgs84(corners(kDefaultSheet));
+  SheetCrs copy(original);
+  std::vector<LonLat> onThread;
+  std::vector<GeodeticPoint> ownOnThread;
+  std::thread worker([&] {
+    onThread = copy.toWgs84(corners(kDefaultSheet));
+    ownOnThread = copy.toGeodetic(corners(kDefaultSheet));
+  });
+  const std::vector<GeodeticPoint> ownExpected = original.toGeodetic(corners(kDefaultSheet));
+  worker.join();
+  EXPECT_EQ(copy.transformationName(), original.transformationName());
+  ASSERT_EQ(onThread.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(onThread[i].lon, expected[i].lon);
+    EXPECT_EQ(onThread[i].lat, expected[i].lat);
+    EXPECT_EQ(ownOnThread[i].lat, ownExpected[i].lat);
+    EXPECT_EQ(ownOnThread[i].lon, ownExpected[i].lon);
+  }
+}
+
+}  // namespace
+}  // namespace hg::geodesy
