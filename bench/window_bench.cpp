@@ -9,8 +9,8 @@
 #include <string>
 
 #include "grid/calculation.h"
-#include "line_list_model.h"
-#include "main_window.h"
+#include "app/line_list_model.h"
+#include "app/main_window.h"
 
 namespace {
 

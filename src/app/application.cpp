@@ -34,6 +34,7 @@ bool loadTahoma() {
 void setUpApplication(QApplication& app) {
   initResources();
   QApplication::setApplicationName(QStringLiteral("hypergrid"));
+  QApplication::setOrganizationName(QStringLiteral("hypergrid"));
   QApplication::setApplicationVersion(QStringLiteral(HYPERGRID_VERSION));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/hypergrid.png")));
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QSettings>
 
 #include "app/error_report.h"
 #include "app/grid_preview.h"
@@ -26,6 +27,7 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
   askSavePath = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(window_, caption, QString(), filter);
   };
+  crsText_ = QSettings().value(QStringLiteral("grid/crs")).toString();
   createMenu();
 }
 
@@ -48,6 +50,9 @@ void GridActions::createMenu() {
       action("actionSaveSvg", QStringLiteral("Сохранить накладку в SVG…"), &GridActions::saveOverlaySvg),
       action("actionSaveGeoJson", QStringLiteral("Сохранить линии в GeoJSON…"),
              &GridActions::saveLinesGeoJson),
+      action("actionSaveKml", QStringLiteral("Сохранить линии в KML…"), &GridActions::saveLinesKml),
+      action("actionSaveShapefile", QStringLiteral("Сохранить линии в Shapefile…"),
+             &GridActions::saveLinesShapefile),
   };
   for (QAction* a : runActions_) a->setEnabled(false);
 
@@ -68,8 +73,57 @@ void GridActions::createMenu() {
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
   lastRun_ = std::move(run);
   lastRunTraced_ = false;
+  placeKnown_ = false;
   for (QAction* a : runActions_) a->setEnabled(true);
-  if (preview_ && preview_->isVisible()) preview_->setLattice(*lastRun());  // keep it current
+  if (preview_ && preview_->isVisible()) {  // keep it current
+    preview_->setLattice(*lastRun());
+    showCrs();
+  }
+}
+
+const geodesy::SheetPlace* GridActions::place(std::string& error) {
+  if (!lastRun_) return nullptr;
+  if (!placeKnown_) {
+    placeError_.clear();
+    place_ = geodesy::placeSheet(crsText_.toStdString(), lastRun_->values,
+                                 "the field \"Система координат\" of the grid window", placeError_);
+    placeKnown_ = true;
+  }
+  error = placeError_;
+  return place_.get();
+}
+
+void GridActions::setCrs(const QString& text) {
+  if (!text.isEmpty()) {
+    if (const std::string refused = geodesy::crsRefusal(text.toStdString()); !refused.empty()) {
+      if (preview_) preview_->setCrs(text, QString::fromStdString(refused));
+      return;
+    }
+  }
+  crsText_ = text;
+  QSettings().setValue(QStringLiteral("grid/crs"), crsText_);
+  placeKnown_ = false;
+  showCrs();
+}
+
+void GridActions::showCrs() {
+  if (!preview_) return;
+  std::string error;
+  const geodesy::SheetPlace* sheet = place(error);
+  if (!sheet) {
+    preview_->setCrs(crsText_, QString::fromStdString(error));
+    return;
+  }
+  const geodesy::SheetCrs& crs = sheet->crs();
+  const std::string id = crs.identifier();
+  QString description = QString::fromStdString(crs.name()) +
+                        (crsText_.isEmpty() ? QStringLiteral(" (по умолчанию для зоны)") : QString()) +
+                        QStringLiteral("\nОбласть применения: ") + QString::fromStdString(crs.areaOfUseText()) +
+                        QStringLiteral("\nПереход к WGS 84: ") + QString::fromStdString(crs.transformationName());
+  if (const auto accuracy = crs.transformationAccuracy()) {
+    description += QStringLiteral(" (точность %1 м)").arg(*accuracy);
+  }
+  preview_->setCrs(crsText_.isEmpty() ? QString::fromStdString(id) : crsText_, description);
 }
 
 const geometry::Lattice* GridActions::lastRun() {
@@ -100,8 +154,12 @@ void GridActions::copyPoints() {
 void GridActions::showGrid() {
   const geometry::Lattice* run = lastRun();
   if (!run) return;
-  if (!preview_) preview_ = new GridPreview(window_);
+  if (!preview_) {
+    preview_ = new GridPreview(window_);
+    connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
+  }
   preview_->setLattice(*run);
+  showCrs();
   preview_->show();
   preview_->raise();
 }
@@ -114,7 +172,14 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
   if (error.empty()) {
     const QString path = askSavePath(caption, filter);
     if (path.isEmpty()) return;
-    error = output::exportFile(kind, *run, path.toStdString(), &output::overlayDrawing());
+    // The points gain latitude and longitude where the sheet's place is known.
+    std::string placeError;
+    const output::ExportTools tools{&output::overlayDrawing(), place(placeError)};
+    if (output::needsPlace(kind) && !tools.place) {
+      error = placeError;
+    } else {
+      error = output::exportFile(kind, *run, path.toStdString(), tools);
+    }
   }
   if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
 }
@@ -129,6 +194,14 @@ void GridActions::saveOverlayPdf() {
 
 void GridActions::saveOverlaySvg() {
   save(output::FileKind::OverlaySvg, QStringLiteral("Сохранить накладку"), QStringLiteral("SVG (*.svg)"));
+}
+
+void GridActions::saveLinesKml() {
+  save(output::FileKind::Kml, QStringLiteral("Сохранить линии"), QStringLiteral("KML (*.kml)"));
+}
+
+void GridActions::saveLinesShapefile() {
+  save(output::FileKind::Shapefile, QStringLiteral("Сохранить линии"), QStringLiteral("Shapefile (*.shp)"));
 }
 
 void GridActions::saveLinesGeoJson() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "geodesy/place.h"
 #include "geometry/lattice.h"
 #include "output/exports.h"
 
@@ -37,6 +38,13 @@ class GridActions : public QObject {
   const geometry::Lattice* lastRun();
   GridPreview* preview() const { return preview_; }
 
+  // The CRS the user named (remembered between launches); empty for the
+  // default of the sheet's zone.
+  QString crsText() const { return crsText_; }
+  // The last run's place on the Earth; nothing, with `error` set, when its CRS
+  // is not known.
+  const geodesy::SheetPlace* place(std::string& error);
+
  public slots:
   void setLastRun(std::shared_ptr<geometry::Lattice> run);
 
@@ -46,9 +54,15 @@ class GridActions : public QObject {
   void saveOverlayPdf();
   void saveOverlaySvg();
   void saveLinesGeoJson();
+  void saveLinesKml();
+  void saveLinesShapefile();
+  // Names the sheets' CRS; an empty text returns to the zone's default.
+  void setCrs(const QString& text);
 
  private:
   void createMenu();
+  // Shows the CRS in use in the preview.
+  void showCrs();
   // Writes the last run to a file the user names, reporting a failure.
   void save(output::FileKind kind, const QString& caption, const QString& filter);
 
@@ -59,6 +73,10 @@ class GridActions : public QObject {
   LineListModel* eastLines_;
   std::shared_ptr<geometry::Lattice> lastRun_;
   bool lastRunTraced_ = false;
+  QString crsText_;
+  std::unique_ptr<geodesy::SheetPlace> place_;  // of the last run, once asked for
+  std::string placeError_;
+  bool placeKnown_ = false;
   QListView* menuList_ = nullptr;  // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run

@@ -1,9 +1,14 @@
-// A window showing the grid of the last completed run, redrawn at any size.
+// A window showing the grid of the last completed run, redrawn at any size,
+// with the sheet's coordinate reference (CRS) above it: a field prefilled with
+// the CRS in use and its name and area of use beside it.
 #pragma once
 
 #include <QWidget>
 
 #include "geometry/lattice.h"
+
+class QLabel;
+class QLineEdit;
 
 namespace hg::app {
 
@@ -14,16 +19,26 @@ class GridPreview : public QWidget {
   explicit GridPreview(QWidget* parent = nullptr);
 
   void setLattice(geometry::Lattice lattice);
-  // Where the sheet is drawn: the largest rectangle of the sheet's shape that
-  // fits with a margin.
+  // Where the sheet is drawn, in this window's coordinates: the largest
+  // rectangle of the sheet's shape that fits the drawing area with a margin.
   QRectF frame() const;
   const geometry::Lattice& lattice() const { return lattice_; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  // The CRS field's text, and what is known of the CRS (name, area of use, or
+  // why it cannot serve).
+  void setCrs(const QString& text, const QString& description);
+  QString crsText() const;
+
+ signals:
+  // The user changed the CRS field (an empty text asks for the default).
+  void crsEdited(const QString& text);
 
  private:
+  class Canvas;
   geometry::Lattice lattice_;
+  QLineEdit* crsEdit_ = nullptr;
+  QLabel* crsInfo_ = nullptr;
+  Canvas* canvas_ = nullptr;
 };
 
 }  // namespace hg::app

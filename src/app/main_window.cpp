@@ -167,9 +167,16 @@ void TForm1::Button1Click() {
   geometry::LatticeRecorder recorder;
   ++running_;
   sinceServiced_.invalidate();
+  // The entries as the run reads them, kept with its grid for the files.
+  std::array<std::string, 10> entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i] = operations.entryText(static_cast<grid::Entry>(i));
+  }
   try {
     calculation_.run(operations, &recorder);
-    emit runCompleted(std::make_shared<geometry::Lattice>(recorder.take()));
+    auto run = std::make_shared<geometry::Lattice>(recorder.take());
+    run->entries = std::move(entries);
+    emit runCompleted(std::move(run));
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
     commitLists();
     showErrorBox(this, QString::fromStdString(failure.what()));

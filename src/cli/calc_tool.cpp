@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
-#include "cli/drawing_loader.h"
+#include "cli/modules.h"
 #include "cli/options.h"
 #include "geometry/lattice.h"
 #include "grid/calculation.h"
@@ -21,43 +22,63 @@ namespace {
 // table as it is listed, and into the recorded grid when files are wanted.
 class ToolWindow : public grid::WindowOps, public grid::RunObserver {
  public:
-  ToolWindow(const CalcOptions& options, output::PointsTable& table, bool record)
-      : options_(options), table_(table), record_(record) {}
+  ToolWindow(const CalcOptions& options, output::PointsTable& table, const geodesy::Module* geodesy)
+      : options_(options), table_(table), record_(options.anyFile()), geodesy_(geodesy) {}
 
   std::string entryText(grid::Entry e) override { return options_.entries[static_cast<std::size_t>(e)]; }
   void appendLine(grid::List, const std::string&) override {}
   void servicePendingEvents() override {}
   void setCaption(grid::Panel, const std::string&) override {}
 
+  // The sheet's place is found once its edges are known, before any point.
   void sweepStarting(const grid::RunValues& values) override {
     values_ = values;
     if (record_) recorder_.sweepStarting(values);
+    if (geodesy_) {
+      std::string error;
+      place_ = geodesy_->place(options_.crs, values, "--crs", error);
+      if (!place_) throw numeric::Error(error);
+    }
   }
   void lineStarting(grid::Single G) override {
     table_.line(G);
     if (record_) recorder_.lineStarting(G);
   }
   void pointListed(const grid::ListedPoint& p) override {
-    table_.point(p);
+    if (options_.latLon) {
+      table_.point(p, place_->toWgs84(geometry::groundPoint(values_, p)));
+    } else {
+      table_.point(p);
+    }
     if (record_) recorder_.pointListed(p);
   }
 
   const grid::RunValues& values() const { return values_; }
-  geometry::Lattice takeLattice() { return recorder_.take(); }
+  const output::Georeference* place() const { return place_.get(); }
+  geometry::Lattice takeLattice() {
+    geometry::Lattice lattice = recorder_.take();
+    lattice.entries = options_.entries;
+    return lattice;
+  }
 
  private:
   const CalcOptions& options_;
   output::PointsTable& table_;
   bool record_;
+  const geodesy::Module* geodesy_;
   grid::RunValues values_;
   geometry::LatticeRecorder recorder_;
+  std::unique_ptr<output::Georeference> place_;
 };
 
 // Writes the files that were asked for; returns the first failure's message,
 // or an empty string. Every file is checked before any is written.
-std::string writeFiles(geometry::Lattice lattice, const CalcOptions& options) {
+std::string writeFiles(geometry::Lattice lattice, const CalcOptions& options,
+                       const output::Georeference* place) {
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
+      {output::FileKind::Kml, &options.kml},
+      {output::FileKind::Shapefile, &options.shp},
       {output::FileKind::OverlayPdf, &options.pdf},
       {output::FileKind::OverlaySvg, &options.svg},
   };
@@ -65,15 +86,15 @@ std::string writeFiles(geometry::Lattice lattice, const CalcOptions& options) {
     if (path->empty()) continue;
     if (std::string refusal = output::exportRefusal(kind, lattice.values); !refusal.empty()) return refusal;
   }
-  const output::Drawing* drawing = nullptr;
+  output::ExportTools tools{nullptr, place};
   if (options.drawing()) {
     std::string error;
-    if (!(drawing = loadDrawing(error))) return error;
+    if (!(tools.drawing = loadDrawing(error))) return error;
   }
   geometry::traceCourses(lattice);
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
-    if (std::string error = output::exportFile(kind, lattice, *path, drawing); !error.empty()) return error;
+    if (std::string error = output::exportFile(kind, lattice, *path, tools); !error.empty()) return error;
   }
   return {};
 }
@@ -95,9 +116,26 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
   if (!options) return status;
 
+  // A named CRS is checked before the run: one PROJ does not know is a usage error.
+  const geodesy::Module* geodesy = nullptr;
+  if (options->place() || !options->crs.empty()) {
+    std::string error;
+    if (!(geodesy = loadGeodesy(error))) {
+      err << error << '\n';
+      return 1;
+    }
+    if (!options->crs.empty()) {
+      if (const std::string refused = geodesy->checkCrs(options->crs); !refused.empty()) {
+        err << "Usage: hypergrid-calc --crs TEXT: " << refused << '\n';
+        return 2;
+      }
+    }
+    if (!options->place()) geodesy = nullptr;  // checked, but nothing needs the place
+  }
+
   numeric::setDecimalSeparator('.');
-  output::PointsTable table(out, options->format);
-  ToolWindow window(*options, table, options->anyFile());
+  output::PointsTable table(out, options->format, options->latLon);
+  ToolWindow window(*options, table, geodesy);
   try {
     grid::GridCalculation().run(window, &window);
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
@@ -114,7 +152,8 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
         << numeric::singleText(window.values().Gmax) << '\n';
   }
   if (options->anyFile()) {
-    if (const std::string error = writeFiles(window.takeLattice(), *options); !error.empty()) {
+    if (const std::string error = writeFiles(window.takeLattice(), *options, window.place());
+        !error.empty()) {
       err << numeric::shownMessage(error) << '\n';
       return 1;
     }

@@ -75,11 +75,21 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_option("--format", options.format, "output: tsv (line, north_cm, east_cm), csv or json")
       ->transform(CLI::CheckedTransformer(kFormats))
       ->default_str("tsv");
+  app.add_option("--crs", options.crs,
+                 "the sheet's coordinate reference: EPSG:NNNN, a PROJ string or WKT of a projected "
+                 "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
+      ->type_name("TEXT");
+  app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
   app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
       ->type_name("FILE");
   app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE");
   app.add_option("--geojson", options.geojson,
-                 "also write the drawn lines as GeoJSON in the sheet's grid metres")
+                 "also write the drawn lines as GeoJSON (WGS 84 longitude, latitude)")
+      ->type_name("FILE");
+  app.add_option("--kml", options.kml, "also write the drawn lines and stations as KML (WGS 84)")
+      ->type_name("FILE");
+  app.add_option("--shp", options.shp,
+                 "also write the drawn lines as a Shapefile in the sheet's grid (.shp .shx .dbf .prj)")
       ->type_name("FILE");
 
   std::vector<std::string> args = parserArguments(argc, argv);
@@ -95,7 +105,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
-           "[--pdf FILE] [--svg FILE] [--geojson FILE]\n"
+           "[--crs TEXT] [--lonlat] [--pdf FILE] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
         << e.what() << "\nRun with --help for more information.\n";
     status = 2;
     return std::nullopt;

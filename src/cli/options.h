@@ -14,10 +14,15 @@ namespace hg::cli {
 struct CalcOptions {
   std::array<std::string, 10> entries;  // Edit1 to Edit10
   output::TableFormat format = output::TableFormat::Tsv;
-  std::string pdf, svg, geojson;  // files to write; empty for none
+  std::string crs;                         // the sheet's CRS; empty for the zone's default
+  bool latLon = false;                     // points with latitude and longitude
+  std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
-  bool anyFile() const { return drawing() || !geojson.empty(); }
+  bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
+  bool anyFile() const { return drawing() || gisFile(); }
+  // The sheet's place on the Earth is needed.
+  bool place() const { return latLon || gisFile(); }
 };
 
 // Reads the arguments. Returns the options, or nothing with `status` set when

@@ -72,6 +72,40 @@ double rangeDifference(const RunValues& v, GroundPoint p) {
   return std::hypot(p.X - v.Xa, p.Y - v.Ya) - std::hypot(p.X - v.Xb, p.Y - v.Yb);
 }
 
+namespace {
+
+// The range difference line G stands for, in metres.
+double lineValue(const RunValues& v, Single G) { return (double(G) * v.W - v.Dab) * 1000; }
+
+// The gradient of the range difference: the unit vector from A minus the unit
+// vector from B. Zero at a station.
+GroundPoint gradient(const RunValues& v, GroundPoint p) {
+  const double ra = std::hypot(p.X - v.Xa, p.Y - v.Ya), rb = std::hypot(p.X - v.Xb, p.Y - v.Yb);
+  if (ra == 0 || rb == 0) return {};
+  return {(p.X - v.Xa) / ra - (p.X - v.Xb) / rb, (p.Y - v.Ya) / ra - (p.Y - v.Yb) / rb};
+}
+
+}  // namespace
+
+double distanceToLine(const RunValues& v, Single G, GroundPoint p) {
+  const GroundPoint g = gradient(v, p);
+  const double norm = std::hypot(g.X, g.Y);
+  const double off = std::abs(rangeDifference(v, p) - lineValue(v, G));
+  return norm > 0 ? off / norm : off;
+}
+
+GroundPoint ontoLine(const RunValues& v, Single G, GroundPoint p) {
+  for (int i = 0; i < 8; ++i) {
+    const GroundPoint g = gradient(v, p);
+    const double norm2 = g.X * g.X + g.Y * g.Y;
+    if (!(norm2 > 0)) break;
+    const double off = rangeDifference(v, p) - lineValue(v, G);
+    p = {p.X - off * g.X / norm2, p.Y - off * g.Y / norm2};
+    if (std::abs(off) < 1e-9) break;
+  }
+  return p;
+}
+
 std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G,
                                                     const std::vector<ListedPoint>& listed) {
   std::vector<std::vector<GroundPoint>> pieces;

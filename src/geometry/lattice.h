@@ -4,6 +4,8 @@
 // are the run's own.
 #pragma once
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "grid/calculation.h"
@@ -38,6 +40,9 @@ struct DrawnLine {
 struct Lattice {
   RunValues values;  // sheet edges, stations, scale, line numbers
   std::vector<DrawnLine> lines;  // every swept line, in sweep order
+  // The entries' texts as typed (Edit1 to Edit10), for the files that keep
+  // them; empty when the caller did not give them.
+  std::array<std::string, 10> entries;
 };
 
 // Collects a run into a Lattice. Pass it as the run's observer; after the run
@@ -67,5 +72,13 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& values, Sin
 
 // Range from A minus range from B, in metres, at a point.
 double rangeDifference(const RunValues& values, GroundPoint p);
+
+// Distance in metres from p to line G, to first order in the range difference
+// (within nanometres for points a few hundred metres from the line).
+double distanceToLine(const RunValues& values, Single G, GroundPoint p);
+
+// The point of line G next to p, found from p along the gradient of the range
+// difference; p itself when it is at a station.
+GroundPoint ontoLine(const RunValues& values, Single G, GroundPoint p);
 
 }  // namespace hg::geometry

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include <stdexcept>
+
 #include "output/geojson.h"
+#include "output/kml.h"
 #include "output/points_table.h"
 #include "output/safe_file.h"
+#include "output/shapefile.h"
 
 namespace hg::output {
 
@@ -38,25 +42,48 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& v) {
   return {};
 }
 
+bool needsPlace(FileKind kind) {
+  return kind == FileKind::GeoJson || kind == FileKind::Kml || kind == FileKind::Shapefile;
+}
+
 std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
-                       const Drawing* drawing) {
+                       const ExportTools& tools) {
   if (std::string refusal = exportRefusal(kind, lattice.values); !refusal.empty()) return refusal;
+  if (needsPlace(kind) && !tools.place) {
+    return "The sheet's coordinate reference is not known: name it to export GIS files";
+  }
   std::string bytes;
-  switch (kind) {
-    case FileKind::PointsCsv:
-      bytes = pointsTable(lattice, TableFormat::Csv);
-      break;
-    case FileKind::GeoJson:
-      bytes = geoJson(lattice);
-      break;
-    case FileKind::OverlayPdf:
-    case FileKind::OverlaySvg: {
-      if (!drawing) return "The drawings are not available in this build";
-      const std::string error = kind == FileKind::OverlayPdf ? drawing->pdf(lattice, bytes)
-                                                             : drawing->svg(lattice, bytes);
-      if (!error.empty()) return error;
-      break;
+  try {
+    switch (kind) {
+      case FileKind::PointsCsv:
+        bytes = pointsTable(lattice, TableFormat::Csv, tools.place);
+        break;
+      case FileKind::GeoJson:
+        bytes = geoJson(lattice, *tools.place);
+        break;
+      case FileKind::Kml:
+        bytes = kml(lattice, *tools.place);
+        break;
+      case FileKind::Shapefile: {
+        std::string error;
+        const auto files = shapefile(lattice, *tools.place, path, error);
+        if (!error.empty()) return error;
+        for (const auto& [name, content] : files) {
+          if (std::string failed = writeFile(name, content); !failed.empty()) return failed;
+        }
+        return {};
+      }
+      case FileKind::OverlayPdf:
+      case FileKind::OverlaySvg: {
+        if (!tools.drawing) return "The drawings are not available in this build";
+        const std::string error = kind == FileKind::OverlayPdf ? tools.drawing->pdf(lattice, bytes)
+                                                               : tools.drawing->svg(lattice, bytes);
+        if (!error.empty()) return error;
+        break;
+      }
     }
+  } catch (const std::runtime_error& failure) {  // a point outside the projection's domain
+    return failure.what();
   }
   return writeFile(path, bytes);
 }

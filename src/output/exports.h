@@ -6,10 +6,11 @@
 #include <string>
 
 #include "geometry/lattice.h"
+#include "output/georeference.h"
 
 namespace hg::output {
 
-enum class FileKind { PointsCsv, GeoJson, OverlayPdf, OverlaySvg };
+enum class FileKind { PointsCsv, GeoJson, Kml, Shapefile, OverlayPdf, OverlaySvg };
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command
 // line loads it as a module only when a drawing is asked for).
@@ -30,9 +31,20 @@ inline constexpr double kMaxPdfPagePoints = 14400;
 // PDF page beyond the largest PDF allows.
 std::string exportRefusal(FileKind kind, const grid::RunValues& values);
 
+// What the exports need beyond the run: the renderer of the overlays, and the
+// sheet's place on the Earth (for the GIS files; the points gain latitude and
+// longitude with it).
+struct ExportTools {
+  const Drawing* drawing = nullptr;
+  const Georeference* place = nullptr;
+};
+
+// Whether this kind of file needs the sheet's place on the Earth.
+bool needsPlace(FileKind kind);
+
 // Writes the file; returns an empty string or the message for the user. The
-// lattice's courses must be traced. `drawing` is needed for the overlays only.
+// lattice's courses must be traced.
 std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
-                       const Drawing* drawing);
+                       const ExportTools& tools);
 
 }  // namespace hg::output

@@ -1,14 +1,16 @@
-// The drawn lines as GeoJSON: one LineString feature per piece of a line's
-// course, in the sheet's grid metres as [easting, northing], with the line
-// number as a property, so that a GIS places them in the map's own grid.
+// The drawn lines as GeoJSON (RFC 7946): WGS 84 longitude and latitude with 7
+// decimals, one LineString feature per piece of a line's course, densified so
+// that a GIS's straight segments stay within 5 cm of the line. Each feature
+// carries its line number and piece, the run's entries and the sheet's CRS.
 #pragma once
 
 #include <string>
 
 #include "geometry/lattice.h"
+#include "output/georeference.h"
 
 namespace hg::output {
 
-std::string geoJson(const geometry::Lattice& lattice);
+std::string geoJson(const geometry::Lattice& lattice, const Georeference& place);
 
 }  // namespace hg::output

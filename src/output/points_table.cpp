@@ -81,12 +81,19 @@ std::string jsonString(std::string_view text) {
   return quoted + '"';
 }
 
-std::string pointsTable(const geometry::Lattice& lattice, TableFormat format) {
+std::string pointsTable(const geometry::Lattice& lattice, TableFormat format,
+                        const Georeference* place) {
   std::ostringstream text;
-  PointsTable table(text, format);
+  PointsTable table(text, format, place != nullptr);
   for (const geometry::DrawnLine& line : lattice.lines) {
     table.line(line.G);
-    for (const grid::ListedPoint& p : line.listed) table.point(p);
+    for (const grid::ListedPoint& p : line.listed) {
+      if (place) {
+        table.point(p, place->toWgs84(geometry::groundPoint(lattice.values, p)));
+      } else {
+        table.point(p);
+      }
+    }
   }
   table.finish(lattice.values.Gmin, lattice.values.Gmax);
   return text.str();

@@ -14,15 +14,11 @@
 #include <string_view>
 
 #include "geometry/lattice.h"
+#include "output/georeference.h"
 
 namespace hg::output {
 
 enum class TableFormat { Tsv, Csv, Json };
-
-struct LatLon {
-  double lat = 0;
-  double lon = 0;
-};
 
 class PointsTable {
  public:
@@ -52,7 +48,9 @@ std::string degreesText(double degrees);
 // Text as a JSON string, quotes included.
 std::string jsonString(std::string_view text);
 
-// Every listed point of a completed run as a table, for a file.
-std::string pointsTable(const geometry::Lattice& lattice, TableFormat format);
+// Every listed point of a completed run as a table, for a file; with latitude
+// and longitude when the sheet's place is known.
+std::string pointsTable(const geometry::Lattice& lattice, TableFormat format,
+                        const Georeference* place = nullptr);
 
 }  // namespace hg::output

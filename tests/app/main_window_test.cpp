@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -110,7 +112,36 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
     hg::app::setUpApplication(*qApp);
+    QSettings().remove("grid/crs");
+  }
+
+  // The preview names the sheet's CRS: the zone's default until the user names
+  // another, which is remembered between launches; a CRS that cannot serve is
+  // told and not taken.
+  void previewNamesTheSheetsCrsAndRemembersIt() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    auto* edit = preview->findChild<QLineEdit*>("crsEdit");
+    auto* info = preview->findChild<QLabel*>("crsInfo");
+    QCOMPARE(edit->text(), QString("EPSG:3334"));
+    QVERIFY2(info->text().startsWith("Pulkovo 1942(58) / Gauss-Kruger zone 4 (по умолчанию для зоны)"),
+             qPrintable(info->text()));
+
+    form.gridActions()->setCrs("EPSG:28404");
+    QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
+    QVERIFY(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4\n"));
+    QCOMPARE(TForm1().gridActions()->crsText(), QString("EPSG:28404"));
+
+    form.gridActions()->setCrs("EPSG:4326");  // geographic: refused
+    QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
+    QVERIFY(!info->text().startsWith("Pulkovo"));
+    form.gridActions()->setCrs("");
+    QCOMPARE(edit->text(), QString("EPSG:3334"));
   }
 
   void layoutAsTheTableSays() {
@@ -265,7 +296,8 @@ class MainWindowTest : public QObject {
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
                                 "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
-                                "Сохранить линии в GeoJSON…"}));
+                                "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
+                                "Сохранить линии в Shapefile…"}));
   }
 
   void listMenuActionsWriteTheLastCompletedRun() {
@@ -300,9 +332,11 @@ class MainWindowTest : public QObject {
     QVERIFY(points.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(points.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 251);
-    QCOMPARE(rows[0], QString("line,north_cm,east_cm"));
-    QCOMPARE(rows[1], QString("235,3.833,4.1415"));
-    QCOMPARE(rows[250], QString("785,9.231,99.6615"));
+    // The sheet's place is known (the default CRS of zone 4): latitude and
+    // longitude follow the listed offsets.
+    QCOMPARE(rows[0], QString("line,north_cm,east_cm,lat,lon"));
+    QCOMPARE(rows[1], QString("235,3.833,4.1415,49.9036680,18.2717632"));
+    QVERIFY(rows[250].startsWith("785,9.231,99.6615,"));
 
     form.findChild<QAction*>("actionShowGrid")->trigger();
     QVERIFY(form.gridActions()->preview() && form.gridActions()->preview()->isVisible());

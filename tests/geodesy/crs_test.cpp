@@ -1,4 +1,5 @@
 #include "geodesy/crs.h"
+#include "geodesy/cs2cs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +22,6 @@ std::vector<GridPoint> corners(const SheetEdges& s) {
   return {{s.north, s.west}, {s.north, s.east}, {s.south, s.west}, {s.south, s.east}};
 }
 
-// The pairs cs2cs prints for the given input pairs, in each system's own axis order;
-// empty when cs2cs is not installed.
-std::vector<std::array<double, 2>> cs2cs(const std::string& from, const std::string& to,
-                                         const std::vector<std::array<double, 2>>& input) {
-  if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) return {};
-  std::ostringstream command;
-  command.precision(17);
-  command << "printf '%s\\n'";
-  for (const auto& p : input) command << " '" << p[0] << ' ' << p[1] << "'";
-  command << " | cs2cs -f %.10f " << from << ' ' << to << " 2>&1";
-  FILE* pipe = popen(command.str().c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  pclose(pipe);
-  std::istringstream lines(output);
-  std::vector<std::array<double, 2>> result;
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::array<double, 2> pair{};
-    if (!(fields >> pair[0] >> pair[1])) {
-      ADD_FAILURE() << "cs2cs printed: " << output;
-      return {};
-    }
-    result.push_back(pair);
-  }
-  EXPECT_EQ(result.size(), input.size()) << output;
-  return result;
-}
 
 TEST(DefaultSheetCrs, ZoneFromEastingAndSmallestAreaContainingTheCentre) {
   struct Case {

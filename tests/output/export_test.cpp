@@ -6,35 +6,12 @@
 
 #include "grid/fake_window.h"
 #include "output/exports.h"
-#include "output/geojson.h"
 #include "output/points_table.h"
 
 namespace hg::output {
 namespace {
 
 geometry::Lattice defaultLattice() { return grid::testing::latticeOf(grid::testing::kDefaultEntries); }
-
-TEST(GeoJson, OneLineStringPerPieceInGridMetres) {
-  const geometry::Lattice lattice = defaultLattice();
-  const auto doc = nlohmann::json::parse(geoJson(lattice));
-  EXPECT_EQ(doc["type"], "FeatureCollection");
-  std::size_t pieces = 0;
-  for (const auto& line : lattice.lines) pieces += line.pieces.size();
-  ASSERT_EQ(doc["features"].size(), pieces);
-  ASSERT_GT(pieces, 20u);
-  const auto& first = doc["features"][0];
-  EXPECT_EQ(first["geometry"]["type"], "LineString");
-  EXPECT_EQ(first["properties"]["line"], "235");
-  for (const auto& feature : doc["features"]) {
-    for (const auto& c : feature["geometry"]["coordinates"]) {
-      const double east = c[0], north = c[1];
-      EXPECT_GE(east, 4300000 - 0.01);
-      EXPECT_LE(east, 4400000 + 0.01);
-      EXPECT_GE(north, 5530000 - 0.01);
-      EXPECT_LE(north, 5600000 + 0.01);
-    }
-  }
-}
 
 TEST(PointsTable, RowsAsTheListsShowThemInEachFormat) {
   const grid::ListedPoint p{235, 3833, 4141.5f, "3.833", "4.1415"};
@@ -85,7 +62,7 @@ TEST(Exports, SheetsThatCannotBeExportedAreRefusedBeforeAnyFile) {
   const std::string path = ::testing::TempDir() + "never.geojson";
   std::remove(path.c_str());
   lattice.values = swapped;
-  EXPECT_NE(exportFile(FileKind::GeoJson, lattice, path, nullptr), "");
+  EXPECT_NE(exportFile(FileKind::GeoJson, lattice, path, ExportTools{}), "");
   EXPECT_FALSE(std::ifstream(path).good());
 }
 

@@ -22,7 +22,7 @@ using grid::testing::latticeOf;
 // Writes an overlay as the window and the command line do; the message, if any.
 QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
   return QString::fromStdString(
-      output::exportFile(kind, lattice, path.toStdString(), &output::overlayDrawing()));
+      output::exportFile(kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr}));
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -88,6 +88,8 @@ class OverlayTest : public QObject {
     app::GridPreview preview;
     preview.setLattice(latticeOf(grid::testing::kDefaultEntries));
     preview.resize(900, 650);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const QImage image = preview.grab().toImage();
     const QRectF frame = preview.frame();
     QVERIFY(!frame.isEmpty());
@@ -95,9 +97,10 @@ class OverlayTest : public QObject {
     int points = 0;
     for (const auto& line : preview.lattice().lines) {
       for (const auto& p : line.listed) {
-        const QPoint at =
-            plot::toFrame(v, frame, geometry::groundPoint(v, p)).toPoint() *
-            image.devicePixelRatio();
+        // The pixel the point's centre falls in (a point on the frame's edge
+        // is drawn only inside the frame).
+        const QPointF centre = plot::toFrame(v, frame, geometry::groundPoint(v, p)) * image.devicePixelRatio();
+        const QPoint at(int(std::floor(centre.x())), int(std::floor(centre.y())));
         QVERIFY2(!isWhite(image.pixel(at)), qPrintable(QString::fromStdString(p.northText)));
         ++points;
       }

@@ -1,0 +1,29 @@
+// The sheet's place on the Earth, as the command line loads it: a module of
+// its own (PROJ and its data are large), with one entry point
+// `hypergrid_geodesy` returning the one Module.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "grid/calculation.h"
+#include "output/georeference.h"
+
+namespace hg::geodesy {
+
+class Module {
+ public:
+  virtual ~Module() = default;
+  // The reason a CRS text cannot serve as a sheet's CRS (unknown to PROJ,
+  // not projected), or an empty string.
+  virtual std::string checkCrs(const std::string& text) const = 0;
+  // The sheet's place: through the named CRS, or, for an empty text, through
+  // the default CRS of the sheet's zone. Nothing, with `error` set, when there
+  // is none or it cannot be built; `optionName` names the entry to fill.
+  virtual std::unique_ptr<output::Georeference> place(const std::string& crsText,
+                                                      const grid::RunValues& sheet,
+                                                      const std::string& optionName,
+                                                      std::string& error) const = 0;
+};
+
+}  // namespace hg::geodesy

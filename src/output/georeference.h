@@ -1,0 +1,32 @@
+// The sheet's place on the Earth as the files need it: its coordinate
+// reference (CRS) and the way from its grid to WGS 84 longitude and latitude.
+// Built from PROJ in the geodesy floor; the files see only this.
+#pragma once
+
+#include <string>
+
+#include "geometry/lattice.h"
+
+namespace hg::output {
+
+struct LatLon {
+  double lat = 0;  // degrees north
+  double lon = 0;  // degrees east
+};
+
+class Georeference {
+ public:
+  virtual ~Georeference() = default;
+  // Each throws std::runtime_error with a message for the user when the
+  // point lies outside the projection's domain.
+  virtual LatLon toWgs84(geometry::GroundPoint p) const = 0;
+  virtual geometry::GroundPoint fromWgs84(LatLon p) const = 0;
+  // "Pulkovo 1942(58) / Gauss-Kruger zone 4"
+  virtual std::string name() const = 0;
+  // "EPSG:3334", or the empty string for a CRS without a code.
+  virtual std::string identifier() const = 0;
+  // The CRS as ESRI WKT, for a Shapefile's .prj.
+  virtual std::string esriWkt() const = 0;
+};
+
+}  // namespace hg::output

@@ -1,0 +1,56 @@
+#include "output/gis_course.h"
+
+namespace hg::output {
+
+namespace {
+
+// Splits a segment whose midpoint strays too far, depth first, so the vertices
+// come out in order along the line.
+class Densifier {
+ public:
+  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference& place)
+      : values_(lattice.values), G_(G), place_(place) {}
+
+  void add(geometry::GroundPoint a, LatLon la, geometry::GroundPoint b, LatLon lb, int depth,
+           std::vector<LatLon>& out) const {
+    // A tenth below the tolerance keeps a margin for the first-order distance.
+    constexpr double kSplitBeyond = kGisSegmentToleranceM * 0.9;
+    constexpr int kDeepest = 24;  // 2^24 pieces of a 100 km segment: 6 mm
+    const LatLon middle{(la.lat + lb.lat) / 2, (la.lon + lb.lon) / 2};
+    if (depth < kDeepest &&
+        geometry::distanceToLine(values_, G_, place_.fromWgs84(middle)) > kSplitBeyond) {
+      const geometry::GroundPoint m =
+          geometry::ontoLine(values_, G_, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+      const LatLon lm = place_.toWgs84(m);
+      add(a, la, m, lm, depth + 1, out);
+      add(m, lm, b, lb, depth + 1, out);
+      return;
+    }
+    out.push_back(lb);
+  }
+
+ private:
+  const grid::RunValues& values_;
+  grid::Single G_;
+  const Georeference& place_;
+};
+
+}  // namespace
+
+std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
+                              const std::vector<geometry::GroundPoint>& piece,
+                              const Georeference& place) {
+  std::vector<LatLon> course;
+  if (piece.empty()) return course;
+  const Densifier densifier(lattice, G, place);
+  LatLon previous = place.toWgs84(piece.front());
+  course.push_back(previous);
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    const LatLon next = place.toWgs84(piece[i]);
+    densifier.add(piece[i - 1], previous, piece[i], next, 0, course);
+    previous = next;
+  }
+  return course;
+}
+
+}  // namespace hg::output

@@ -1,0 +1,22 @@
+// A drawn line's course as a GIS draws it: straight segments between WGS 84
+// vertices. Vertices are added along the line until no segment's midpoint, in
+// longitude and latitude, lies more than 5 cm on the ground from the line.
+#pragma once
+
+#include <vector>
+
+#include "geometry/lattice.h"
+#include "output/georeference.h"
+
+namespace hg::output {
+
+// The most a straight segment between two WGS 84 vertices strays from its
+// line, in metres on the ground.
+inline constexpr double kGisSegmentToleranceM = 0.05;
+
+// One piece of line G's course, densified, in WGS 84.
+std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
+                              const std::vector<geometry::GroundPoint>& piece,
+                              const Georeference& place);
+
+}  // namespace hg::output

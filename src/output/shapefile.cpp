@@ -1,0 +1,128 @@
+#include "output/shapefile.h"
+
+#include <shapefil.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace hg::output {
+
+namespace {
+
+// shapelib writes through these hooks into memory, so that every file then
+// goes through the one safe writer. The hooks carry no context of their own:
+// the files of the Shapefile being written are kept per thread.
+struct MemoryFile {
+  std::string bytes;
+  std::size_t position = 0;
+};
+thread_local std::map<std::string, std::unique_ptr<MemoryFile>>* tFiles = nullptr;
+thread_local std::string* tError = nullptr;
+
+MemoryFile* fileOf(SAFile f) { return reinterpret_cast<MemoryFile*>(f); }
+
+// "w" starts the file anew; "r" and "r+" open it as written so far.
+SAFile open(const char* name, const char* access) {
+  auto& slot = (*tFiles)[name];
+  if (!slot || std::strchr(access, 'w')) slot = std::make_unique<MemoryFile>();
+  slot->position = 0;
+  return reinterpret_cast<SAFile>(slot.get());
+}
+SAOffset read(void* p, SAOffset size, SAOffset count, SAFile f) {
+  MemoryFile* file = fileOf(f);
+  const std::size_t available = file->bytes.size() - std::min(file->position, file->bytes.size());
+  const std::size_t items = size ? std::min<std::size_t>(count, available / size) : 0;
+  std::memcpy(p, file->bytes.data() + file->position, items * size);
+  file->position += items * size;
+  return items;
+}
+SAOffset write(void* p, SAOffset size, SAOffset count, SAFile f) {
+  MemoryFile* file = fileOf(f);
+  const std::size_t n = size * count;
+  if (file->bytes.size() < file->position + n) file->bytes.resize(file->position + n);
+  std::memcpy(file->bytes.data() + file->position, p, n);
+  file->position += n;
+  return count;
+}
+SAOffset seek(SAFile f, SAOffset offset, int whence) {
+  MemoryFile* file = fileOf(f);
+  const std::size_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes.size() : 0;
+  file->position = base + offset;
+  return 0;
+}
+SAOffset tell(SAFile f) { return fileOf(f)->position; }
+int flush(SAFile) { return 0; }
+int close(SAFile) { return 0; }
+int remove(const char* name) { return tFiles->erase(name) ? 0 : -1; }
+void error(const char* message) {
+  if (tError && tError->empty()) *tError = message;
+}
+double toDouble(const char* text) { return std::strtod(text, nullptr); }
+
+SAHooks memoryHooks() {
+  SAHooks hooks{};
+  hooks.FOpen = open;
+  hooks.FRead = read;
+  hooks.FWrite = write;
+  hooks.FSeek = seek;
+  hooks.FTell = tell;
+  hooks.FFlush = flush;
+  hooks.FClose = close;
+  hooks.Remove = remove;
+  hooks.Error = error;
+  hooks.Atof = toDouble;
+  return hooks;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> shapefile(const geometry::Lattice& lattice,
+                                             const Georeference& place, const std::string& path,
+                                             std::string& failure) {
+  const std::string base = path.ends_with(".shp") ? path.substr(0, path.size() - 4) : path;
+  std::map<std::string, std::unique_ptr<MemoryFile>> files;
+  tFiles = &files;
+  tError = &failure;
+  SAHooks hooks = memoryHooks();
+
+  SHPHandle shp = SHPCreateLL((base + ".shp").c_str(), SHPT_ARC, &hooks);
+  DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "UTF-8", &hooks);
+  const int lineField = dbf ? DBFAddField(dbf, "line", FTInteger, 10, 0) : -1;
+  const int pieceField = dbf ? DBFAddField(dbf, "piece", FTInteger, 4, 0) : -1;
+  int record = 0;
+  if (shp && dbf && lineField >= 0 && pieceField >= 0) {
+    for (const geometry::DrawnLine& line : lattice.lines) {
+      for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+        std::vector<double> east, north;
+        for (const geometry::GroundPoint& p : line.pieces[k]) {
+          east.push_back(p.Y);
+          north.push_back(p.X);
+        }
+        SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(east.size()), east.data(),
+                                                 north.data(), nullptr);
+        const bool written = shape && SHPWriteObject(shp, -1, shape) >= 0 &&
+                             DBFWriteIntegerAttribute(dbf, record, lineField, static_cast<int>(line.G)) &&
+                             DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1));
+        if (shape) SHPDestroyObject(shape);
+        if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
+        ++record;
+      }
+    }
+  } else if (failure.empty()) {
+    failure = "Cannot make the Shapefile";
+  }
+  if (shp) SHPClose(shp);
+  if (dbf) DBFClose(dbf);
+  tFiles = nullptr;
+  tError = nullptr;
+
+  std::map<std::string, std::string> out;
+  if (!failure.empty()) return out;
+  for (auto& [name, file] : files) out[name] = std::move(file->bytes);
+  out[base + ".prj"] = place.esriWkt();
+  out[base + ".cpg"] = "UTF-8";
+  return out;
+}
+
+}  // namespace hg::output
