@@ -43,11 +43,17 @@ std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
   std::vector<LatLon> course;
   if (piece.empty()) return course;
   const Densifier densifier(lattice, G, place);
-  LatLon previous = place.toWgs84(piece.front());
+  // A course runs through the listed points, which the calculation's single
+  // precision puts up to metres beside the line: in a GIS the line itself is
+  // drawn, each vertex moved onto it.
+  geometry::GroundPoint from = geometry::ontoLine(lattice.values, G, piece.front());
+  LatLon previous = place.toWgs84(from);
   course.push_back(previous);
   for (std::size_t i = 1; i < piece.size(); ++i) {
-    const LatLon next = place.toWgs84(piece[i]);
-    densifier.add(piece[i - 1], previous, piece[i], next, 0, course);
+    const geometry::GroundPoint to = geometry::ontoLine(lattice.values, G, piece[i]);
+    const LatLon next = place.toWgs84(to);
+    densifier.add(from, previous, to, next, 0, course);
+    from = to;
     previous = next;
   }
   return course;

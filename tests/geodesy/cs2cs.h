@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,12 +18,15 @@ namespace hg::geodesy {
 inline std::vector<std::array<double, 2>> cs2cs(const std::string& from, const std::string& to,
                                          const std::vector<std::array<double, 2>>& input) {
   if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) return {};
-  std::ostringstream command;
-  command.precision(17);
-  command << "printf '%s\\n'";
-  for (const auto& p : input) command << " '" << p[0] << ' ' << p[1] << "'";
-  command << " | cs2cs -f %.10f " << from << ' ' << to << " 2>&1";
-  FILE* pipe = popen(command.str().c_str(), "r");
+  // The points go through a file: a command line holds only so much.
+  const std::string input_file = ::testing::TempDir() + "cs2cs_input.txt";
+  {
+    std::ofstream file(input_file);
+    file.precision(17);
+    for (const auto& p : input) file << p[0] << ' ' << p[1] << '\n';
+  }
+  const std::string command = "cs2cs -f %.10f " + from + ' ' + to + " < '" + input_file + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::string output;
   char buffer[256];

@@ -1,1 +1,148 @@
+// The GIS files as a GIS reads them: GDAL's ogrinfo and ogr2ogr open them,
+// PROJ's cs2cs checks their coordinates, and every straight segment of a
+// course stays within 5 cm of its line by an independent reckoning.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "geodesy/cs2cs.h"
+#include "geodesy/place.h"
+#include "grid/fake_window.h"
+#include "output/exports.h"
+
+namespace hg::geodesy {
+namespace {
+
+bool haveGdal() { return std::system("command -v ogrinfo >/dev/null 2>&1") == 0; }
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+struct DefaultRun {
+  geometry::Lattice lattice = grid::testing::latticeOf(grid::testing::kDefaultEntries);
+  std::unique_ptr<SheetPlace> place;
+  std::string dir = ::testing::TempDir();
+  DefaultRun() {
+    lattice.entries = grid::testing::kDefaultEntries;
+    std::string error;
+    place = placeSheet("", lattice.values, "--crs", error);
+    EXPECT_TRUE(place) << error;
+  }
+  std::string write(output::FileKind kind, const std::string& name) {
+    const std::string path = dir + name;
+    EXPECT_EQ(output::exportFile(kind, lattice, path, output::ExportTools{nullptr, place.get()}), "");
+    return path;
+  }
+};
+
+// The extent ogrinfo reports: west, south, east, north.
+std::array<double, 4> extent(const std::string& info) {
+  std::smatch m;
+  const std::regex pattern(R"(Extent: \(([-\d.]+), ([-\d.]+)\) - \(([-\d.]+), ([-\d.]+)\))");
+  if (!std::regex_search(info, m, pattern)) return {};
+  return {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+}
+
+TEST(GisFiles, GdalReadsEachFileInItsReferenceAndExtent) {
+  if (!haveGdal()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  DefaultRun run;
+  std::size_t pieces = 0;
+  for (const auto& line : run.lattice.lines) pieces += line.pieces.size();
+
+  const std::string geojson = commandOutput("ogrinfo -so -al " + run.write(output::FileKind::GeoJson, "l.geojson"));
+  EXPECT_NE(geojson.find("ID[\"EPSG\",4326]"), std::string::npos) << geojson;
+  EXPECT_NE(geojson.find("Feature Count: " + std::to_string(pieces)), std::string::npos);
+  EXPECT_NE(geojson.find("line: Integer"), std::string::npos);
+  const auto box = extent(geojson);
+  EXPECT_TRUE(box[0] > 18.1 && box[1] > 49.8 && box[2] < 19.7 && box[3] < 50.6) << geojson;
+  const std::string mercator = run.dir + "l3857.geojson";
+  std::remove(mercator.c_str());
+  EXPECT_EQ(std::system(("ogr2ogr -t_srs EPSG:3857 " + mercator + " " + run.dir + "l.geojson").c_str()), 0);
+
+  const std::string shp = commandOutput("ogrinfo -so -al " + run.write(output::FileKind::Shapefile, "l.shp"));
+  EXPECT_NE(shp.find("ID[\"EPSG\",3334]"), std::string::npos) << shp;
+  EXPECT_NE(shp.find("Extent: (4300000.000000, 5530000.000000) - (4400000.000000, 5600000.000000)"),
+            std::string::npos) << shp;
+  EXPECT_NE(shp.find("line: Integer"), std::string::npos);
+
+  // One placemark per piece and one per station.
+  const std::string kml = commandOutput("ogrinfo -so -al " + run.write(output::FileKind::Kml, "l.kml"));
+  EXPECT_NE(kml.find("Feature Count: " + std::to_string(pieces + 2)), std::string::npos) << kml;
+}
+
+TEST(GisFiles, CoursesAgreeWithCs2csAndStayWithinFiveCentimetresOfTheirLines) {
+  DefaultRun run;
+  std::ifstream file(run.write(output::FileKind::GeoJson, "lines.geojson"));
+  const auto doc = nlohmann::json::parse(file);
+  const grid::RunValues& v = run.lattice.values;
+
+  // Every course vertex of the first pieces, and the midpoints of their
+  // segments in longitude and latitude, back in the grid through cs2cs.
+  std::vector<std::array<double, 2>> midpoints;
+  std::vector<double> lines;
+  for (const auto& feature : doc["features"]) {
+    const auto& c = feature["geometry"]["coordinates"];
+    for (std::size_t i = 1; i < c.size(); ++i) {
+      midpoints.push_back({(double(c[i - 1][1]) + double(c[i][1])) / 2,
+                           (double(c[i - 1][0]) + double(c[i][0])) / 2});
+      lines.push_back(feature["properties"]["line"]);
+    }
+  }
+  ASSERT_GT(midpoints.size(), 1000u);
+  const auto grid = cs2cs("EPSG:4326", "EPSG:3334", midpoints);  // lat lon in, X Y out
+  if (grid.empty()) GTEST_SKIP() << "cs2cs is not installed";
+  double worst = 0;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const double X = grid[i][0], Y = grid[i][1];
+    const double ra = std::hypot(X - v.Xa, Y - v.Ya), rb = std::hypot(X - v.Xb, Y - v.Yb);
+    const double gx = (X - v.Xa) / ra - (X - v.Xb) / rb, gy = (Y - v.Ya) / ra - (Y - v.Yb) / rb;
+    const double off = std::abs(ra - rb - (lines[i] * double(v.W) - v.Dab) * 1000) / std::hypot(gx, gy);
+    worst = std::max(worst, off);
+  }
+  EXPECT_LE(worst, 0.05);
+
+  // The vertices themselves where cs2cs puts the grid points.
+  std::vector<std::array<double, 2>> vertices;
+  std::vector<output::LatLon> ours;
+  for (const auto& piece : run.lattice.lines[5].pieces) {
+    for (const auto& p : piece) {
+      vertices.push_back({p.X, p.Y});
+      ours.push_back(run.place->toWgs84(p));
+    }
+  }
+  const auto theirs = cs2cs("EPSG:3334", "EPSG:4326", vertices);  // X Y in, lat lon out
+  ASSERT_EQ(theirs.size(), ours.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_NEAR(ours[i].lat, theirs[i][0], 1e-7);
+    EXPECT_NEAR(ours[i].lon, theirs[i][1], 1e-7);
+  }
+}
+
+TEST(GisFiles, NeedTheSheetsPlace) {
+  DefaultRun run;
+  grid::RunValues outside = run.lattice.values;
+  outside.Yw = 300000;  // no zone: no default CRS
+  outside.Ye = 400000;
+  std::string error;
+  EXPECT_FALSE(placeSheet("", outside, "--crs", error));
+  EXPECT_EQ(error,
+            "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
+            "name the sheet's CRS in --crs");
+  EXPECT_EQ(output::exportFile(output::FileKind::Kml, run.lattice, run.dir + "never.kml", {}),
+            "The sheet's coordinate reference is not known: name it to export GIS files");
+  EXPECT_TRUE(placeSheet("EPSG:28404", outside, "--crs", error));  // a named CRS serves any sheet
+}
+
+}  // namespace
+}  // namespace hg::geodesy
