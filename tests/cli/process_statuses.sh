@@ -59,6 +59,19 @@ for option in --geojson --pdf --svg; do
   expect 1 "$option of a sheet with no area" -- "$calc" --north=5530000 --south=5600000 "$option" "$work/kept"
   same_file "$work/kept" "$work/kept.orig" "$option of a sheet with no area"
 done
+# An interrupted write leaves the old file or the whole new one, and nothing
+# else: the interruption comes at some moment of a long drawing.
+"$calc" --svg "$work/kept.svg" > /dev/null 2>&1
+cp "$work/kept.svg" "$work/kept.svg.orig"
+for delay in 0.05 0.15 0.3; do
+  "$calc" --scale=20000 --svg "$work/kept.svg" > /dev/null 2>&1 &
+  sleep "$delay"
+  kill -TERM $! 2>/dev/null
+  wait $!
+  if ! cmp -s "$work/kept.svg" "$work/kept.svg.orig" && [ "$(tail -c 7 "$work/kept.svg" | head -c 6)" != '</svg>' ]; then
+    echo "FAIL: an interrupted write after ${delay}s left a partial file"; failures=$((failures + 1))
+  fi
+done
 leftovers=$(find "$work" -name '.kept*' | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "FAIL: temporary files left behind"; failures=$((failures + 1)); }
 
