@@ -140,6 +140,35 @@ TEST(CalcTool, WritesTheDrawingsAndLinesOfACompletedRun) {
   EXPECT_EQ(bad.err, "Начальная 210\tКонечная 814\nCannot write /nonexistent/dir/x.geojson: No such file or directory.\n");
 }
 
+TEST(CalcTool, TheSheetsPlaceNamedOrByItsZone) {
+  const Result lonlat = run({"--lonlat"});
+  EXPECT_EQ(lonlat.status, 0) << lonlat.err;
+  EXPECT_TRUE(lonlat.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n235\t3.833\t4.1415\t49.9036680\t18.2717632\n"))
+      << lonlat.out.substr(0, 200);
+  const auto json = nlohmann::json::parse(run({"--lonlat", "--format=json", "--crs=EPSG:28404"}).out);
+  EXPECT_NEAR(json["points"][0]["lat"].get<double>(), 49.9036680, 1e-4);  // another realisation: metres apart
+  EXPECT_EQ(json["points"][0]["north"], "3.833");
+
+  // A CRS PROJ does not know, or one that is not projected, is a usage error
+  // with PROJ's reason; a sheet without a zone needs one named.
+  for (const char* crs : {"EPSG:99999", "EPSG:4326", "+proj=nonsense"}) {
+    const Result r = run({"--crs", crs});
+    EXPECT_EQ(r.status, 2) << crs;
+    EXPECT_TRUE(r.err.starts_with("Usage: hypergrid-calc --crs TEXT: ")) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  const Result noZone = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000", "--lonlat"});
+  EXPECT_EQ(noZone.status, 1);
+  EXPECT_EQ(noZone.err,
+            "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: name "
+            "the sheet's CRS in --crs.\n");
+  const std::string kml = ::testing::TempDir() + "/calc.kml";
+  const Result named = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000",
+                            "--crs=EPSG:2180", "--kml", kml});  // Poland's own grid
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_TRUE(std::ifstream(kml).good());
+}
+
 TEST(CalcTool, HelpAndVersion) {
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
