@@ -53,6 +53,7 @@ void GridActions::createMenu() {
       action("actionSaveKml", QStringLiteral("Сохранить линии в KML…"), &GridActions::saveLinesKml),
       action("actionSaveShapefile", QStringLiteral("Сохранить линии в Shapefile…"),
              &GridActions::saveLinesShapefile),
+      action("actionClearChart", QStringLiteral("Очистить карту"), &GridActions::clearChart),
   };
   for (QAction* a : runActions_) a->setEnabled(false);
 
@@ -71,8 +72,8 @@ void GridActions::createMenu() {
 }
 
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
-  lastRun_ = std::move(run);
-  lastRunTraced_ = false;
+  lastRun_ = geometry::addRun(chart_, std::move(*run));
+  chartTraced_ = false;
   placeKnown_ = false;
   for (QAction* a : runActions_) a->setEnabled(true);
   if (preview_ && preview_->isVisible()) {  // keep it current
@@ -81,11 +82,17 @@ void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
   }
 }
 
+void GridActions::clearChart() {
+  chart_ = {};
+  for (QAction* a : runActions_) a->setEnabled(false);
+  if (preview_) preview_->close();
+}
+
 const geodesy::SheetPlace* GridActions::place(std::string& error) {
-  if (!lastRun_) return nullptr;
+  if (chart_.pairs.empty()) return nullptr;
   if (!placeKnown_) {
     placeError_.clear();
-    place_ = geodesy::placeSheet(crsText_.toStdString(), lastRun_->values,
+    place_ = geodesy::placeSheet(crsText_.toStdString(), chart_.pairs.front().lattice.values,
                                  "the field \"Система координат\" of the grid window", placeError_);
     placeKnown_ = true;
   }
@@ -126,13 +133,18 @@ void GridActions::showCrs() {
   preview_->setCrs(crsText_.isEmpty() ? QString::fromStdString(id) : crsText_, description);
 }
 
-const geometry::Lattice* GridActions::lastRun() {
-  if (!lastRun_) return nullptr;
-  if (!lastRunTraced_) {
-    geometry::traceCourses(*lastRun_);
-    lastRunTraced_ = true;
+const geometry::Chart* GridActions::chart() {
+  if (chart_.pairs.empty()) return nullptr;
+  if (!chartTraced_) {
+    for (geometry::ChartPair& pair : chart_.pairs) geometry::traceCourses(pair.lattice);
+    chartTraced_ = true;
   }
-  return lastRun_.get();
+  return &chart_;
+}
+
+const geometry::Lattice* GridActions::lastRun() {
+  const geometry::Chart* runs = chart();
+  return runs ? &runs->pairs.at(lastRun_).lattice : nullptr;
 }
 
 // The selected row of the list in use (with the focus, or whose menu was
@@ -165,10 +177,10 @@ void GridActions::showGrid() {
 }
 
 void GridActions::save(output::FileKind kind, const QString& caption, const QString& filter) {
-  const geometry::Lattice* run = lastRun();
-  if (!run) return;
+  const geometry::Chart* runs = chart();
+  if (!runs) return;
   // A sheet that cannot be exported is told before a file is asked for.
-  std::string error = output::exportRefusal(kind, run->values);
+  std::string error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
   if (error.empty()) {
     const QString path = askSavePath(caption, filter);
     if (path.isEmpty()) return;
@@ -178,7 +190,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     if (output::needsPlace(kind) && !tools.place) {
       error = placeError;
     } else {
-      error = output::exportFile(kind, *run, path.toStdString(), tools);
+      error = output::exportFile(kind, *runs, path.toStdString(), tools);
     }
   }
   if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));

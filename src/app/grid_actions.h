@@ -36,6 +36,9 @@ class GridActions : public QObject {
 
   // The grid of the last run that completed, with its lines' courses traced.
   const geometry::Lattice* lastRun();
+  // The chart the completed runs for one sheet make, courses traced: each run
+  // joins it as a pair of the master with its slave.
+  const geometry::Chart* chart();
   GridPreview* preview() const { return preview_; }
 
   // The CRS the user named (remembered between launches); empty for the
@@ -47,6 +50,8 @@ class GridActions : public QObject {
 
  public slots:
   void setLastRun(std::shared_ptr<geometry::Lattice> run);
+  // Empties the chart; the next run starts a new one.
+  void clearChart();
 
   void copyPoints();
   void showGrid();
@@ -71,8 +76,9 @@ class GridActions : public QObject {
   QListView* east_;
   LineListModel* northLines_;
   LineListModel* eastLines_;
-  std::shared_ptr<geometry::Lattice> lastRun_;
-  bool lastRunTraced_ = false;
+  geometry::Chart chart_;
+  std::size_t lastRun_ = 0;  // the pair of the last completed run
+  bool chartTraced_ = false;
   QString crsText_;
   std::unique_ptr<geodesy::SheetPlace> place_;  // of the last run, once asked for
   std::string placeError_;

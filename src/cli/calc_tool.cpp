@@ -1,13 +1,18 @@
 #include "cli/calc_tool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "cli/chart_file.h"
 #include "cli/modules.h"
 #include "cli/options.h"
-#include "geometry/lattice.h"
+#include "geometry/chart.h"
+#include "geometry/position_fix.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
@@ -18,14 +23,19 @@ namespace hg::cli {
 
 namespace {
 
-// The window's four operations over the options: each listed point goes to the
-// table as it is listed, and into the recorded grid when files are wanted.
+// The window's four operations over a run's entries: each listed point goes to
+// the table as it is listed, and into the recorded grid when files are wanted.
 class ToolWindow : public grid::WindowOps, public grid::RunObserver {
  public:
-  ToolWindow(const CalcOptions& options, output::PointsTable& table, const geodesy::Module* geodesy)
-      : options_(options), table_(table), record_(options.anyFile()), geodesy_(geodesy) {}
+  // The sheet's place is found through `geodesy`, or is `known` already (a
+  // chart's later pairs share the first one's).
+  ToolWindow(const std::array<std::string, 10>& entries, output::PointsTable& table, bool latLon,
+             bool record, const geodesy::Module* geodesy, const std::string& crs,
+             const output::Georeference* known = nullptr)
+      : entries_(entries), table_(table), latLon_(latLon), record_(record), geodesy_(geodesy), crs_(crs),
+        known_(known) {}
 
-  std::string entryText(grid::Entry e) override { return options_.entries[static_cast<std::size_t>(e)]; }
+  std::string entryText(grid::Entry e) override { return entries_[static_cast<std::size_t>(e)]; }
   void appendLine(grid::List, const std::string&) override {}
   void servicePendingEvents() override {}
   void setCaption(grid::Panel, const std::string&) override {}
@@ -36,8 +46,9 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
     if (record_) recorder_.sweepStarting(values);
     if (geodesy_) {
       std::string error;
-      place_ = geodesy_->place(options_.crs, values, "--crs", error);
+      place_ = geodesy_->place(crs_, values, "--crs", error);
       if (!place_) throw numeric::Error(error);
+      known_ = place_.get();
     }
   }
   void lineStarting(grid::Single G) override {
@@ -45,8 +56,8 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
     if (record_) recorder_.lineStarting(G);
   }
   void pointListed(const grid::ListedPoint& p) override {
-    if (options_.latLon) {
-      table_.point(p, place_->toWgs84(geometry::groundPoint(values_, p)));
+    if (latLon_) {
+      table_.point(p, known_->toWgs84(geometry::groundPoint(values_, p)));
     } else {
       table_.point(p);
     }
@@ -54,27 +65,39 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
   }
 
   const grid::RunValues& values() const { return values_; }
-  const output::Georeference* place() const { return place_.get(); }
+  std::unique_ptr<output::Georeference> takePlace() { return std::move(place_); }
   geometry::Lattice takeLattice() {
     geometry::Lattice lattice = recorder_.take();
-    lattice.entries = options_.entries;
+    lattice.entries = entries_;
     return lattice;
   }
 
  private:
-  const CalcOptions& options_;
+  const std::array<std::string, 10>& entries_;
   output::PointsTable& table_;
+  bool latLon_;
   bool record_;
   const geodesy::Module* geodesy_;
+  const std::string& crs_;
   grid::RunValues values_;
   geometry::LatticeRecorder recorder_;
   std::unique_ptr<output::Georeference> place_;
+  const output::Georeference* known_;
 };
+
+// A file option's name for one chart of a batch: "{name}" and "{n}" replaced.
+std::string fileName(std::string pattern, const std::string& name, std::size_t n) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{name}", name},
+                                   {"{n}", std::to_string(n)}}) {
+    for (std::size_t at; (at = pattern.find(key)) != std::string::npos;) pattern.replace(at, key.size(), value);
+  }
+  return pattern;
+}
 
 // Writes the files that were asked for; returns the first failure's message,
 // or an empty string. Every file is checked before any is written.
-std::string writeFiles(geometry::Lattice lattice, const CalcOptions& options,
-                       const output::Georeference* place) {
+std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
+                       const std::string& name = {}, std::size_t n = 0) {
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
       {output::FileKind::Kml, &options.kml},
@@ -84,17 +107,19 @@ std::string writeFiles(geometry::Lattice lattice, const CalcOptions& options,
   };
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
-    if (std::string refusal = output::exportRefusal(kind, lattice.values); !refusal.empty()) return refusal;
+    const grid::RunValues& values = chart.pairs.front().lattice.values;
+    if (std::string refusal = output::exportRefusal(kind, values); !refusal.empty()) return refusal;
   }
   output::ExportTools tools{nullptr, place};
   if (options.drawing()) {
     std::string error;
     if (!(tools.drawing = loadDrawing(error))) return error;
   }
-  geometry::traceCourses(lattice);
+  for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
-    if (std::string error = output::exportFile(kind, lattice, *path, tools); !error.empty()) return error;
+    const std::string target = n ? fileName(*path, name, n) : *path;
+    if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) return error;
   }
   return {};
 }
@@ -109,33 +134,36 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
   return false;
 }
 
-}  // namespace
-
-int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  int status = 0;
-  const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
-  if (!options) return status;
-
-  // A named CRS is checked before the run: one PROJ does not know is a usage error.
-  const geodesy::Module* geodesy = nullptr;
-  if (options->place() || !options->crs.empty()) {
-    std::string error;
-    if (!(geodesy = loadGeodesy(error))) {
-      err << error << '\n';
-      return 1;
-    }
-    if (!options->crs.empty()) {
-      if (const std::string refused = geodesy->checkCrs(options->crs); !refused.empty()) {
-        err << "Usage: hypergrid-calc --crs TEXT: " << refused << '\n';
-        return 2;
-      }
-    }
-    if (!options->place()) geodesy = nullptr;  // checked, but nothing needs the place
+// Loads what the sheet's place needs; a named CRS is checked before any run:
+// one PROJ does not know is a usage error. Returns the exit status to end
+// with, or -1 to go on.
+int prepareGeodesy(const CalcOptions& options, const std::vector<std::string>& namedCrs,
+                   const geodesy::Module*& geodesy, std::ostream& err) {
+  bool named = false;
+  for (const std::string& crs : namedCrs) named = named || !crs.empty();
+  if (!options.place() && !named) return -1;
+  std::string error;
+  if (!(geodesy = loadGeodesy(error))) {
+    err << error << '\n';
+    return 1;
   }
+  for (const std::string& crs : namedCrs) {
+    if (crs.empty()) continue;
+    if (const std::string refused = geodesy->checkCrs(crs); !refused.empty()) {
+      err << "Usage: hypergrid-calc --crs TEXT: " << refused << '\n';
+      return 2;
+    }
+  }
+  if (!options.place()) geodesy = nullptr;  // checked, but nothing needs the place
+  return -1;
+}
 
-  numeric::setDecimalSeparator('.');
-  output::PointsTable table(out, options->format, options->latLon);
-  ToolWindow window(*options, table, geodesy);
+int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  const geodesy::Module* geodesy = nullptr;
+  if (const int status = prepareGeodesy(options, {options.crs}, geodesy, err); status >= 0) return status;
+
+  output::PointsTable table(out, options.format, options.latLon);
+  ToolWindow window(options.entries, table, options.latLon, options.anyFile(), geodesy, options.crs);
   try {
     grid::GridCalculation().run(window, &window);
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
@@ -147,18 +175,132 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
   table.finish(window.values().Gmin, window.values().Gmax);
   if (!outputWritten(out, err)) return 1;
-  if (options->format != output::TableFormat::Json) {  // json carries them itself
+  if (options.format != output::TableFormat::Json) {  // json carries them itself
     err << "Начальная " << numeric::singleText(window.values().Gmin) << '\t' << "Конечная "
         << numeric::singleText(window.values().Gmax) << '\n';
   }
-  if (options->anyFile()) {
-    if (const std::string error = writeFiles(window.takeLattice(), *options, window.place());
+  if (options.anyFile()) {
+    const std::unique_ptr<output::Georeference> place = window.takePlace();
+    if (const std::string error = writeFiles(geometry::singlePair(window.takeLattice()), options, place.get());
         !error.empty()) {
       err << numeric::shownMessage(error) << '\n';
       return 1;
     }
   }
   return 0;
+}
+
+// The position where the chart's lines cross, for the readings of --fix: grid
+// metres, cm on the sheet, and latitude and longitude where the place is known.
+void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
+              const output::Georeference* place, std::ostream& out) {
+  const grid::RunValues& first = chart.pairs[0].lattice.values;
+  const grid::RunValues& second = chart.pairs[1].lattice.values;
+  std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
+  // A third reading picks the crossing it agrees with best.
+  if (readings.size() > 2 && chart.pairs.size() > 2 && crossings.size() > 1) {
+    const grid::RunValues& third = chart.pairs[2].lattice.values;
+    std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
+      return std::abs(geometry::readingAt(third, a) - readings[2]) <
+             std::abs(geometry::readingAt(third, b) - readings[2]);
+    });
+  }
+  if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
+  out << "fix\tX\tY\tnorth_cm\teast_cm" << (place ? "\tlat\tlon" : "") << '\n';
+  const double cmOnGround = double(first.c) * 1000;
+  char text[160];
+  for (std::size_t i = 0; i < crossings.size(); ++i) {
+    const geometry::GroundPoint& p = crossings[i];
+    std::snprintf(text, sizeof text, "%zu\t%.3f\t%.3f\t%.4f\t%.4f", i + 1, p.X, p.Y,
+                  (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround);
+    out << text;
+    if (place) {
+      const output::LatLon g = place->toWgs84(p);
+      out << '\t' << output::degreesText(g.lat) << '\t' << output::degreesText(g.lon);
+    }
+    out << '\n';
+  }
+}
+
+int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<ChartSpec> specs;
+  try {
+    specs = readCharts(options.chart);
+  } catch (const ChartFileError& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+  const bool batch = specs.size() > 1;
+  for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
+    if (batch && !file->empty() && file->find("{n}") == std::string::npos &&
+        file->find("{name}") == std::string::npos) {
+      err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: " << *file << '\n';
+      return 2;
+    }
+  }
+  std::vector<std::string> namedCrs{options.crs};
+  for (const ChartSpec& spec : specs) namedCrs.push_back(spec.crs);
+  const geodesy::Module* geodesy = nullptr;
+  if (const int status = prepareGeodesy(options, namedCrs, geodesy, err); status >= 0) return status;
+
+  std::vector<std::string> keys = {"pair"};
+  if (batch) keys.insert(keys.begin(), "sheet");
+  // With --fix the crossings are the output, not the points.
+  std::ostream nowhere(nullptr);
+  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
+  int status = 0;
+  grid::RunValues last;
+  for (std::size_t n = 0; n < specs.size(); ++n) {
+    const ChartSpec& spec = specs[n];
+    const std::string sheet = spec.name.empty() ? "sheet" + std::to_string(n + 1) : spec.name;
+    const std::string& crs = spec.crs.empty() ? options.crs : spec.crs;
+    geometry::Chart chart;
+    chart.namedPairs = true;
+    std::unique_ptr<output::Georeference> place;
+    std::string failure;
+    for (std::size_t s = 0; s < spec.slaves.size() && failure.empty(); ++s) {
+      const std::string pair = spec.slaves[s].name.empty() ? geometry::slaveName(s) : spec.slaves[s].name;
+      table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});
+      const std::array<std::string, 10> entries = spec.entries(s);
+      ToolWindow window(entries, table, options.latLon, options.anyFile() || !options.fix.empty(),
+                        s == 0 ? geodesy : nullptr, crs, place.get());
+      try {
+        grid::GridCalculation().run(window, &window);
+      } catch (const std::exception& e) {
+        failure = pair + ": " + numeric::shownMessage(e.what());
+        break;
+      }
+      if (s == 0) place = window.takePlace();
+      last = window.values();
+      chart.pairs.push_back({pair, spec.slaves[s].colour.empty() ? geometry::pairColour(s) : spec.slaves[s].colour,
+                             window.takeLattice()});
+    }
+    try {
+      if (failure.empty() && !options.fix.empty()) writeFix(chart, options.fix, place.get(), out);
+    } catch (const std::exception& e) {
+      failure = numeric::shownMessage(e.what());
+    }
+    if (failure.empty() && options.anyFile()) {
+      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1));
+    }
+    if (!failure.empty()) {
+      err << (batch ? sheet + ": " : std::string()) << failure << '\n';
+      status = 1;  // the other sheets still run
+    }
+  }
+  table.finish(last.Gmin, last.Gmax);
+  if (!outputWritten(out, err)) return 1;
+  return status;
+}
+
+}  // namespace
+
+int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  int status = 0;
+  const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
+  if (!options) return status;
+  numeric::setDecimalSeparator('.');
+  return options->chart.empty() ? runSingle(*options, out, err) : runCharts(*options, out, err);
 }
 
 }  // namespace hg::cli

@@ -92,6 +92,16 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "also write the drawn lines as a Shapefile in the sheet's grid (.shp .shx .dbf .prj)")
       ->type_name("FILE");
 
+  app.add_option("--chart", options.chart,
+                 "draw the chart of a chain from a JSON file: a sheet, a master and its slaves, or a "
+                 "list of such charts; file names may then hold {name} or {n}")
+      ->type_name("FILE");
+  app.add_option("--fix", options.fix,
+                 "with --chart: the position where these lines cross, one line number per pair "
+                 "(a fraction of a lane allowed, e.g. 485.3,612)")
+      ->delimiter(',')
+      ->type_name("LINE,LINE");
+
   std::vector<std::string> args = parserArguments(argc, argv);
   try {
     app.parse(args);
@@ -107,6 +117,12 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
            "[--crs TEXT] [--lonlat] [--pdf FILE] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
         << e.what() << "\nRun with --help for more information.\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (!options.fix.empty() && (options.chart.empty() || options.fix.size() < 2)) {
+    err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "
+           "or more of a chart\n";
     status = 2;
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/points_table.h"
 
@@ -17,6 +18,8 @@ struct CalcOptions {
   std::string crs;                         // the sheet's CRS; empty for the zone's default
   bool latLon = false;                     // points with latitude and longitude
   std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
+  std::string chart;                        // a chart file instead of the entries
+  std::vector<double> fix;                  // readings: a line number per pair
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

@@ -48,6 +48,13 @@ bool needsPlace(FileKind kind) {
 
 std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
                        const ExportTools& tools) {
+  return exportFile(kind, geometry::singlePair(lattice), path, tools);
+}
+
+std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
+                       const ExportTools& tools) {
+  if (chart.pairs.empty()) return "There is no grid to export";
+  const geometry::Lattice& lattice = chart.pairs.front().lattice;
   if (std::string refusal = exportRefusal(kind, lattice.values); !refusal.empty()) return refusal;
   if (needsPlace(kind) && !tools.place) {
     return "The sheet's coordinate reference is not known: name it to export GIS files";
@@ -56,17 +63,17 @@ std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const st
   try {
     switch (kind) {
       case FileKind::PointsCsv:
-        bytes = pointsTable(lattice, TableFormat::Csv, tools.place);
+        bytes = pointsTable(chart, TableFormat::Csv, tools.place);
         break;
       case FileKind::GeoJson:
-        bytes = geoJson(lattice, *tools.place);
+        bytes = geoJson(chart, *tools.place);
         break;
       case FileKind::Kml:
-        bytes = kml(lattice, *tools.place);
+        bytes = kml(chart, *tools.place);
         break;
       case FileKind::Shapefile: {
         std::string error;
-        const auto files = shapefile(lattice, *tools.place, path, error);
+        const auto files = shapefile(chart, *tools.place, path, error);
         if (!error.empty()) return error;
         for (const auto& [name, content] : files) {
           if (std::string failed = writeFile(name, content); !failed.empty()) return failed;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "geometry/lattice.h"
+#include "geometry/chart.h"
 #include "output/georeference.h"
 
 namespace hg::output {
@@ -42,8 +42,12 @@ struct ExportTools {
 // Whether this kind of file needs the sheet's place on the Earth.
 bool needsPlace(FileKind kind);
 
-// Writes the file; returns an empty string or the message for the user. The
-// lattice's courses must be traced.
+// Writes the file of a chart; returns an empty string or the message for the
+// user. The lattices' courses must be traced. (The overlays draw the first
+// pair.)
+std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
+                       const ExportTools& tools);
+// The same for a single run.
 std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
                        const ExportTools& tools);
 

@@ -7,20 +7,24 @@
 
 namespace hg::output {
 
-std::string geoJson(const geometry::Lattice& lattice, const Georeference& place) {
-  // The properties every feature shares: the run's entries and the CRS.
+namespace {
+
+// The features of one pair's lattice, each after a comma or the opening.
+void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georeference& place,
+                    std::string& out, bool& first) {
+  const geometry::Lattice& lattice = pair.lattice;
+  // The properties every feature of the pair shares: its run's entries and the CRS.
   std::string shared;
   for (const auto& [name, text] : runProperties(lattice, place)) {
     shared += "," + jsonString(name) + ":" + jsonString(text);
   }
-  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
-  bool first = true;
+  const std::string pairProperty = namePair ? "\"pair\":" + jsonString(pair.name) + "," : "";
   for (const geometry::DrawnLine& line : lattice.lines) {
     const std::string number = numeric::singleText(line.G);
     for (std::size_t k = 0; k < line.pieces.size(); ++k) {
       out += first ? "\n" : ",\n";
       first = false;
-      out += "{\"type\":\"Feature\",\"properties\":{\"line\":" + number +
+      out += "{\"type\":\"Feature\",\"properties\":{" + pairProperty + "\"line\":" + number +
              ",\"piece\":" + std::to_string(k + 1) + shared +
              "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
       bool firstVertex = true;
@@ -32,6 +36,14 @@ std::string geoJson(const geometry::Lattice& lattice, const Georeference& place)
       out += "]}}";
     }
   }
+}
+
+}  // namespace
+
+std::string geoJson(const geometry::Chart& chart, const Georeference& place) {
+  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
+  bool first = true;
+  for (const geometry::ChartPair& pair : chart.pairs) appendFeatures(pair, chart.showsPairs(), place, out, first);
   out += "\n]}\n";
   return out;
 }

@@ -29,37 +29,57 @@ std::string placemark(const std::string& name, const std::string& data, const st
   return "<Placemark><name>" + escaped(name) + "</name>" + data + geometry + "</Placemark>\n";
 }
 
+// KML writes a colour as alpha, blue, green, red: "#d01c1c" is "ff1c1cd0".
+std::string kmlColour(const std::string& rgb) {
+  if (rgb.size() != 7) return "ffa85f1f";
+  return "ff" + rgb.substr(5, 2) + rgb.substr(3, 2) + rgb.substr(1, 2);
+}
+
 }  // namespace
 
-std::string kml(const geometry::Lattice& lattice, const Georeference& place) {
-  const grid::RunValues& v = lattice.values;
+std::string kml(const geometry::Chart& chart, const Georeference& place) {
+  const geometry::Lattice& first = chart.pairs.front().lattice;
+  const grid::RunValues& v = first.values;
   std::string description;
-  for (const auto& [name, text] : runProperties(lattice, place)) description += name + " " + text + "; ";
+  for (const auto& [name, text] : runProperties(first, place)) description += name + " " + text + "; ";
 
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
       "<name>Hyperbolic grid, lines " + numeric::singleText(v.Gmin) + " to " +
       numeric::singleText(v.Gmax) + "</name>\n<description>" + escaped(description) +
-      "</description>\n"
-      "<Style id=\"line\"><LineStyle><color>ffa85f1f</color><width>1.5</width></LineStyle></Style>\n";
-  for (const geometry::DrawnLine& line : lattice.lines) {
-    const std::string number = numeric::singleText(line.G);
-    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
-      std::string coordinates;
-      for (const LatLon& p : gisCourse(lattice, line.G, line.pieces[k], place)) {
-        coordinates += coordinate(p) + " ";
+      "</description>\n";
+  for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
+    out += "<Style id=\"pair" + std::to_string(n + 1) + "\"><LineStyle><color>" +
+           kmlColour(chart.pairs[n].colour) + "</color><width>1.5</width></LineStyle></Style>\n";
+  }
+  for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
+    const geometry::ChartPair& pair = chart.pairs[n];
+    const std::string pairData =
+        chart.showsPairs() ? "<Data name=\"pair\"><value>" + escaped(pair.name) + "</value></Data>" : "";
+    for (const geometry::DrawnLine& line : pair.lattice.lines) {
+      const std::string number = numeric::singleText(line.G);
+      for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+        std::string coordinates;
+        for (const LatLon& p : gisCourse(pair.lattice, line.G, line.pieces[k], place)) {
+          coordinates += coordinate(p) + " ";
+        }
+        out += placemark(number,
+                         "<styleUrl>#pair" + std::to_string(n + 1) + "</styleUrl><ExtendedData>" + pairData +
+                             "<Data name=\"line\"><value>" + number +
+                             "</value></Data><Data name=\"piece\"><value>" + std::to_string(k + 1) +
+                             "</value></Data></ExtendedData>",
+                         "<LineString><tessellate>1</tessellate><coordinates>" + coordinates +
+                             "</coordinates></LineString>");
       }
-      out += placemark(number,
-                       "<styleUrl>#line</styleUrl><ExtendedData><Data name=\"line\"><value>" + number +
-                           "</value></Data><Data name=\"piece\"><value>" + std::to_string(k + 1) +
-                           "</value></Data></ExtendedData>",
-                       "<LineString><tessellate>1</tessellate><coordinates>" + coordinates +
-                           "</coordinates></LineString>");
     }
   }
-  const std::pair<const char*, geometry::GroundPoint> stations[] = {{"ВМ", {v.Xa, v.Ya}},
-                                                                     {"ВЩ", {v.Xb, v.Yb}}};
+  // The master once, then each pair's slave.
+  std::vector<std::pair<std::string, geometry::GroundPoint>> stations = {{"ВМ", {v.Xa, v.Ya}}};
+  for (const geometry::ChartPair& pair : chart.pairs) {
+    const grid::RunValues& p = pair.lattice.values;
+    stations.push_back({chart.showsPairs() ? pair.name : std::string("ВЩ"), {p.Xb, p.Yb}});
+  }
   for (const auto& [name, at] : stations) {
     out += placemark(name, "", "<Point><coordinates>" + coordinate(place.toWgs84(at)) +
                                    "</coordinates></Point>");

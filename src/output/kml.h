@@ -1,14 +1,15 @@
 // The drawn lines as KML 2.2 for map viewers: WGS 84, one placemark per piece
-// of a line's course named by its line number, and the two stations as points.
+// of a line's course named by its line number (in its pair's colour on a chart
+// of several pairs), and the stations as points.
 #pragma once
 
 #include <string>
 
-#include "geometry/lattice.h"
+#include "geometry/chart.h"
 #include "output/georeference.h"
 
 namespace hg::output {
 
-std::string kml(const geometry::Lattice& lattice, const Georeference& place);
+std::string kml(const geometry::Chart& chart, const Georeference& place);
 
 }  // namespace hg::output

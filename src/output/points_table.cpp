@@ -8,27 +8,37 @@
 
 namespace hg::output {
 
-PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon)
+PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon,
+                         std::vector<std::string> keys)
     : out_(out),
       format_(format),
       withLatLon_(withLatLon),
+      keys_(std::move(keys)),
+      values_(keys_.size()),
       delimiter_(format == TableFormat::Csv ? ',' : '\t') {
   if (format_ == TableFormat::Json) {
     out_ << "{\"points\":[";
     return;
   }
   const char d = delimiter_;
+  for (const std::string& key : keys_) out_ << key << d;
   out_ << "line" << d << "north_cm" << d << "east_cm";
   if (withLatLon_) out_ << d << "lat" << d << "lon";
   out_ << '\n';
+}
+
+void PointsTable::setKeys(std::vector<std::string> values) {
+  values.resize(keys_.size());
+  values_ = std::move(values);
 }
 
 void PointsTable::line(grid::Single G) { lineText_ = numeric::singleText(G); }
 
 void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place) {
   if (format_ == TableFormat::Json) {
-    out_ << (firstPoint_ ? "" : ",") << "{\"line\":\"" << lineText_ << "\",\"north\":\""
-         << p.northText << "\",\"east\":\"" << p.eastText << '"';
+    out_ << (firstPoint_ ? "{" : ",{");
+    for (std::size_t k = 0; k < keys_.size(); ++k) out_ << jsonString(keys_[k]) << ':' << jsonString(values_[k]) << ',';
+    out_ << "\"line\":\"" << lineText_ << "\",\"north\":\"" << p.northText << "\",\"east\":\"" << p.eastText << '"';
     if (withLatLon_ && place) {
       out_ << ",\"lat\":" << degreesText(place->lat) << ",\"lon\":" << degreesText(place->lon);
     }
@@ -37,6 +47,7 @@ void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place)
     return;
   }
   const char d = delimiter_;
+  for (const std::string& value : values_) out_ << value << d;
   out_ << lineText_ << d << p.northText << d << p.eastText;
   if (withLatLon_ && place) out_ << d << degreesText(place->lat) << d << degreesText(place->lon);
   out_ << '\n';
@@ -81,21 +92,26 @@ std::string jsonString(std::string_view text) {
   return quoted + '"';
 }
 
-std::string pointsTable(const geometry::Lattice& lattice, TableFormat format,
-                        const Georeference* place) {
+std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place) {
   std::ostringstream text;
-  PointsTable table(text, format, place != nullptr);
-  for (const geometry::DrawnLine& line : lattice.lines) {
-    table.line(line.G);
-    for (const grid::ListedPoint& p : line.listed) {
-      if (place) {
-        table.point(p, place->toWgs84(geometry::groundPoint(lattice.values, p)));
-      } else {
-        table.point(p);
+  PointsTable table(text, format, place != nullptr,
+                    chart.showsPairs() ? std::vector<std::string>{"pair"} : std::vector<std::string>{});
+  for (const geometry::ChartPair& pair : chart.pairs) {
+    table.setKeys({pair.name});
+    const geometry::Lattice& lattice = pair.lattice;
+    for (const geometry::DrawnLine& line : lattice.lines) {
+      table.line(line.G);
+      for (const grid::ListedPoint& p : line.listed) {
+        if (place) {
+          table.point(p, place->toWgs84(geometry::groundPoint(lattice.values, p)));
+        } else {
+          table.point(p);
+        }
       }
     }
   }
-  table.finish(lattice.values.Gmin, lattice.values.Gmax);
+  const grid::RunValues& last = chart.pairs.back().lattice.values;
+  table.finish(last.Gmin, last.Gmax);
   return text.str();
 }
 

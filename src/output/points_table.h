@@ -3,17 +3,19 @@
 // on the Earth is known, latitude and longitude. Written row by row, so a run
 // of any size streams through in constant memory.
 //
-//   tsv/csv: a header "line north_cm east_cm [lat lon]", one row per point;
+//   tsv/csv: a header "[sheet] [pair] line north_cm east_cm [lat lon]", one row
+//            per point (the leading columns name the row's chart and pair);
 //   json:    {"points":[{"line":"235","north":"3.833","east":"4.1415"},...],
 //             "first":"210","end":"814"}  or  {"points":[...],"error":"..."}
 #pragma once
 
 #include <optional>
 #include <ostream>
+#include <vector>
 #include <string>
 #include <string_view>
 
-#include "geometry/lattice.h"
+#include "geometry/chart.h"
 #include "output/georeference.h"
 
 namespace hg::output {
@@ -22,9 +24,14 @@ enum class TableFormat { Tsv, Csv, Json };
 
 class PointsTable {
  public:
-  // `withLatLon`: the rows carry latitude and longitude (WGS 84, degrees).
-  PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false);
+  // `withLatLon`: the rows carry latitude and longitude (WGS 84, degrees);
+  // `keys`: the names of the leading columns that say whose a row is
+  // ("sheet", "pair"), none for a single run.
+  PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false,
+              std::vector<std::string> keys = {});
 
+  // The leading columns' values of the rows that follow, one per key.
+  void setKeys(std::vector<std::string> values);
   // Starts the rows of line G.
   void line(grid::Single G);
   void point(const grid::ListedPoint& point, std::optional<LatLon> place = std::nullopt);
@@ -37,6 +44,8 @@ class PointsTable {
   std::ostream& out_;
   TableFormat format_;
   bool withLatLon_;
+  std::vector<std::string> keys_;
+  std::vector<std::string> values_;
   char delimiter_;
   std::string lineText_;
   bool firstPoint_ = true;
@@ -48,9 +57,9 @@ std::string degreesText(double degrees);
 // Text as a JSON string, quotes included.
 std::string jsonString(std::string_view text);
 
-// Every listed point of a completed run as a table, for a file; with latitude
-// and longitude when the sheet's place is known.
-std::string pointsTable(const geometry::Lattice& lattice, TableFormat format,
+// Every listed point of a chart as a table, for a file; with latitude and
+// longitude when the sheet's place is known.
+std::string pointsTable(const geometry::Chart& chart, TableFormat format,
                         const Georeference* place = nullptr);
 
 }  // namespace hg::output

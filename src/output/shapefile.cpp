@@ -77,7 +77,7 @@ SAHooks memoryHooks() {
 
 }  // namespace
 
-std::map<std::string, std::string> shapefile(const geometry::Lattice& lattice,
+std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
                                              const Georeference& place, const std::string& path,
                                              std::string& failure) {
   const std::string base = path.ends_with(".shp") ? path.substr(0, path.size() - 4) : path;
@@ -90,23 +90,27 @@ std::map<std::string, std::string> shapefile(const geometry::Lattice& lattice,
   DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "UTF-8", &hooks);
   const int lineField = dbf ? DBFAddField(dbf, "line", FTInteger, 10, 0) : -1;
   const int pieceField = dbf ? DBFAddField(dbf, "piece", FTInteger, 4, 0) : -1;
+  const int pairField = dbf && chart.showsPairs() ? DBFAddField(dbf, "pair", FTString, 32, 0) : -1;
   int record = 0;
   if (shp && dbf && lineField >= 0 && pieceField >= 0) {
-    for (const geometry::DrawnLine& line : lattice.lines) {
-      for (std::size_t k = 0; k < line.pieces.size(); ++k) {
-        std::vector<double> east, north;
-        for (const geometry::GroundPoint& p : line.pieces[k]) {
-          east.push_back(p.Y);
-          north.push_back(p.X);
+    for (const geometry::ChartPair& pair : chart.pairs) {
+      for (const geometry::DrawnLine& line : pair.lattice.lines) {
+        for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+          std::vector<double> east, north;
+          for (const geometry::GroundPoint& p : line.pieces[k]) {
+            east.push_back(p.Y);
+            north.push_back(p.X);
+          }
+          SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(east.size()), east.data(),
+                                                   north.data(), nullptr);
+          const bool written = shape && SHPWriteObject(shp, -1, shape) >= 0 &&
+                               DBFWriteIntegerAttribute(dbf, record, lineField, static_cast<int>(line.G)) &&
+                               DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1)) &&
+                               (pairField < 0 || DBFWriteStringAttribute(dbf, record, pairField, pair.name.c_str()));
+          if (shape) SHPDestroyObject(shape);
+          if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
+          ++record;
         }
-        SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(east.size()), east.data(),
-                                                 north.data(), nullptr);
-        const bool written = shape && SHPWriteObject(shp, -1, shape) >= 0 &&
-                             DBFWriteIntegerAttribute(dbf, record, lineField, static_cast<int>(line.G)) &&
-                             DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1));
-        if (shape) SHPDestroyObject(shape);
-        if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
-        ++record;
       }
     }
   } else if (failure.empty()) {

@@ -297,7 +297,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
                                 "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
                                 "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
-                                "Сохранить линии в Shapefile…"}));
+                                "Сохранить линии в Shapefile…", "Очистить карту"}));
   }
 
   void listMenuActionsWriteTheLastCompletedRun() {
@@ -385,6 +385,28 @@ class MainWindowTest : public QObject {
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), old);
     }
+  }
+
+  // Runs for one sheet make one chart, a pair per slave; a run for another
+  // sheet starts a new chart; clearing empties it.
+  void runsForOneSheetMakeOneChart() {
+    TForm1 form;
+    form.show();
+    for (const char* yb : {"4410000", "4450000", "4410000", "4560000"}) {  // the third repeats the first
+      find<QLineEdit>(form, "Edit9")->setText(yb);
+      click(form);
+    }
+    const auto* chart = form.gridActions()->chart();
+    QVERIFY(chart);
+    QCOMPARE(chart->pairs.size(), std::size_t(3));
+    QCOMPARE(QString::fromStdString(chart->pairs[2].name), QString("ВЩ3"));
+    QCOMPARE(chart->pairs[2].lattice.values.Yb, 4560000.0f);
+    find<QLineEdit>(form, "Edit5")->setText("50000");  // another sheet
+    click(form);
+    QCOMPARE(form.gridActions()->chart()->pairs.size(), std::size_t(1));
+    form.findChild<QAction*>("actionClearChart")->trigger();
+    QVERIFY(!form.gridActions()->chart());
+    QVERIFY(!form.findChild<QAction*>("actionSaveCsv")->isEnabled());
   }
 
   void copyGivesTheSelectedRowOrAll() {

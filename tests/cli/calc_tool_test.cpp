@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -167,6 +169,81 @@ TEST(CalcTool, TheSheetsPlaceNamedOrByItsZone) {
                             "--crs=EPSG:2180", "--kml", kml});  // Poland's own grid
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_TRUE(std::ifstream(kml).good());
+}
+
+std::string writeText(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+const std::string kExampleChart = HYPERGRID_EXAMPLES "/chain.json";
+
+TEST(CalcTool, AChartListsEachPairAsItsOwnRun) {
+  const Result chart = run({"--chart", kExampleChart});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  std::istringstream rows(chart.out);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "pair\tline\tnorth_cm\teast_cm");
+  std::map<std::string, std::string> perPair;  // the rows of each pair, without the pair
+  while (std::getline(rows, row)) {
+    const std::size_t tab = row.find('\t');
+    perPair[row.substr(0, tab)] += row.substr(tab + 1) + "\n";
+  }
+  ASSERT_EQ(perPair.size(), 3u);
+  EXPECT_EQ("line\tnorth_cm\teast_cm\n" + perPair["ВЩ1"], fixture());
+  EXPECT_EQ("line\tnorth_cm\teast_cm\n" + perPair["ВЩ2"], run({"--yb=4450000", "--xb=5640000"}).out);
+  EXPECT_EQ("line\tnorth_cm\teast_cm\n" + perPair["ВЩ3"],
+            run({"--yb=4560000", "--xb=5500000", "--wavelength=0.2"}).out);
+
+  const std::string geojson = ::testing::TempDir() + "/chart.geojson";
+  ASSERT_EQ(run({"--chart", kExampleChart, "--geojson", geojson}).status, 0);
+  std::ifstream file(geojson);
+  std::set<std::string> pairs;
+  const auto doc = nlohmann::json::parse(file);
+  for (const auto& feature : doc["features"]) {
+    pairs.insert(feature["properties"]["pair"].get<std::string>());
+    EXPECT_TRUE(feature["properties"]["line"].is_number_integer());
+  }
+  EXPECT_EQ(pairs, (std::set<std::string>{"ВЩ1", "ВЩ2", "ВЩ3"}));
+}
+
+TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
+  const std::string good = R"("sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
+      "east": "4400000", "scale": "100000"}, "master": {"x": "5470000", "y": "4280000"})";
+  const std::string bad = writeText("bad.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0,18"}]})");
+  Result r = run({"--chart", bad});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, bad + ": slaves[0].wavelength: '0,18' is not a valid floating point value\n");
+  const std::string number = writeText("number.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": 4410000, "wavelength": "0.18"}]})");
+  EXPECT_EQ(run({"--chart", number}).err,
+            number + ": slaves[0].y: must be a text as typed in the window, in quotes\n");
+
+  // A batch: the sheet that fails is reported, the others are written.
+  const std::string batch = writeText(
+      "batch.json", "[{\"name\": \"first\", " + good +
+                        R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0"}]},)" +
+                        "{\"name\": \"second\", " + good +
+                        R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18"}]}])");
+  const std::string pattern = ::testing::TempDir() + "/sheet-{name}.geojson";
+  EXPECT_EQ(run({"--chart", batch, "--geojson", "/never.geojson"}).status, 2);  // no pattern
+  r = run({"--chart", batch, "--geojson", pattern});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "first: ВЩ1: Floating point division by zero.\n");
+  EXPECT_TRUE(std::ifstream(::testing::TempDir() + "/sheet-second.geojson").good());
+  EXPECT_FALSE(std::ifstream(::testing::TempDir() + "/sheet-first.geojson").good());
+  EXPECT_NE(r.out.find("second\tВЩ1\t235\t3.833\t4.1415\n"), std::string::npos);
+}
+
+TEST(CalcTool, FixFromTheReadingsOfTwoPairs) {
+  const Result fix = run({"--chart", kExampleChart, "--fix", "485.3,612", "--lonlat"});
+  ASSERT_EQ(fix.status, 0) << fix.err;
+  EXPECT_TRUE(fix.out.starts_with("fix\tX\tY\tnorth_cm\teast_cm\tlat\tlon\n1\t")) << fix.out;
+  EXPECT_EQ(run({"--fix", "485.3,612"}).status, 2);  // readings need a chart
+  const Result apart = run({"--chart", kExampleChart, "--fix", "485.3,100000"});
+  EXPECT_EQ(apart.status, 1);
+  EXPECT_EQ(apart.err, "The lines of these readings do not cross.\n");
 }
 
 TEST(CalcTool, HelpAndVersion) {

@@ -1,0 +1,48 @@
+// Charts of a chain read from a JSON file, for hypergrid-calc --chart:
+//
+//   {"name": "M-34-64",                                   (optional; for output names)
+//    "sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
+//              "east": "4400000", "scale": "100000"},
+//    "crs": "EPSG:3334",                                  (optional)
+//    "master": {"x": "5470000", "y": "4280000"},
+//    "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18",
+//                "name": "ВЩ1", "colour": "#d01c1c"}, …]}  (name, colour optional)
+//
+// or a list of such charts (a batch of sheets). Every entry is a text as typed
+// in the window and is checked as the window's calculation reads it.
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hg::cli {
+
+struct SlaveSpec {
+  std::string x, y, wavelength;  // as typed
+  std::string name, colour;      // empty for the defaults
+};
+
+struct ChartSpec {
+  std::string name;                 // empty when the file gives none
+  std::array<std::string, 5> sheet;  // north, south, west, east, scale
+  std::string crs;                  // empty for the zone's default
+  std::string masterX, masterY;
+  std::vector<SlaveSpec> slaves;
+
+  // The window's ten entries for the pair of the master with slave n.
+  std::array<std::string, 10> entries(std::size_t n) const;
+};
+
+// A file that cannot be read, or a field that is missing or bad; the message
+// names the file, the field and the text.
+class ChartFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The charts of a file; one for a file holding one chart.
+std::vector<ChartSpec> readCharts(const std::string& path);
+
+}  // namespace hg::cli
