@@ -83,26 +83,35 @@ void BM_GeodesicInverse(benchmark::State& state) {
 BENCHMARK(BM_GeodesicInverse);
 
 // True points: both crossings of a fix and their grid places; time per point.
-void BM_TruePoint(benchmark::State& state) {
+// Alone, each fix starts from the sphere's estimate; along a line, as in the
+// sweep, each side starts from the crossings before it.
+void truePoints(benchmark::State& state, bool alongLine) {
   const Stations s;
   const geodesy::TrueFix fix(kA, kF, s.A, s.B);
   const auto ranges = defaultRanges(fix.baseline());
   std::size_t i = 0, points = 0, inverses = 0;
+  geodesy::TrueFix::Continuation right, left;
   for (auto _ : state) {
     const auto& [Da, Db] = ranges[i];
-    const geodesy::TrueCrossings c = fix.fix(Da, Db);
-    for (int k = 0; k < c.count; ++k) {
-      benchmark::DoNotOptimize(s.grid.toGrid(c.point[k].at.lat, c.point[k].at.lon));
-      inverses += static_cast<std::size_t>(c.point[k].inverses);
+    if (i == 0 || Da < ranges[i - 1].first) right = left = {};  // the next line
+    for (geodesy::Side side : {geodesy::Side::Right, geodesy::Side::Left}) {
+      auto* along = alongLine ? (side == geodesy::Side::Right ? &right : &left) : nullptr;
+      const auto c = fix.crossing(Da, Db, side, along);
+      if (!c) break;
+      benchmark::DoNotOptimize(s.grid.toGrid(c->at.lat, c->at.lon));
+      inverses += static_cast<std::size_t>(c->inverses);
+      ++points;
     }
-    points += static_cast<std::size_t>(c.count);
     if (++i == ranges.size()) i = 0;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(points));
   state.counters["points_per_fix"] = double(points) / double(state.iterations());
   state.counters["inverses_per_point"] = double(inverses) / double(points);
 }
+void BM_TruePoint(benchmark::State& state) { truePoints(state, false); }
+void BM_TruePointAlongLine(benchmark::State& state) { truePoints(state, true); }
 BENCHMARK(BM_TruePoint);
+BENCHMARK(BM_TruePointAlongLine);
 
 // A whole run on the ellipsoid, every core; the argument is the scale.
 void BM_TrueRun(benchmark::State& state) {
@@ -152,12 +161,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // Nanoseconds per item where the benchmark counts items, else per run.
-      const auto items = run.counters.find("items_per_second");
-      nanoseconds_[run.benchmark_name()] =
-          items != run.counters.end() && items->second.value > 0
-              ? 1e9 / items->second.value
-              : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      // With repetitions, the median stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      // Nanoseconds per run, or per point where a run makes several: real
+      // time for the runs that use every core, the thread's own time for the
+      // others, which is steadier on a shared machine.
+      const std::string name = run.run_name.str();
+      const bool real = name.size() > 10 && name.compare(name.size() - 10, 10, "/real_time") == 0;
+      double nanoseconds = (real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                           benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      const auto points = run.counters.find("points_per_fix");
+      if (points != run.counters.end() && points->second.value > 0) nanoseconds /= points->second.value;
+      nanoseconds_[name] = nanoseconds;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -169,7 +184,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     };
     std::printf("\nratios\n");
-    ratio("true point / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse");
+    std::printf("%-52s %8.0f ns\n", "one geodesic inverse solution", nanoseconds_["BM_GeodesicInverse"]);
+    std::printf("%-52s %8.0f ns\n", "one true point, alone", nanoseconds_["BM_TruePoint"]);
+    std::printf("%-52s %8.0f ns\n", "one true point, along its line",
+                nanoseconds_["BM_TruePointAlongLine"]);
+    ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse");
+    ratio("true point along its line / geodesic inverse solution", "BM_TruePointAlongLine",
+          "BM_GeodesicInverse");
     ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000/real_time", "BM_PlaneRun/100000/real_time");
     ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000/real_time", "BM_PlaneRun/10000/real_time");
   }

@@ -100,7 +100,8 @@ TrueCrossing TrueFix::touching(double Da, bool far) const {
   return c;
 }
 
-std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side) const {
+std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side,
+                                              Continuation* along) const {
   bool far = false;
   switch (meeting(Da, Db, far)) {
     case Meeting::None:
@@ -119,10 +120,16 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side) c
   // linear in h; on the ellipsoid it is nearly so.
   const double R = radius_;
   const double sphereSlope = std::sin(Da / R) * std::sin(baseline_ / R);
-  double h = 0.5;
+  double sphere = 0.5;
   if (sphereSlope > 0) {
     const double estimate = haversineDifference(Db / R, (Da - baseline_) / R) / sphereSlope;
-    if (estimate > 0 && estimate < 1) h = estimate;
+    if (estimate > 0 && estimate < 1) sphere = estimate;
+  }
+  double h = sphere;
+  if (along && along->known > 0) {
+    const bool twice = along->evenSteps && along->known > 1;
+    const double next = sphere + (twice ? 2 * along->last - along->before : along->last);
+    if (next > 0 && next < 1) h = next;
   }
   const double turn = side == Side::Right ? -1 : 1;  // alpha = Tab + turn * theta
   double low = 0, high = 1;                          // the bracket of h
@@ -133,7 +140,14 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side) c
                      reduced);
     double sB = 0, azimuthAtB = 0, azimuthFromB = 0;
     geodesic_.Inverse(B_.lat, B_.lon, lat, lon, sB, azimuthAtB, azimuthFromB);
-    if (std::abs(sB - Db) <= kRangeTolerance) return TrueCrossing{{lat, lon}, side, n};
+    if (std::abs(sB - Db) <= kRangeTolerance) {
+      if (along) {
+        along->before = along->last;
+        along->last = h - sphere;
+        ++along->known;
+      }
+      return TrueCrossing{{lat, lon}, side, n};
+    }
     (sB < Db ? low : high) = h;
 
     // Newton's step for hav(sB/R) - hav(Db/R) = 0. Turning the geodesic from

@@ -96,10 +96,21 @@ class TrueFix {
   double baseline() const { return baseline_; }  // s(A, B), m
   double azimuthAB() const { return azimuthAB_; }  // at A towards B, degrees
 
+  // How far the ellipsoid took the last crossings of a line from the sphere's
+  // first estimate; it changes slowly along the line, so the next crossing on
+  // the same side starts nearer: by the last two, where the crossings come in
+  // even steps, else by the last alone.
+  struct Continuation {
+    bool evenSteps = true;
+    double last = 0, before = 0;
+    int known = 0;
+  };
+
   // The crossing on one side for ranges Da and Db (m); nothing when the
   // circles do not meet (or a range is negative). A touching crossing is
   // returned for either side. Throws NoConvergence.
-  std::optional<TrueCrossing> crossing(double Da, double Db, Side side) const;
+  std::optional<TrueCrossing> crossing(double Da, double Db, Side side,
+                                       Continuation* along = nullptr) const;
 
   // Both crossings, right-hand first.
   TrueCrossings fix(double Da, double Db) const;

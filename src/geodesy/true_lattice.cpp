@@ -227,11 +227,12 @@ class Curve {
     return side == Side::Right ? t : -t;
   }
 
-  std::optional<GroundPoint> at(double t, std::size_t& solutions) const {
+  // The point at t; each side keeps its own continuation.
+  std::optional<GroundPoint> at(double t, std::size_t& solutions) {
     const double sigma = s_ * std::hypot(1.0, t / b_);
     const double Da = (sigma + delta_) / 2;
     const double Db = Da - delta_;
-    const auto c = fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left);
+    const auto c = fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left, t >= 0 ? &right_ : &left_);
     if (!c) return std::nullopt;
     solutions += static_cast<std::size_t>(c->inverses);
     return gridPlace(grid_, c->at);
@@ -241,6 +242,8 @@ class Curve {
   const TrueFix& fix_;
   const GridEllipsoid& grid_;
   double delta_, s_, b_ = 0;
+  // The course is traced by halving, not in even steps.
+  TrueFix::Continuation right_{false}, left_{false};
 };
 
 struct Vertex {
@@ -315,6 +318,7 @@ struct LineResult {
 void listPoints(const Run& run, const GridEllipsoid& grid, LineResult& line) {
   const RunValues& v = run.v;
   const Extended cmOnGround = ext(v.c) * 1000;  // metres per cm of paper
+  TrueFix::Continuation right, left;
   for (std::size_t k = 0;; ++k) {
     const double Da = run.Dmin + static_cast<double>(k) * run.step;
     if (!(Da < run.Dmax)) break;
@@ -322,13 +326,12 @@ void listPoints(const Run& run, const GridEllipsoid& grid, LineResult& line) {
     // Crossings that cannot be on the sheet are not solved.
     if (Db < run.DbLow || Db > run.DbHigh) continue;
     TrueCrossings crossings;
-    if (run.onlySide) {
-      if (const auto c = run.fix.crossing(Da, Db, *run.onlySide)) {
-        crossings.point[0] = *c;
-        crossings.count = 1;
-      }
-    } else {
-      crossings = run.fix.fix(Da, Db);
+    for (Side side : {Side::Right, Side::Left}) {
+      if (run.onlySide && side != *run.onlySide) continue;
+      const auto c = run.fix.crossing(Da, Db, side, side == Side::Right ? &right : &left);
+      if (!c) break;
+      crossings.point[crossings.count++] = *c;
+      if (c->inverses == 0) break;  // touching circles: one crossing
     }
     for (int i = 0; i < crossings.count; ++i) {
       const TrueCrossing& c = crossings.point[i];
@@ -381,7 +384,7 @@ Vertex edgeCrossing(const Run& run, const GridEllipsoid& grid, const Edge& edge,
 // Appends to `out` the vertices after a up to b, halving the stretch of the
 // line between them until each segment is at most run.longestSegment long and
 // its middle lies within kChordTolerance of the line.
-void refine(const Curve& curve, const Run& run, Vertex a, Vertex b, int depth,
+void refine(Curve& curve, const Run& run, Vertex a, Vertex b, int depth,
             std::vector<GroundPoint>& out, std::size_t& solutions) {
   if (depth < 48 && b.t - a.t > 1e-6) {
     const double t = a.t + (b.t - a.t) / 2;
@@ -398,7 +401,7 @@ void refine(const Curve& curve, const Run& run, Vertex a, Vertex b, int depth,
 
 void traceCourse(const Run& run, const GridEllipsoid& grid, LineResult& line) {
   const double delta = line.truth.rangeDifference;
-  const Curve curve(run.fix, grid, delta);
+  Curve curve(run.fix, grid, delta);
   if (!curve.valid()) return;
   std::size_t& solutions = line.stats.courseSolutions;
 
