@@ -37,14 +37,17 @@ class GaussKrugerZone4 : public GridEllipsoid {
   }
   double a() const override { return kA; }
   double f() const override { return kF; }
-  std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<GaussKrugerZone4>(); }
+  std::unique_ptr<GridEllipsoid> clone() const override {
+    return std::make_unique<GaussKrugerZone4>();
+  }
 
  private:
   GeographicLib::TransverseMercator tm_{kA, kF, 1};
 };
 
-const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000", "100000",
-                                                     "5470000", "4280000", "5390000", "4410000", "0.18"};
+const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000",
+                                                     "100000",  "5470000", "4280000", "5390000",
+                                                     "4410000", "0.18"};
 
 struct Stations {
   GaussKrugerZone4 grid;
@@ -57,7 +60,8 @@ struct Stations {
 std::vector<std::pair<double, double>> defaultRanges(double baseline) {
   std::vector<std::pair<double, double>> r;
   for (int G = 235; G < 814; G += 25) {
-    for (double Da = 63211; Da < 176860; Da += 5000) r.emplace_back(Da, Da - (G * 180.0 - baseline));
+    for (double Da = 63211; Da < 176860; Da += 5000)
+      r.emplace_back(Da, Da - (G * 180.0 - baseline));
   }
   return r;
 }
@@ -171,7 +175,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double nanoseconds = (real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
                            benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
       const auto points = run.counters.find("points_per_fix");
-      if (points != run.counters.end() && points->second.value > 0) nanoseconds /= points->second.value;
+      if (points != run.counters.end() && points->second.value > 0)
+        nanoseconds /= points->second.value;
       nanoseconds_[name] = nanoseconds;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -184,15 +189,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     };
     std::printf("\nratios\n");
-    std::printf("%-52s %8.0f ns\n", "one geodesic inverse solution", nanoseconds_["BM_GeodesicInverse"]);
+    std::printf("%-52s %8.0f ns\n", "one geodesic inverse solution",
+                nanoseconds_["BM_GeodesicInverse"]);
     std::printf("%-52s %8.0f ns\n", "one true point, alone", nanoseconds_["BM_TruePoint"]);
     std::printf("%-52s %8.0f ns\n", "one true point, along its line",
                 nanoseconds_["BM_TruePointAlongLine"]);
     ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse");
     ratio("true point along its line / geodesic inverse solution", "BM_TruePointAlongLine",
           "BM_GeodesicInverse");
-    ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000/real_time", "BM_PlaneRun/100000/real_time");
-    ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000/real_time", "BM_PlaneRun/10000/real_time");
+    ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000/real_time",
+          "BM_PlaneRun/100000/real_time");
+    ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000/real_time",
+          "BM_PlaneRun/10000/real_time");
   }
 
  private:

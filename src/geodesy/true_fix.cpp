@@ -22,7 +22,9 @@ constexpr double kTouch = kRangeTolerance / 2;  // m
 constexpr double kCoincide = 1e-3;  // m
 
 // sin^2(p / 2) - sin^2(q / 2), without the cancellation of the difference.
-double haversineDifference(double p, double q) { return std::sin((p - q) / 2) * std::sin((p + q) / 2); }
+double haversineDifference(double p, double q) {
+  return std::sin((p - q) / 2) * std::sin((p + q) / 2);
+}
 
 // Degrees into (-180, 180].
 double normalized(double degrees) {
@@ -43,16 +45,17 @@ GeographicLib::Geodesic makeGeodesic(double a, double f) {
   } catch (const std::exception& e) {
     char text[128];
     std::snprintf(text, sizeof text, "a = %.10g m, f = %.10g", a, f);
-    throw GeodesyError(std::string("The grid's ellipsoid (") + text + ") is not a valid ellipsoid: " +
-                       e.what());
+    throw GeodesyError(std::string("The grid's ellipsoid (") + text +
+                       ") is not a valid ellipsoid: " + e.what());
   }
 }
 
 void checkPlace(LatLon p, const char* station) {
   if (!(std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90)) {
-    throw GeodesyError(std::string("Station ") + station +
-                       " is not a place on the ellipsoid: its latitude and longitude must be finite "
-                       "and the latitude within 90 degrees");
+    throw GeodesyError(
+        std::string("Station ") + station +
+        " is not a place on the ellipsoid: its latitude and longitude must be finite "
+        "and the latitude within 90 degrees");
   }
 }
 
@@ -136,8 +139,8 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side,
   for (int n = 1; n <= maxInverses_; ++n) {
     const double theta = 2 * std::asin(std::sqrt(h));
     double lat = 0, lon = 0, azimuthFromA = 0, reduced = 0;
-    geodesic_.Direct(A_.lat, A_.lon, azimuthAB_ + turn * theta / kRadian, Da, lat, lon, azimuthFromA,
-                     reduced);
+    geodesic_.Direct(A_.lat, A_.lon, azimuthAB_ + turn * theta / kRadian, Da, lat, lon,
+                     azimuthFromA, reduced);
     double sB = 0, azimuthAtB = 0, azimuthFromB = 0;
     geodesic_.Inverse(B_.lat, B_.lon, lat, lon, sB, azimuthAtB, azimuthFromB);
     if (std::abs(sB - Db) <= kRangeTolerance) {

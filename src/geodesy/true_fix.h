@@ -67,9 +67,9 @@ struct TrueCrossings {
 
 // Ranges measured to the stations from one place.
 struct Ranges {
-  double fromA = 0;      // s(P, A), m
-  double fromB = 0;      // s(P, B), m
-  double azimuthA = 0;   // azimuth at A towards P, degrees
+  double fromA = 0;     // s(P, A), m
+  double fromB = 0;     // s(P, B), m
+  double azimuthA = 0;  // azimuth at A towards P, degrees
   Side side = Side::Right;
 };
 
@@ -93,7 +93,7 @@ class TrueFix {
   const GeographicLib::Geodesic& geodesic() const { return geodesic_; }
   LatLon stationA() const { return A_; }
   LatLon stationB() const { return B_; }
-  double baseline() const { return baseline_; }  // s(A, B), m
+  double baseline() const { return baseline_; }    // s(A, B), m
   double azimuthAB() const { return azimuthAB_; }  // at A towards B, degrees
 
   // How far the ellipsoid took the last crossings of a line from the sphere's

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -30,7 +31,8 @@ namespace {
 // is rethrown, the one a serial run would have met first; tasks beyond it are
 // skipped.
 template <class Task>
-void forEachIndex(std::size_t count, unsigned threads, const GridEllipsoid& grid, const Task& task) {
+void forEachIndex(std::size_t count, unsigned threads, const GridEllipsoid& grid,
+                  const Task& task) {
   if (count == 0) return;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
@@ -85,7 +87,8 @@ std::string kilometres(double metres) {
 
 // The grid's toGeographic with its failures as a reason; nothing when the
 // point is outside the projection's domain.
-std::optional<LatLon> geographic(const GridEllipsoid& grid, double X, double Y, std::string& reason) {
+std::optional<LatLon> geographic(const GridEllipsoid& grid, double X, double Y,
+                                 std::string& reason) {
   try {
     const LatLon p = grid.toGeographic(X, Y);
     if (std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90) return p;
@@ -143,7 +146,8 @@ struct EdgeSample {
   double difference() const { return ranges.fromA - ranges.fromB; }
 };
 
-Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, GroundPoint p, std::size_t& solutions) {
+Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, GroundPoint p,
+                std::size_t& solutions) {
   solutions += 2;
   return fix.ranges(sheetPlace(grid, p.X, p.Y));
 }
@@ -198,8 +202,31 @@ std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFi
     turns.push_back({w, rangesAt(fix, grid, edge.at(w), solutions)});
   }
   samples.insert(samples.end(), turns.begin(), turns.end());
-  std::sort(samples.begin(), samples.end(), [](const EdgeSample& a, const EdgeSample& b) { return a.w < b.w; });
+  std::sort(samples.begin(), samples.end(),
+            [](const EdgeSample& a, const EdgeSample& b) { return a.w < b.w; });
   return samples;
+}
+
+// The least range from A on the sheet's edges: the least sample of each edge,
+// refined between its neighbours to 1 mm along the edge.
+double leastRangeFromA(const std::array<Edge, 4>& edges,
+                       const std::array<std::vector<EdgeSample>, 4>& samples, const TrueFix& fix,
+                       const GridEllipsoid& grid, std::size_t& solutions) {
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const std::vector<EdgeSample>& s = samples[i];
+    const auto nearest = std::min_element(
+        s.begin(), s.end(),
+        [](const EdgeSample& a, const EdgeSample& b) { return a.ranges.fromA < b.ranges.fromA; });
+    const std::size_t k = static_cast<std::size_t>(nearest - s.begin());
+    const double from = s[k == 0 ? 0 : k - 1].w, to = s[std::min(k + 1, s.size() - 1)].w;
+    auto negativeRange = [&](double w) {
+      return -rangesAt(fix, grid, edges[i].at(w), solutions).fromA;
+    };
+    const double w = largestOn(from, to, negativeRange);
+    least = std::min({least, nearest->ranges.fromA, -negativeRange(w)});
+  }
+  return least;
 }
 
 // ---------------------------------------------------------------- one line
@@ -232,7 +259,8 @@ class Curve {
     const double sigma = s_ * std::hypot(1.0, t / b_);
     const double Da = (sigma + delta_) / 2;
     const double Db = Da - delta_;
-    const auto c = fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left, t >= 0 ? &right_ : &left_);
+    const auto c =
+        fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left, t >= 0 ? &right_ : &left_);
     if (!c) return std::nullopt;
     solutions += static_cast<std::size_t>(c->inverses);
     return gridPlace(grid_, c->at);
@@ -274,11 +302,11 @@ struct Run {
   const std::array<std::vector<EdgeSample>, 4>& samples;
   const RunValues& v;
   double Dmin, Dmax, step;
-  double longestSegment;  // of a course, grid metres
+  double longestSegment = 0;  // of a course, grid metres
   // Ranges from B that reach the sheet, and the one side of the line through
   // the stations the sheet lies on when it lies clear of that line.
-  double DbLow, DbHigh;
-  std::optional<Side> onlySide;
+  double DbLow = 0, DbHigh = 0;
+  std::optional<Side> onlySide = std::nullopt;
 };
 
 // A bound on the ranges from B over the sheet, and the side the sheet keeps
@@ -389,7 +417,8 @@ void refine(Curve& curve, const Run& run, Vertex a, Vertex b, int depth,
   if (depth < 48 && b.t - a.t > 1e-6) {
     const double t = a.t + (b.t - a.t) / 2;
     if (const auto m = curve.at(t, solutions)) {
-      if (distance(a.p, b.p) > run.longestSegment || distanceToSegment(*m, a.p, b.p) > kChordTolerance) {
+      if (distance(a.p, b.p) > run.longestSegment ||
+          distanceToSegment(*m, a.p, b.p) > kChordTolerance) {
         refine(curve, run, a, {t, *m}, depth + 1, out, solutions);
         refine(curve, run, {t, *m}, b, depth + 1, out, solutions);
         return;
@@ -410,19 +439,25 @@ void traceCourse(const Run& run, const GridEllipsoid& grid, LineResult& line) {
     const std::vector<EdgeSample>& s = run.samples[e];
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
       if ((s[i].difference() - delta < 0) != (s[i + 1].difference() - delta < 0)) {
-        crossings.push_back(edgeCrossing(run, grid, run.edges[e], curve, delta, s[i], s[i + 1], solutions));
+        crossings.push_back(
+            edgeCrossing(run, grid, run.edges[e], curve, delta, s[i], s[i + 1], solutions));
       }
     }
   }
-  std::sort(crossings.begin(), crossings.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+  std::sort(crossings.begin(), crossings.end(),
+            [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
   // A line through a corner crosses both its edges there.
-  crossings.erase(std::unique(crossings.begin(), crossings.end(),
-                              [](const Vertex& a, const Vertex& b) { return distance(a.p, b.p) < 0.01; }),
-                  crossings.end());
+  crossings.erase(
+      std::unique(crossings.begin(), crossings.end(),
+                  [](const Vertex& a, const Vertex& b) { return distance(a.p, b.p) < 0.01; }),
+      crossings.end());
 
   std::vector<Vertex> listed;
-  for (const TruePoint& p : line.truth.listed) listed.push_back({curve.parameter(p.Da, p.Db, p.side), p.at});
-  std::sort(listed.begin(), listed.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+  for (const TruePoint& p : line.truth.listed) {
+    listed.push_back({curve.parameter(p.Da, p.Db, p.side), p.at});
+  }
+  std::sort(listed.begin(), listed.end(),
+            [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
 
   for (std::size_t j = 0; j + 1 < crossings.size(); ++j) {
     const Vertex& from = crossings[j];
@@ -454,7 +489,8 @@ Single cornerLine(const Ranges& r, double baseline, double wavelength) {
 // The plane calculation's refusals, with its messages.
 void refuseEndlessSweep(const RunValues& v) {
   if (!(v.c > 0)) {
-    throw grid::RunRefused("The scale must be greater than zero: enter a positive scale denominator");
+    throw grid::RunRefused(
+        "The scale must be greater than zero: enter a positive scale denominator");
   }
   if (!(v.Gmin < v.Gmax)) return;
   constexpr Single kExactWhole = 16777216.0f;
@@ -518,7 +554,9 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
 
   const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
   TrueRunStats stats;
-  auto corner = [&](double X, double Y) { return rangesAt(fix, grid, {X, Y}, stats.courseSolutions); };
+  auto corner = [&](double X, double Y) {
+    return rangesAt(fix, grid, {X, Y}, stats.courseSolutions);
+  };
   const Ranges sw = corner(v.Xs, v.Yw), nw = corner(v.Xn, v.Yw), ne = corner(v.Xn, v.Ye),
                se = corner(v.Xs, v.Ye);
   v.Dasw = store(sw.fromA / 1000);
@@ -565,25 +603,10 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   });
   for (std::size_t n : edgeSolutions) stats.courseSolutions += n;
 
-  // The sweep starts at the range of the sheet's point nearest A: zero when A
-  // is on the sheet, else the least range on its edges.
-  double Dmin = 0;
-  if (!sheet.contains({v.Xa, v.Ya})) {
-    Dmin = Dmax;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      const std::vector<EdgeSample>& s = samples[i];
-      const auto least = std::min_element(s.begin(), s.end(), [](const EdgeSample& a, const EdgeSample& b) {
-        return a.ranges.fromA < b.ranges.fromA;
-      });
-      const std::size_t k = static_cast<std::size_t>(least - s.begin());
-      const double from = s[k == 0 ? 0 : k - 1].w, to = s[std::min(k + 1, s.size() - 1)].w;
-      auto negativeRange = [&](double w) {
-        return -rangesAt(fix, grid, edges[i].at(w), stats.courseSolutions).fromA;
-      };
-      const double w = largestOn(from, to, negativeRange);
-      Dmin = std::min({Dmin, least->ranges.fromA, -negativeRange(w)});
-    }
-  }
+  // The sweep starts at the range of the sheet's point nearest A.
+  const double Dmin = sheet.contains({v.Xa, v.Ya})
+                          ? 0
+                          : leastRangeFromA(edges, samples, fix, grid, stats.courseSolutions);
   v.Dmin = store(Dmin / 1000);
 
   // Ranges across the sheet span about its diagonal; a grid that stretches
@@ -591,7 +614,8 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   const double step = double(v.c) * 5000;  // 5 cm of paper, metres on the ground
   if (v.Gmin < v.Gmax && (Dmax - Dmin) / step > 4.0 * grid::kMaxPrintedDiagonalCm / 5) {
     throw grid::RunRefused(
-        "The sheet's ranges from ВМ span more than 80 m of paper: enter a larger scale denominator");
+        "The sheet's ranges from ВМ span more than 80 m of paper: enter a larger scale "
+        "denominator");
   }
 
   std::vector<LineResult> lines;
@@ -604,7 +628,8 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   // Courses: segments no longer than 1/32 of the diagonal keep the test of
   // their middles reliable where the line's bend changes.
   const double diagonal = std::hypot(Xhigh - Xlow, Yhigh - Ylow);
-  Run run{fix, sheet, edges, samples, v, Dmin, Dmax, step, std::max(diagonal / 32, 0.05), 0, 0, std::nullopt};
+  Run run{fix, sheet, edges, samples, v, Dmin, Dmax, step};
+  run.longestSegment = std::max(diagonal / 32, 0.05);
   screen(samples, sheet.contains({v.Xb, v.Yb}), run);
   forEachIndex(lines.size(), threads, grid, [&](std::size_t i, const GridEllipsoid& own) {
     listPoints(run, own, lines[i]);
@@ -615,7 +640,8 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   for (LineResult& line : lines) {
     stats.crossings += line.stats.crossings;
     stats.inverses += line.stats.inverses;
-    stats.mostInversesPerCrossing = std::max(stats.mostInversesPerCrossing, line.stats.mostInversesPerCrossing);
+    stats.mostInversesPerCrossing =
+        std::max(stats.mostInversesPerCrossing, line.stats.mostInversesPerCrossing);
     stats.courseSolutions += line.stats.courseSolutions;
     result.lattice.lines.push_back(std::move(line.drawn));
     result.lines.push_back(std::move(line.truth));
@@ -656,7 +682,8 @@ class PlaneBranch {
   // The unit normal of the line at p, towards growing range difference, and
   // the gradient's length.
   GroundPoint normal(GroundPoint p, double& gradient) const {
-    const double ra = std::hypot(p.X - v_.Xa, p.Y - v_.Ya), rb = std::hypot(p.X - v_.Xb, p.Y - v_.Yb);
+    const double ra = std::hypot(p.X - v_.Xa, p.Y - v_.Ya),
+                 rb = std::hypot(p.X - v_.Xb, p.Y - v_.Yb);
     const double gx = (p.X - v_.Xa) / ra - (p.X - v_.Xb) / rb;
     const double gy = (p.Y - v_.Ya) / ra - (p.Y - v_.Yb) / rb;
     gradient = std::hypot(gx, gy);
@@ -715,8 +742,8 @@ Measure measure(const PlaneBranch& branch, const TrueFix& fix, const GridEllipso
 
 }  // namespace
 
-ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid, unsigned threads,
-                                 int samplesPerLine) {
+ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid,
+                                 unsigned threads, int samplesPerLine) {
   const RunValues& v = run.lattice.values;
   const TrueFix fix(grid.a(), grid.f(), run.A, run.B);
   const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
@@ -733,7 +760,8 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
     if (!branch.valid()) return;
     const double delta = run.lines[i].rangeDifference;
     double tmin = branch.parameter({v.Xs, v.Yw}), tmax = tmin;
-    for (GroundPoint c : {GroundPoint{v.Xn, v.Yw}, GroundPoint{v.Xn, v.Ye}, GroundPoint{v.Xs, v.Ye}}) {
+    for (GroundPoint c :
+         {GroundPoint{v.Xn, v.Yw}, GroundPoint{v.Xn, v.Ye}, GroundPoint{v.Xs, v.Ye}}) {
       tmin = std::min(tmin, branch.parameter(c));
       tmax = std::max(tmax, branch.parameter(c));
     }

@@ -66,31 +66,33 @@ Entries entriesFromTexts(const std::array<std::string, 10>& texts);
 struct TruePoint {
   grid::GroundPoint at;  // grid metres
   LatLon geo;
-  double Da = 0, Db = 0;  // its ranges from A and B, m
-  Side side = Side::Right;
+  double Da = 0, Db = 0;    // its ranges from A and B, m
+  Side side = Side::Right;  // Right where the circles touch
 };
 
 struct TrueLine {
-  double rangeDifference = 0;    // G*W - s(A, B), m
+  double rangeDifference = 0;     // G*W - s(A, B), m
   std::vector<TruePoint> listed;  // as DrawnLine::listed, one for one
 };
 
 struct TrueRunStats {
-  std::size_t crossings = 0;         // crossings solved for listed points
-  std::size_t inverses = 0;          // geodesic inverse solutions they took
+  std::size_t crossings = 0;  // crossings solved for the listing (those that
+                              // cannot be on the sheet are not solved)
+  std::size_t inverses = 0;   // geodesic inverse solutions they took
   int mostInversesPerCrossing = 0;
-  std::size_t courseSolutions = 0;  // geodesic inverse solutions of the courses and edges
+  std::size_t courseSolutions = 0;  // inverse solutions for the sheet's edges and the courses
 };
 
 // A run on the ellipsoid. lattice.values holds the run's values rounded to
 // Single in the plane calculation's units (km, m): sheet, stations,
 // wavelength and c as entered; Diag the sheet's diagonal in the grid (paper
 // is the grid); Dab, the corner ranges, Dmin and Dmax geodesic; the line
-// numbers and dG as used. Each listed point's offsets and texts are made as
-// the plane calculation makes them; lines' pieces run from edge crossing to
-// edge crossing (each on its edge and within 1 mm of its line) through the
-// listed points, with vertices close enough that the straight segments stay
-// within 5 cm on the ground of the line.
+// numbers and dG as used (the sweep itself runs on the unrounded ranges).
+// Each listed point's offsets and texts are made as the plane calculation
+// makes them; lines' pieces run from edge crossing to edge crossing (each on
+// its edge and within 0.1 mm of its line) through the listed points, with
+// vertices close enough that the straight segments stay within 5 cm on the
+// ground of the line.
 struct TrueLattice {
   grid::Lattice lattice;
   std::vector<TrueLine> lines;  // one for one with lattice.lines
@@ -110,10 +112,10 @@ TrueLattice trueLattice(const Entries& entries, const GridEllipsoid& grid, unsig
 // grid::rangeDifference) lies from true line G, at its largest on the sheet.
 struct LineDifference {
   grid::Single G = 0;
-  double metres = 0;       // on the ground (grid metres)
-  double paperMm = 0;      // on the printed sheet
-  grid::GroundPoint at;    // the place on the true line
-  grid::GroundPoint plane; // the nearest place on the plane line
+  double metres = 0;        // on the ground (grid metres)
+  double paperMm = 0;       // on the printed sheet
+  grid::GroundPoint at;     // the place on the true line
+  grid::GroundPoint plane;  // the place on the plane line, whose normal leads to `at`
 };
 
 struct ModelComparison {

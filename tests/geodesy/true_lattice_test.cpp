@@ -53,7 +53,9 @@ class GaussKrugerZone4 : public GridEllipsoid {
   }
   double a() const override { return kA; }
   double f() const override { return kF; }
-  std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<GaussKrugerZone4>(); }
+  std::unique_ptr<GridEllipsoid> clone() const override {
+    return std::make_unique<GaussKrugerZone4>();
+  }
 
  private:
   static constexpr double kLon0 = 21, kFalseEasting = 4'500'000;
@@ -68,7 +70,9 @@ class DegreeGrid : public GridEllipsoid {
     if (!(std::abs(X) <= 9e6)) throw std::out_of_range("beyond a pole");
     return {X / 1e5, Y / 1e5};
   }
-  std::pair<double, double> toGrid(double lat, double lon) const override { return {lat * 1e5, lon * 1e5}; }
+  std::pair<double, double> toGrid(double lat, double lon) const override {
+    return {lat * 1e5, lon * 1e5};
+  }
   double a() const override { return kA; }
   double f() const override { return kF; }
   std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<DegreeGrid>(); }
@@ -99,7 +103,8 @@ std::vector<double> geodSolveDistances(const std::vector<Pair>& pairs) {
   {
     std::ofstream out(input);
     out.precision(17);
-    for (const Pair& p : pairs) out << p.from.lat << ' ' << p.from.lon << ' ' << p.to.lat << ' ' << p.to.lon << '\n';
+    for (const Pair& p : pairs)
+      out << p.from.lat << ' ' << p.from.lon << ' ' << p.to.lat << ' ' << p.to.lon << '\n';
   }
   const std::string command =
       "'" + program + "' -i -e 6378245 1/298.3 -p 9 < '" + input.string() + "'";
@@ -210,8 +215,8 @@ void expectListedAndCourses(const TrueLattice& r) {
       EXPECT_NEAR(ranging.rangeDifference(p.at), ranging.delta(line.G), 1e-3) << "line " << line.G;
       if (k > 0) {
         const TruePoint& before = truth.listed[k - 1];
-        EXPECT_TRUE(before.Da < p.Da || (before.Da == p.Da && before.side == Side::Right &&
-                                         p.side == Side::Left))
+        EXPECT_TRUE(before.Da < p.Da ||
+                    (before.Da == p.Da && before.side == Side::Right && p.side == Side::Left))
             << "line " << line.G << " point " << k;
       }
     }
@@ -310,8 +315,8 @@ TEST(TrueFix, CirclesThatDoNotMeetOrTouch) {
   const GaussKrugerZone4 gk;
   const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000));
   const double s = fix.baseline();
-  EXPECT_EQ(fix.fix(10000, 10000).count, 0);           // short of the baseline
-  EXPECT_EQ(fix.fix(s + 30000, 20000).count, 0);       // range difference beyond the baseline
+  EXPECT_EQ(fix.fix(10000, 10000).count, 0);      // short of the baseline
+  EXPECT_EQ(fix.fix(s + 30000, 20000).count, 0);  // range difference beyond the baseline
   EXPECT_EQ(fix.fix(10000, s + 20000).count, 0);
   EXPECT_EQ(fix.fix(1000, -5).count, 0);
   EXPECT_EQ(fix.fix(std::nan(""), 1000).count, 0);
@@ -343,12 +348,14 @@ TEST(TrueFix, RefusesStationsItCannotRangeBetween) {
 
 TEST(TrueFix, ACrossingThatDoesNotSettleIsReported) {
   const GaussKrugerZone4 gk;
-  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000), 1);
+  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000),
+                    1);
   try {
     fix.fix(100000, 120000);
     ADD_FAILURE() << "one geodesic solution settled the crossing";
   } catch (const NoConvergence& e) {
-    EXPECT_THAT(e.what(), HasSubstr("100.000 km from ВМ and 120.000 km from ВЩ did not settle to 0.1 mm"));
+    EXPECT_THAT(e.what(),
+                HasSubstr("100.000 km from ВМ and 120.000 km from ВЩ did not settle to 0.1 mm"));
   }
 }
 
@@ -413,7 +420,8 @@ TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
       const auto shownEast = numeric::parseFloat(text.eastText);
       ASSERT_TRUE(shownNorth && shownEast) << text.northText << " " << text.eastText;
       auto allowance = [cm](double metres) {
-        return (std::nextafter(float(metres), 1e30f) - float(metres)) / 2 / cm + std::abs(metres / cm) * 1e-14;
+        return (std::nextafter(float(metres), 1e30f) - float(metres)) / 2 / cm +
+               std::abs(metres / cm) * 1e-14;
       };
       EXPECT_NEAR(double(*shownNorth), north, allowance(p.at.X - v.Xs)) << text.northText;
       EXPECT_NEAR(double(*shownEast), east, allowance(p.at.Y - v.Yw)) << text.eastText;
@@ -426,7 +434,8 @@ TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
         EXPECT_TRUE(onEdge(v, end)) << "line " << line.G;
         // Within 1 cm of the line: the range difference's error over the
         // gradient's length.
-        const double gradient = std::abs(ranging.rangeDifference(end) - delta) / ranging.offLine(end, line.G);
+        const double gradient =
+            std::abs(ranging.rangeDifference(end) - delta) / ranging.offLine(end, line.G);
         EXPECT_LE(std::abs(s[q] - s[q + 1] - delta), 0.01 * gradient) << "line " << line.G;
         q += 2;
       }
@@ -580,7 +589,8 @@ TEST(Comparison, LargestDifferenceAgreesWithIndependentSampling) {
     GroundPoint q = p;
     for (int k = 0; k < 30; ++k) {
       const double ra = std::hypot(q.X - v.Xa, q.Y - v.Ya), rb = std::hypot(q.X - v.Xb, q.Y - v.Yb);
-      const double gx = (q.X - v.Xa) / ra - (q.X - v.Xb) / rb, gy = (q.Y - v.Ya) / ra - (q.Y - v.Yb) / rb;
+      const double gx = (q.X - v.Xa) / ra - (q.X - v.Xb) / rb,
+                   gy = (q.Y - v.Ya) / ra - (q.Y - v.Yb) / rb;
       const double f = ra - rb - delta, g2 = gx * gx + gy * gy;
       q = {q.X - f * gx / g2, q.Y - f * gy / g2};
     }
@@ -653,8 +663,10 @@ TEST(Failures, EachEndsTheRunWithItsMessage) {
       {10, "1e-30", "Invalid floating point operation"},
       {1, "1e39", "Floating point overflow"},
       {5, "0", "The scale must be greater than zero: enter a positive scale denominator"},
-      {5, "0.1", "The sheet would be more than 20 m across on paper: enter a larger scale denominator"},
-      {10, "1e-6", "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength"},
+      {5, "0.1",
+       "The sheet would be more than 20 m across on paper: enter a larger scale denominator"},
+      {10, "1e-6",
+       "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength"},
       {3, "abc", "'abc' is not a valid floating point value"},
   };
   for (const Case& c : cases) {
@@ -670,7 +682,8 @@ TEST(Failures, EachEndsTheRunWithItsMessage) {
 
   Entries broken = entriesFromTexts(kDefaultEntries);
   broken.Xa = std::nan("");
-  EXPECT_EQ(failure([&] { trueLattice(broken, GaussKrugerZone4()); }), "Invalid floating point operation");
+  EXPECT_EQ(failure([&] { trueLattice(broken, GaussKrugerZone4()); }),
+            "Invalid floating point operation");
 }
 
 // On a grid that reaches round the earth: stations at nearly opposite ends
@@ -693,7 +706,8 @@ TEST(Failures, RangesTooLongToBeUnique) {
   e.Yb = 9'000'000;  // 90 degrees east of A: 10 000 km
   e.Ye = -9'000'000;
   e.Yw = -9'010'000;
-  EXPECT_THAT(failure([&] { trueLattice(e, DegreeGrid()); }), HasSubstr("enter a sheet nearer the stations"));
+  EXPECT_THAT(failure([&] { trueLattice(e, DegreeGrid()); }),
+              HasSubstr("enter a sheet nearer the stations"));
 }
 
 // Runs whose lines are sparse or numbered backwards end like the plane
