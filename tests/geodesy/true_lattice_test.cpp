@@ -147,12 +147,17 @@ class Ranging {
     geodesic_.Inverse(B_.lat, B_.lon, g.lat, g.lon, sb);
     return sa - sb;
   }
-  // Distance in grid metres from p to line G: its range difference's error
-  // over the gradient's length, by central differences of 1 m.
-  double offLine(GroundPoint p, grid::Single G) const {
+  // The length of the range difference's gradient in the grid, by central
+  // differences of 1 m.
+  double gradient(GroundPoint p) const {
     const double gx = (rangeDifference({p.X + 1, p.Y}) - rangeDifference({p.X - 1, p.Y})) / 2;
     const double gy = (rangeDifference({p.X, p.Y + 1}) - rangeDifference({p.X, p.Y - 1})) / 2;
-    return std::abs(rangeDifference(p) - delta(G)) / std::hypot(gx, gy);
+    return std::hypot(gx, gy);
+  }
+  // Distance in grid metres from p to line G: its range difference's error
+  // over the gradient's length.
+  double offLine(GroundPoint p, grid::Single G) const {
+    return std::abs(rangeDifference(p) - delta(G)) / gradient(p);
   }
 
   // The place on the range circle Da about A, on one side, whose range from B
@@ -361,7 +366,7 @@ TEST(TrueFix, ACrossingThatDoesNotSettleIsReported) {
 
 // ---------------------------------------------------------------- the default run
 
-TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
+TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
   const TrueLattice r = run(kDefaultEntries);
   const RunValues& v = r.lattice.values;
   const GaussKrugerZone4 gk;
@@ -379,10 +384,17 @@ TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
   for (GroundPoint c : corners) add(c);
   std::size_t listed = 0, ends = 0;
   for (const TrueLine& line : r.lines) {
-    for (const TruePoint& p : line.listed) add(p.at), ++listed;
+    for (const TruePoint& p : line.listed) {
+      add(p.at);
+      ++listed;
+    }
   }
   for (const grid::DrawnLine& line : r.lattice.lines) {
-    for (const auto& piece : line.pieces) add(piece.front()), add(piece.back()), ends += 2;
+    for (const auto& piece : line.pieces) {
+      add(piece.front());
+      add(piece.back());
+      ends += 2;
+    }
   }
   ASSERT_GT(listed, 200u);
   ASSERT_GT(ends, 40u);
@@ -434,9 +446,8 @@ TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
         EXPECT_TRUE(onEdge(v, end)) << "line " << line.G;
         // Within 1 cm of the line: the range difference's error over the
         // gradient's length.
-        const double gradient =
-            std::abs(ranging.rangeDifference(end) - delta) / ranging.offLine(end, line.G);
-        EXPECT_LE(std::abs(s[q] - s[q + 1] - delta), 0.01 * gradient) << "line " << line.G;
+        EXPECT_LE(std::abs(s[q] - s[q + 1] - delta), 0.01 * ranging.gradient(end))
+            << "line " << line.G;
         q += 2;
       }
     }
@@ -444,25 +455,27 @@ TEST(DefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve) {
   EXPECT_LE(r.stats.mostInversesPerCrossing, 10);
 }
 
-TEST(DefaultRun, SheetsNearestPointToAStartsTheSweep) {
+TEST(EllipsoidDefaultRun, SheetsNearestPointToAStartsTheSweep) {
   const TrueLattice r = run(kDefaultEntries);
   const RunValues& v = r.lattice.values;
-  // A lies south-west of the sheet, beyond its west edge: the nearest point is
-  // on the west edge. Sampled here every 10 m.
+  // A lies south-west of the sheet: its nearest point is on the west or the
+  // south edge, sampled here every 10 m.
   const GaussKrugerZone4 gk;
   const Ranging ranging(v);
   const GeographicLib::Geodesic geodesic(kA, kF);
   double least = 1e300;
-  for (double X = v.Xs; X <= v.Xn; X += 10) {
-    const LatLon p = gk.toGeographic(X, v.Yw);
+  auto range = [&](double X, double Y) {
+    const LatLon p = gk.toGeographic(X, Y);
     double s = 0;
     geodesic.Inverse(ranging.A().lat, ranging.A().lon, p.lat, p.lon, s);
     least = std::min(least, s);
-  }
+  };
+  for (double X = v.Xs; X <= v.Xn; X += 10) range(X, v.Yw);
+  for (double Y = v.Yw; Y <= v.Ye; Y += 10) range(v.Xs, Y);
   EXPECT_NEAR(double(v.Dmin) * 1000, least, 0.01);
 }
 
-TEST(DefaultRun, ParallelRunEqualsSerialRun) {
+TEST(EllipsoidDefaultRun, ParallelRunEqualsSerialRun) {
   const TrueLattice serial = run(kDefaultEntries, 1);
   const TrueLattice parallel = run(kDefaultEntries, 3);
   ASSERT_EQ(serial.lattice.lines.size(), parallel.lattice.lines.size());
@@ -540,7 +553,7 @@ TEST_P(EveryGeometry, NoCrossingLineGoesWithoutPointsAndAllHoldTheirLines) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, EveryGeometry, ::testing::ValuesIn(kGeometries),
+INSTANTIATE_TEST_SUITE_P(EllipsoidSheets, EveryGeometry, ::testing::ValuesIn(kGeometries),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            for (char& ch : n) {
@@ -552,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, EveryGeometry, ::testing::ValuesIn(kGeometries)
 // Behind station B the lines wrap round it: both arms cross the sheet. At
 // 1:25000 every other line is drawn, among them lines whose turn lies between
 // B and the sheet.
-TEST(Courses, LineLeavingAndReenteringIsDrawnInPieces) {
+TEST(EllipsoidCourses, LineLeavingAndReenteringIsDrawnInPieces) {
   const TrueLattice r = run({"5380000", "5340000", "4415000", "4460000", "25000", "5470000",
                              "4280000", "5390000", "4410000", "0.18"});
   std::size_t split = 0;
@@ -563,7 +576,7 @@ TEST(Courses, LineLeavingAndReenteringIsDrawnInPieces) {
 
 // Over the baseline a line may cross the sheet between two range steps; what
 // is listed and traced still holds its line.
-TEST(Courses, SheetOverTheBaseline) {
+TEST(EllipsoidCourses, SheetOverTheBaseline) {
   const TrueLattice r = run({"5470000", "5400000", "4300000", "4400000", "100000", "5470000",
                              "4280000", "5390000", "4410000", "0.18"});
   std::size_t points = 0;
@@ -577,7 +590,7 @@ TEST(Courses, SheetOverTheBaseline) {
 // For each line, the largest distance on the sheet between true line G and
 // plane line G, found here by sampling the true line along its ranges from A
 // (bisection on each range circle) and projecting onto the plane hyperbola.
-TEST(Comparison, LargestDifferenceAgreesWithIndependentSampling) {
+TEST(PlaneAgainstEllipsoid, LargestDifferenceAgreesWithIndependentSampling) {
   const TrueLattice r = run(kDefaultEntries);
   const ModelComparison comparison = compareWithPlane(r, GaussKrugerZone4());
   const RunValues& v = r.lattice.values;
@@ -643,41 +656,38 @@ std::string failure(const std::function<void()>& action) {
   return "";
 }
 
-TEST(Failures, EachEndsTheRunWithItsMessage) {
+TEST(EllipsoidFailures, EachEndsTheRunWithItsMessage) {
+  const std::string outsideZone = "more than 1000 km from the zone's central meridian";
   struct Case {
-    int edit;
-    std::string text, message;
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
   };
   const Case cases[] = {
-      {7, "9280000",
-       "Station ВМ (X 5470000, Y 9280000) lies outside the sheet's grid (more than 1000 km from "
-       "the zone's central meridian): enter the station in the grid of the sheet"},
-      {9, "-4410000",
-       "Station ВЩ (X 5390000, Y -4410000) lies outside the sheet's grid (more than 1000 km from "
-       "the zone's central meridian): enter the station in the grid of the sheet"},
-      {4, "5600000",
-       "The sheet reaches outside its grid at X 5600000, Y 5600000 (more than 1000 km from the "
-       "zone's central meridian): enter edges within the grid's zone"},
-      {8, "5470000", ""},  // with Y of B below: the stations coincide
-      {10, "0", "Floating point division by zero"},
-      {10, "1e-30", "Invalid floating point operation"},
-      {1, "1e39", "Floating point overflow"},
-      {5, "0", "The scale must be greater than zero: enter a positive scale denominator"},
-      {5, "0.1",
+      {{{7, "9280000"}},
+       "Station ВМ (X 5470000, Y 9280000) lies outside the sheet's grid (" + outsideZone +
+           "): enter the station in the grid of the sheet"},
+      {{{9, "-4410000"}},
+       "Station ВЩ (X 5390000, Y -4410000) lies outside the sheet's grid (" + outsideZone +
+           "): enter the station in the grid of the sheet"},
+      {{{4, "5600000"}},
+       "The sheet reaches outside its grid at X 5600000, Y 5600000 (" + outsideZone +
+           "): enter edges within the grid's zone"},
+      {{{8, "5470000"}, {9, "4280000"}},
+       "Stations ВМ and ВЩ coincide: enter two different stations"},
+      {{{10, "0"}}, "Floating point division by zero"},
+      {{{10, "1e-30"}}, "Invalid floating point operation"},
+      {{{1, "1e39"}}, "Floating point overflow"},
+      {{{5, "0"}}, "The scale must be greater than zero: enter a positive scale denominator"},
+      {{{5, "0.1"}},
        "The sheet would be more than 20 m across on paper: enter a larger scale denominator"},
-      {10, "1e-6",
+      {{{10, "1e-6"}},
        "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength"},
-      {3, "abc", "'abc' is not a valid floating point value"},
+      {{{3, "abc"}}, "'abc' is not a valid floating point value"},
   };
   for (const Case& c : cases) {
     Texts texts = kDefaultEntries;
-    texts[static_cast<std::size_t>(c.edit - 1)] = c.text;
-    std::string expected = c.message;
-    if (c.edit == 8) {
-      texts[8] = texts[6];
-      expected = "Stations ВМ and ВЩ coincide: enter two different stations";
-    }
-    EXPECT_EQ(failure([&] { run(texts); }), expected) << c.text;
+    for (const auto& [edit, text] : c.entries) texts[static_cast<std::size_t>(edit - 1)] = text;
+    EXPECT_EQ(failure([&] { run(texts); }), c.message) << c.entries.front().second;
   }
 
   Entries broken = entriesFromTexts(kDefaultEntries);
@@ -688,7 +698,7 @@ TEST(Failures, EachEndsTheRunWithItsMessage) {
 
 // On a grid that reaches round the earth: stations at nearly opposite ends
 // of it, or a sheet that far from the stations.
-TEST(Failures, RangesTooLongToBeUnique) {
+TEST(EllipsoidFailures, RangesTooLongToBeUnique) {
   Entries e;
   e.Xs = 0;
   e.Xn = 10000;
@@ -712,7 +722,7 @@ TEST(Failures, RangesTooLongToBeUnique) {
 
 // Runs whose lines are sparse or numbered backwards end like the plane
 // calculation's: every line drawn.
-TEST(Failures, RunsThatWouldBeLongEndWithTheirLines) {
+TEST(EllipsoidFailures, RunsThatWouldBeLongEndWithTheirLines) {
   for (const char* wavelength : {"10", "-0.18", "1e-3"}) {
     Texts texts = kDefaultEntries;
     texts[9] = wavelength;
