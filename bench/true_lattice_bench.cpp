@@ -1,10 +1,10 @@
 // Speed of the lattice on the ellipsoid: the time per true point against one
 // geodesic inverse solution, and whole runs on the ellipsoid against the plane
 // calculation's. The ratios are printed after the table.
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/TransverseMercator.hpp>
 #include <benchmark/benchmark.h>
 
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -135,7 +135,12 @@ void BM_TrueRun(benchmark::State& state) {
   state.counters["points"] = double(points);
   state.counters["vertices"] = double(vertices);
 }
-BENCHMARK(BM_TrueRun)->Arg(100000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrueRun)
+    ->Arg(100000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 class NullWindow : public grid::WindowOps {
  public:
@@ -158,53 +163,58 @@ void BM_PlaneRun(benchmark::State& state) {
   }
   state.counters["points"] = static_cast<double>(w.lines / 2);
 }
-BENCHMARK(BM_PlaneRun)->Arg(100000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneRun)
+    ->Arg(100000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
-// The console table, then the ratios between benchmarks of this run.
+// The console table, then the ratios between benchmarks of this run: by the
+// processor time (of every thread, for the runs), which is steady on a shared
+// machine, and for the runs also by the time on the clock.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       // With repetitions, the median stands for the benchmark.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      // Nanoseconds per run, or per point where a run makes several: real
-      // time for the runs that use every core, the thread's own time for the
-      // others, which is steadier on a shared machine.
-      const std::string name = run.run_name.str();
-      const bool real = name.size() > 10 && name.compare(name.size() - 10, 10, "/real_time") == 0;
-      double nanoseconds = (real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
-                           benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      // Nanoseconds per run, or per point where a run makes several.
+      double perItem = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const auto points = run.counters.find("points_per_fix");
-      if (points != run.counters.end() && points->second.value > 0)
-        nanoseconds /= points->second.value;
-      nanoseconds_[name] = nanoseconds;
+      if (points != run.counters.end() && points->second.value > 0) perItem /= points->second.value;
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      processor_[name] = run.GetAdjustedCPUTime() * perItem;
+      clock_[name] = run.GetAdjustedRealTime() * perItem;
     }
     ConsoleReporter::ReportRuns(runs);
   }
+
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto ratio = [this](const char* what, const std::string& a, const std::string& b) {
-      if (nanoseconds_.count(a) && nanoseconds_.count(b)) {
-        std::printf("%-52s %8.2f\n", what, nanoseconds_[a] / nanoseconds_[b]);
-      }
+    std::printf("\n%-56s %10s\n", "per point, processor time", "ns");
+    for (const char* name : {"BM_GeodesicInverse", "BM_TruePoint", "BM_TruePointAlongLine"}) {
+      std::printf("%-56s %10.0f\n", name, processor_[name]);
+    }
+    std::printf("\n%-56s %10s %10s\n", "ratios", "processor", "clock");
+    auto ratio = [this](const char* what, const std::string& a, const std::string& b,
+                        bool withClock) {
+      if (!processor_.count(a) || !processor_.count(b)) return;
+      std::printf("%-56s %10.2f", what, processor_[a] / processor_[b]);
+      if (withClock) std::printf(" %10.2f", clock_[a] / clock_[b]);
+      std::printf("\n");
     };
-    std::printf("\nratios\n");
-    std::printf("%-52s %8.0f ns\n", "one geodesic inverse solution",
-                nanoseconds_["BM_GeodesicInverse"]);
-    std::printf("%-52s %8.0f ns\n", "one true point, alone", nanoseconds_["BM_TruePoint"]);
-    std::printf("%-52s %8.0f ns\n", "one true point, along its line",
-                nanoseconds_["BM_TruePointAlongLine"]);
-    ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse");
+    ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse",
+          false);
     ratio("true point along its line / geodesic inverse solution", "BM_TruePointAlongLine",
-          "BM_GeodesicInverse");
-    ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000/real_time",
-          "BM_PlaneRun/100000/real_time");
-    ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000/real_time",
-          "BM_PlaneRun/10000/real_time");
+          "BM_GeodesicInverse", false);
+    ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000", "BM_PlaneRun/100000", true);
+    ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000", "BM_PlaneRun/10000", true);
   }
 
  private:
-  std::map<std::string, double> nanoseconds_;
+  std::map<std::string, double> processor_, clock_;
 };
 
 }  // namespace
