@@ -1,10 +1,10 @@
 // Speed of the lattice on the ellipsoid: the time per true point against one
 // geodesic inverse solution, and whole runs on the ellipsoid against the plane
 // calculation's. The ratios are printed after the table.
-#include <benchmark/benchmark.h>
-
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/TransverseMercator.hpp>
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstdio>
 #include <map>
