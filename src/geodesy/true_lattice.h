@@ -1,0 +1,132 @@
+// The lattice of the chain on the ellipsoid: line G is the set of points whose
+// geodesic range from ВМ (A) less the geodesic range from ВЩ (B) is
+// G*W - s(A, B), with s the geodesic distance on the ellipsoid of the sheet's
+// grid. The stations, the sheet and every point go between the grid and the
+// ellipsoid through that grid's projection.
+//
+// The run draws, samples and lists as the plane calculation does: line numbers
+// from the sheet's corners (with geodesic ranges), the same step between drawn
+// lines, a point every 5 cm of paper of range from A along each drawn line,
+// from the range of the sheet's point nearest A to its farthest corner, both
+// crossings (right-hand first), only points on the sheet, listed by line, then
+// by range, with the plane calculation's texts. Each drawn line's course is
+// traced from edge to edge. Lines are computed in parallel, one projection
+// per thread; the result is that of a serial run.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geodesy/true_fix.h"
+#include "geometry/lattice.h"
+
+namespace hg::geodesy {
+
+// The sheet's grid: its projection between grid metres (X northing, Y
+// easting) and the ellipsoid. One instance serves one thread; clone() makes
+// another for the next.
+class GridEllipsoid {
+ public:
+  virtual ~GridEllipsoid() = default;
+  // Throws (any std::exception) for a point outside the projection's domain.
+  virtual LatLon toGeographic(double X, double Y) const = 0;
+  // (X, Y); may throw for a place outside the domain, which is then off the
+  // sheet.
+  virtual std::pair<double, double> toGrid(double lat, double lon) const = 0;
+  virtual double a() const = 0;  // semi-major axis, m
+  virtual double f() const = 0;  // flattening
+  virtual std::unique_ptr<GridEllipsoid> clone() const = 0;
+};
+
+// A station or a corner of the sheet outside the projection's domain.
+class OutsideGrid : public GeodesyError {
+ public:
+  using GeodesyError::GeodesyError;
+};
+
+// The ten entries of a run: sheet edges and stations in grid metres, the
+// scale denominator, the wavelength in km.
+struct Entries {
+  double Xn = 0, Xs = 0, Yw = 0, Ye = 0;
+  double scale = 0;
+  double Xa = 0, Ya = 0, Xb = 0, Yb = 0;
+  double wavelength = 0;  // km
+};
+
+// The entries as the plane calculation reads the entry texts: each number
+// rounded to Single, the scale as read. Both models then start from the same
+// values. Throws numeric::ConversionError or numeric::FloatFault.
+Entries entriesFromTexts(const std::array<std::string, 10>& texts);
+
+// A listed point as computed, before its offsets are rounded to Single.
+struct TruePoint {
+  geometry::GroundPoint at;  // grid metres
+  LatLon geo;
+  double Da = 0, Db = 0;    // its ranges from A and B, m
+  Side side = Side::Right;  // Right where the circles touch
+};
+
+struct TrueLine {
+  double rangeDifference = 0;     // G*W - s(A, B), m
+  std::vector<TruePoint> listed;  // as DrawnLine::listed, one for one
+};
+
+struct TrueRunStats {
+  std::size_t crossings = 0;  // crossings solved for the listing (those that
+                              // cannot be on the sheet are not solved)
+  std::size_t inverses = 0;   // geodesic inverse solutions they took
+  int mostInversesPerCrossing = 0;
+  std::size_t courseSolutions = 0;  // inverse solutions for the sheet's edges and the courses
+};
+
+// A run on the ellipsoid. lattice.values holds the run's values rounded to
+// Single in the plane calculation's units (km, m): sheet, stations,
+// wavelength and c as entered; Diag the sheet's diagonal in the grid (paper
+// is the grid); Dab, the corner ranges, Dmin and Dmax geodesic; the line
+// numbers and dG as used (the sweep itself runs on the unrounded ranges).
+// Each listed point's offsets and texts are made as the plane calculation
+// makes them; lines' pieces run from edge crossing to edge crossing (each on
+// its edge and within 0.1 mm of its line) through the listed points, with
+// vertices close enough that the straight segments stay within 5 cm on the
+// ground of the line.
+struct TrueLattice {
+  geometry::Lattice lattice;
+  std::vector<TrueLine> lines;  // one for one with lattice.lines
+  LatLon A, B;                  // the stations on the ellipsoid
+  double baseline = 0;          // s(A, B), m
+  double wavelength = 0;        // W, m
+  TrueRunStats stats;
+};
+
+// One run. threads 0 uses every core. Throws numeric::Error: the plane
+// calculation's refusals and faults (grid::RunRefused, numeric::FloatFault)
+// for the same entries, OutsideGrid, StationsRefused, NoConvergence, or
+// GeodesyError for a broken ellipsoid.
+TrueLattice trueLattice(const Entries& entries, const GridEllipsoid& grid, unsigned threads = 0);
+
+// How far line G of the plane calculation (the hyperbola of grid distances,
+// geometry::rangeDifference) lies from true line G, at its largest on the sheet.
+struct LineDifference {
+  grid::Single G = 0;
+  double metres = 0;        // on the ground (grid metres)
+  double paperMm = 0;       // on the printed sheet
+  geometry::GroundPoint at;     // the place on the true line
+  geometry::GroundPoint plane;  // the place on the plane line, whose normal leads to `at`
+};
+
+struct ModelComparison {
+  std::vector<LineDifference> lines;  // every drawn line on the sheet, in run order
+  LineDifference largest;
+};
+
+// Samples each plane line across the sheet (samplesPerLine places), measures
+// along its normal to the true line, and refines the largest; a place counts
+// where the true line is on the sheet.
+ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid,
+                                 unsigned threads = 0, int samplesPerLine = 400);
+
+}  // namespace hg::geodesy
