@@ -66,10 +66,10 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         bytes = pointsTable(chart, TableFormat::Csv, tools.place);
         break;
       case FileKind::GeoJson:
-        bytes = geoJson(chart, *tools.place);
+        bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
         break;
       case FileKind::Kml:
-        bytes = kml(chart, *tools.place);
+        bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
         break;
       case FileKind::Shapefile: {
         std::string error;

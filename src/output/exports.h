@@ -37,6 +37,7 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& values);
 struct ExportTools {
   const Drawing* drawing = nullptr;
   const Georeference* place = nullptr;
+  const LineModel* lines = nullptr;  // the chart's model; the plane one when none
 };
 
 // Whether this kind of file needs the sheet's place on the Earth.

@@ -11,11 +11,11 @@ namespace {
 
 // The features of one pair's lattice, each after a comma or the opening.
 void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georeference& place,
-                    std::string& out, bool& first) {
+                    const LineModel& lines, std::string& out, bool& first) {
   const geometry::Lattice& lattice = pair.lattice;
   // The properties every feature of the pair shares: its run's entries and the CRS.
   std::string shared;
-  for (const auto& [name, text] : runProperties(lattice, place)) {
+  for (const auto& [name, text] : runProperties(lattice, place, lines)) {
     shared += "," + jsonString(name) + ":" + jsonString(text);
   }
   const std::string pairProperty = namePair ? "\"pair\":" + jsonString(pair.name) + "," : "";
@@ -28,7 +28,7 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
              ",\"piece\":" + std::to_string(k + 1) + shared +
              "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
       bool firstVertex = true;
-      for (const LatLon& p : gisCourse(lattice, line.G, line.pieces[k], place)) {
+      for (const LatLon& p : gisCourse(lattice, line.G, line.pieces[k], place, lines)) {
         out += firstVertex ? "[" : ",[";
         firstVertex = false;
         out += degreesText(p.lon) + "," + degreesText(p.lat) + "]";
@@ -40,10 +40,10 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
 
 }  // namespace
 
-std::string geoJson(const geometry::Chart& chart, const Georeference& place) {
+std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines) {
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
-  for (const geometry::ChartPair& pair : chart.pairs) appendFeatures(pair, chart.showsPairs(), place, out, first);
+  for (const geometry::ChartPair& pair : chart.pairs) appendFeatures(pair, chart.showsPairs(), place, lines, out, first);
   out += "\n]}\n";
   return out;
 }

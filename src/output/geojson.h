@@ -12,6 +12,7 @@
 
 namespace hg::output {
 
-std::string geoJson(const geometry::Chart& chart, const Georeference& place);
+std::string geoJson(const geometry::Chart& chart, const Georeference& place,
+                    const LineModel& lines = planeLines());
 
 }  // namespace hg::output

@@ -14,6 +14,23 @@ struct LatLon {
   double lon = 0;  // degrees east
 };
 
+// Which lines a lattice holds, for the densification of its GIS courses: how
+// far a point lies from line G of a pair, and the point of the line next to
+// it. The plane model's lines are the hyperbolae of grid distances; the true
+// model brings its own.
+class LineModel {
+ public:
+  virtual ~LineModel() = default;
+  virtual double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const = 0;
+  virtual geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
+                                         geometry::GroundPoint p) const = 0;
+  // "plane" or "ellipsoid", as the files name it.
+  virtual std::string name() const = 0;
+};
+
+// The plane model.
+const LineModel& planeLines();
+
 class Georeference {
  public:
   virtual ~Georeference() = default;

@@ -8,8 +8,9 @@ namespace {
 // come out in order along the line.
 class Densifier {
  public:
-  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference& place)
-      : values_(lattice.values), G_(G), place_(place) {}
+  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference& place,
+            const LineModel& lines)
+      : values_(lattice.values), G_(G), place_(place), lines_(lines) {}
 
   void add(geometry::GroundPoint a, LatLon la, geometry::GroundPoint b, LatLon lb, int depth,
            std::vector<LatLon>& out) const {
@@ -18,9 +19,8 @@ class Densifier {
     constexpr int kDeepest = 24;  // 2^24 pieces of a 100 km segment: 6 mm
     const LatLon middle{(la.lat + lb.lat) / 2, (la.lon + lb.lon) / 2};
     if (depth < kDeepest &&
-        geometry::distanceToLine(values_, G_, place_.fromWgs84(middle)) > kSplitBeyond) {
-      const geometry::GroundPoint m =
-          geometry::ontoLine(values_, G_, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+        lines_.distanceToLine(values_, G_, place_.fromWgs84(middle)) > kSplitBeyond) {
+      const geometry::GroundPoint m = lines_.ontoLine(values_, G_, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
       const LatLon lm = place_.toWgs84(m);
       add(a, la, m, lm, depth + 1, out);
       add(m, lm, b, lb, depth + 1, out);
@@ -33,24 +33,42 @@ class Densifier {
   const grid::RunValues& values_;
   grid::Single G_;
   const Georeference& place_;
+  const LineModel& lines_;
+};
+
+class PlaneLines : public LineModel {
+ public:
+  double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
+    return geometry::distanceToLine(pair, G, p);
+  }
+  geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
+                                 geometry::GroundPoint p) const override {
+    return geometry::ontoLine(pair, G, p);
+  }
+  std::string name() const override { return "plane"; }
 };
 
 }  // namespace
 
+const LineModel& planeLines() {
+  static const PlaneLines lines;
+  return lines;
+}
+
 std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
                               const std::vector<geometry::GroundPoint>& piece,
-                              const Georeference& place) {
+                              const Georeference& place, const LineModel& lines) {
   std::vector<LatLon> course;
   if (piece.empty()) return course;
-  const Densifier densifier(lattice, G, place);
+  const Densifier densifier(lattice, G, place, lines);
   // A course runs through the listed points, which the calculation's single
   // precision puts up to metres beside the line: in a GIS the line itself is
   // drawn, each vertex moved onto it.
-  geometry::GroundPoint from = geometry::ontoLine(lattice.values, G, piece.front());
+  geometry::GroundPoint from = lines.ontoLine(lattice.values, G, piece.front());
   LatLon previous = place.toWgs84(from);
   course.push_back(previous);
   for (std::size_t i = 1; i < piece.size(); ++i) {
-    const geometry::GroundPoint to = geometry::ontoLine(lattice.values, G, piece[i]);
+    const geometry::GroundPoint to = lines.ontoLine(lattice.values, G, piece[i]);
     const LatLon next = place.toWgs84(to);
     densifier.add(from, previous, to, next, 0, course);
     from = to;

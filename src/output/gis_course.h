@@ -17,6 +17,6 @@ inline constexpr double kGisSegmentToleranceM = 0.05;
 // One piece of line G's course, densified, in WGS 84.
 std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
                               const std::vector<geometry::GroundPoint>& piece,
-                              const Georeference& place);
+                              const Georeference& place, const LineModel& lines = planeLines());
 
 }  // namespace hg::output

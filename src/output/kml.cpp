@@ -37,11 +37,11 @@ std::string kmlColour(const std::string& rgb) {
 
 }  // namespace
 
-std::string kml(const geometry::Chart& chart, const Georeference& place) {
+std::string kml(const geometry::Chart& chart, const Georeference& place, const LineModel& lines) {
   const geometry::Lattice& first = chart.pairs.front().lattice;
   const grid::RunValues& v = first.values;
   std::string description;
-  for (const auto& [name, text] : runProperties(first, place)) description += name + " " + text + "; ";
+  for (const auto& [name, text] : runProperties(first, place, lines)) description += name + " " + text + "; ";
 
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -61,7 +61,7 @@ std::string kml(const geometry::Chart& chart, const Georeference& place) {
       const std::string number = numeric::singleText(line.G);
       for (std::size_t k = 0; k < line.pieces.size(); ++k) {
         std::string coordinates;
-        for (const LatLon& p : gisCourse(pair.lattice, line.G, line.pieces[k], place)) {
+        for (const LatLon& p : gisCourse(pair.lattice, line.G, line.pieces[k], place, lines)) {
           coordinates += coordinate(p) + " ";
         }
         out += placemark(number,

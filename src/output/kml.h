@@ -10,6 +10,7 @@
 
 namespace hg::output {
 
-std::string kml(const geometry::Chart& chart, const Georeference& place);
+std::string kml(const geometry::Chart& chart, const Georeference& place,
+                const LineModel& lines = planeLines());
 
 }  // namespace hg::output

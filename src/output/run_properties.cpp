@@ -3,7 +3,8 @@
 namespace hg::output {
 
 std::vector<std::pair<std::string, std::string>> runProperties(const geometry::Lattice& lattice,
-                                                               const Georeference& place) {
+                                                               const Georeference& place,
+                                                               const LineModel& lines) {
   static const char* const kNames[] = {"sheet_north", "sheet_south", "sheet_west", "sheet_east",
                                        "scale",       "xa",          "ya",         "xb",
                                        "yb",          "wavelength_km"};
@@ -13,6 +14,7 @@ std::vector<std::pair<std::string, std::string>> runProperties(const geometry::L
   }
   const std::string id = place.identifier();
   properties.emplace_back("crs", id.empty() ? place.name() : id);
+  properties.emplace_back("model", lines.name());
   return properties;
 }
 

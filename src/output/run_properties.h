@@ -12,8 +12,10 @@
 namespace hg::output {
 
 // (name, text) pairs: sheet_north, sheet_south, sheet_west, sheet_east, scale,
-// xa, ya, xb, yb, wavelength_km as typed, then crs (its code or name).
+// xa, ya, xb, yb, wavelength_km as typed, then crs (its code or name) and
+// model ("plane" or "ellipsoid").
 std::vector<std::pair<std::string, std::string>> runProperties(const geometry::Lattice& lattice,
-                                                               const Georeference& place);
+                                                               const Georeference& place,
+                                                               const LineModel& lines);
 
 }  // namespace hg::output
