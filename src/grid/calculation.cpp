@@ -1,5 +1,8 @@
 #include "grid/calculation.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "numeric/functions.h"
@@ -21,11 +24,31 @@ Single cornerDistance(Single cornerX, Single cornerY, Single stationX, Single st
   return store(divide(numeric::hypot(ext(cornerX) - ext(stationX), ext(cornerY) - ext(stationY)), 1000));
 }
 
+// Line numbers held as Singles are whole numbers up to 2^24; beyond it a step
+// of one line is lost.
+constexpr Single kExactWhole = 16777216.0f;
+
+const char* const kLinesBeyondExactWhole =
+    "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength";
+
+// The nearest whole number to q as a Single. Where q lies beyond the 64-bit
+// range the rounding works in, the run is refused with `message` instead of
+// failing as an invalid operation.
+Single wholeOrRefuse(Extended q, const char* message) {
+  std::int64_t whole;
+  try {
+    whole = numeric::round(q);
+  } catch (const numeric::FloatFault&) {
+    throw RunRefused(message);
+  }
+  return store(static_cast<Extended>(whole));
+}
+
 // The line through a corner: range difference plus baseline, in wavelengths,
-// to the nearest whole number.
+// to the nearest whole number. A line beyond 2^63 is far beyond 2^24.
 Single cornerLine(Single Da, Single Db, Single Dab, Single W) {
   const Extended numerator = (ext(Da) - ext(Db)) + ext(Dab);
-  return store(static_cast<Extended>(numeric::round(divide(numerator, ext(W)))));
+  return wholeOrRefuse(divide(numerator, ext(W)), kLinesBeyondExactWhole);
 }
 
 // The Single neighbour of v towards zero, for v > 0.
@@ -33,19 +56,21 @@ Single below(Single v) { return std::nextafter(v, 0.0f); }
 
 // Refuses, before the first fix, a sweep that would not end or would list an
 // absurd number of points. The refusals come after every fault of the steps
-// before them.
-void refuseEndlessSweep(const RunValues& v) {
+// before them. `positiveScale` tells a scale denominator so small that c
+// rounds to zero from one that is zero or negative.
+void refuseEndlessSweep(const RunValues& v, bool positiveScale) {
   if (!(v.c > 0)) {
+    if (positiveScale) {
+      throw RunRefused("The scale denominator is too small: enter a larger scale denominator");
+    }
     throw RunRefused("The scale must be greater than zero: enter a positive scale denominator");
   }
   if (!(v.Gmin < v.Gmax)) return;  // no line is swept
 
   // Whole numbers up to 2^24 are exact in Single, so every step of the line
   // number moves it by exactly dG (dG >= 1).
-  constexpr Single kExactWhole = 16777216.0f;
   if (std::abs(v.Gmin) > kExactWhole || std::abs(v.Gmax) > kExactWhole) {
-    throw RunRefused(
-        "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
+    throw RunRefused(kLinesBeyondExactWhole);
   }
   // The sweep lists points every 5 cm of paper along each drawn line, about
   // one drawn line per 5 cm of the sheet's diagonal.
@@ -64,6 +89,108 @@ void refuseEndlessSweep(const RunValues& v) {
           "scale denominator");
     }
   }
+}
+
+// Half the spacing of the Singles in the binade holding the magnitude m (the
+// subnormal spacing below the smallest normal Single): the most a store to
+// Single changes a value of that size.
+Extended halfUnit(Extended m) {
+  if (!(m >= 0x1p-126L)) return 0x1p-150L;
+  return std::ldexp(Extended{1}, std::ilogb(m) - 24);
+}
+
+// The ranges of a drawn line, in km, as the sweep steps them: R1 from A from
+// Dmin on, R2 from B kept R1 + Dab - G W by stepping both alike.
+struct Ranges {
+  Single R1 = 0;
+  Single R2 = 0;
+};
+
+Ranges firstRanges(const RunValues& v, Single G) {
+  Ranges r;
+  r.R1 = v.Dmin;
+  r.R2 = store((ext(r.R1) + ext(v.Dab)) - ext(G) * ext(v.W));
+  return r;
+}
+
+Ranges nextRanges(const Ranges& r, Extended rangeStep) {
+  Ranges n;
+  n.R1 = store(rangeStep + ext(r.R1));
+  n.R2 = store(rangeStep + ext(r.R2));
+  return n;
+}
+
+Single nextLine(const RunValues& v, Single G) { return store(ext(G) + ext(v.dG)); }
+
+Single metres(Single km) { return store(ext(km) * 1000); }
+
+// Refuses, before the first fix, a run whose points Single precision cannot
+// hold to a tenth of a wavelength of their lines. It walks the sweep's ranges
+// as the sweep will (without the fixes) and takes, for every range pair a fix
+// will be made with, how far a crossing can lie off its line, in metres:
+// - exactly, how far Da - Db is from the line's G W - Dab: what rounding R2 at
+//   the start of the line, R1 and R2 at every step and Da and Db to Single
+//   metres has added up to;
+// - the direction from B as the fix rounds it (directionErrorBound), which
+//   moves the crossing along its circle about B by up to Db times that, and
+//   the distance between the stations rounded to Single;
+// - the crossing's coordinates and their offsets from the sheet's edges
+//   rounded to Single, which move the point, and its range difference by up
+//   to twice as far.
+// Ranges beyond the Single range (a fault the sweep would meet) are refused
+// alike. The message names the station whose ranges are the longer where the
+// ranges weigh most, the wavelength where the sheet's coordinates do.
+void refuseImpreciseSweep(const RunValues& v) {
+  if (!(v.Gmin < v.Gmax) || !(v.Dmin < v.Dmax)) return;  // no fix is made
+  // A sheet whose north edge lies south of its south edge (or east of west)
+  // lists no point.
+  if (!(v.Xn >= v.Xs && v.Ye >= v.Yw)) return;
+  auto magnitude = [](Extended x) { return x < 0 ? -x : x; };
+
+  const Extended directionError = directionErrorBound(v.Xa, v.Ya, v.Xb, v.Yb);
+  const Extended baseline =
+      halfUnit(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)));
+  const Extended north = halfUnit(larger(magnitude(ext(v.Xn)), magnitude(ext(v.Xs)))) +
+                         halfUnit(magnitude(ext(v.Xn) - ext(v.Xs)));
+  const Extended east = halfUnit(larger(magnitude(ext(v.Yw)), magnitude(ext(v.Ye)))) +
+                        halfUnit(magnitude(ext(v.Ye) - ext(v.Yw)));
+  const Extended onSheet = 2 * numeric::hypot(north, east);
+  const Extended allowed = magnitude(ext(v.W)) * 100;  // a tenth of W, in metres
+  const Extended rangeStep = ext(v.c) * 5;
+
+  Extended worst = 0;  // of the ranges' part
+  bool fromB = false;
+  Ranges r;
+  try {
+    for (Single G = v.Gmin; G < v.Gmax; G = nextLine(v, G)) {
+      const Extended line = (ext(G) * ext(v.W) - ext(v.Dab)) * 1000;
+      for (r = firstRanges(v, G); r.R1 < v.Dmax; r = nextRanges(r, rangeStep)) {
+        const Single Da = metres(r.R1);
+        const Single Db = metres(r.R2);
+        if (!(Db > 0)) continue;  // no crossing
+        const Extended off =
+            magnitude((ext(Da) - ext(Db)) - line) + ext(Db) * directionError + baseline;
+        if (off > worst) {
+          worst = off;
+          fromB = Db >= Da;
+        }
+      }
+    }
+  } catch (const numeric::FloatFault&) {
+    worst = std::numeric_limits<Extended>::infinity();
+    fromB = magnitude(ext(r.R2)) >= magnitude(ext(r.R1));
+  }
+
+  if (!(worst + onSheet > allowed)) return;
+  if (onSheet >= worst) {
+    throw RunRefused(
+        "The sheet's coordinates are too large to hold points to a tenth of a wavelength: enter a "
+        "larger wavelength");
+  }
+  const std::string station = fromB ? "ВЩ" : "ВМ";
+  throw RunRefused("Ranges from station " + station +
+                   " are too long to hold points to a tenth of a wavelength: enter station " +
+                   station + " nearer to the sheet or a larger wavelength");
 }
 
 }  // namespace
@@ -89,7 +216,8 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   v.W = store(read(Entry::Edit10));
 
   v.Diag = store(divide(numeric::hypot(ext(v.Xn) - ext(v.Xs), ext(v.Ye) - ext(v.Yw)), 1000));
-  v.c = store(divide(divide(read(Entry::Edit5), 100), 1000));
+  const Extended scale = read(Entry::Edit5);
+  v.c = store(divide(divide(scale, 100), 1000));
   v.Dab = store(divide(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)), 1000));
 
   v.Dasw = cornerDistance(v.Xs, v.Yw, v.Xa, v.Ya);
@@ -123,11 +251,18 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   }
 
   // About one drawn line per 5 cm of the sheet's diagonal; at least every line.
+  // More than 2^63 lines to 5 cm are either line numbers beyond 2^24 or, with
+  // fewer lines, a sheet less than 2^-38 * 5 cm across on paper.
   const Extended lines = ((ext(v.Gmax) - ext(v.Gmin)) * ext(v.c)) * 5;
-  v.dG = store(static_cast<Extended>(numeric::round(divide(lines, ext(v.Diag)))));
+  const bool exactLines = std::abs(v.Gmin) <= kExactWhole && std::abs(v.Gmax) <= kExactWhole;
+  v.dG = wholeOrRefuse(divide(lines, ext(v.Diag)),
+                       exactLines ? "The sheet would be too small on paper to draw its lines: "
+                                    "enter a smaller scale denominator"
+                                  : kLinesBeyondExactWhole);
   if (v.Gmin < v.Gmax && v.dG < 1) v.dG = 1;
 
-  refuseEndlessSweep(v);
+  refuseEndlessSweep(v, scale > 0);
+  refuseImpreciseSweep(v);
   if (observer) observer->sweepStarting(v);
 
   const Extended sheetNorth = ext(v.Xn) - ext(v.Xs);
@@ -137,13 +272,11 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   bool fixing = false;
   Baseline baseline;  // made at the first fix, where its faults belong
 
-  for (Single G = v.Gmin; G < v.Gmax; G = store(ext(G) + ext(v.dG))) {
+  for (Single G = v.Gmin; G < v.Gmax; G = nextLine(v, G)) {
     if (observer) observer->lineStarting(G);
-    Single R1 = v.Dmin;
-    Single R2 = store((ext(R1) + ext(v.Dab)) - ext(G) * ext(v.W));
-    for (; R1 < v.Dmax; R1 = store(rangeStep + ext(R1)), R2 = store(rangeStep + ext(R2))) {
-      const Single Da = store(ext(R1) * 1000);
-      const Single Db = store(ext(R2) * 1000);
+    for (Ranges r = firstRanges(v, G); r.R1 < v.Dmax; r = nextRanges(r, rangeStep)) {
+      const Single Da = metres(r.R1);
+      const Single Db = metres(r.R2);
       if (!fixing) {
         baseline = makeBaseline(v.Xa, v.Ya, v.Xb, v.Yb);
         fixing = true;

@@ -37,8 +37,9 @@ class WindowOps {
   virtual void setCaption(Panel panel, const std::string& text) = 0;
 };
 
-// A run that is refused before its sweep because it would not end or would be
-// absurdly long; the message says which entry to change.
+// A run that is refused before its sweep because it would not end, would be
+// absurdly long, or would list points Single precision cannot hold to a tenth
+// of a wavelength of their lines; the message says which entry to change.
 class RunRefused : public numeric::Error {
  public:
   using numeric::Error::Error;

@@ -30,9 +30,18 @@ struct Baseline {
 
 // D and Tba for stations A (X1, Y1) and B (X2, Y2). Tba is the true direction
 // in (-180, 180]: the arcsine gives it for A north of or level with B, and is
-// mirrored about the east-west axis when A lies south of B. Faults only when D
-// overflows the Single range.
+// mirrored about the east-west axis when A lies south of B. For a baseline
+// within about 7 degrees of east-west (|Y2 - Y1| > 8 |X2 - X1|) the direction
+// comes from the arctangent of the two differences instead. Faults only when
+// D overflows the Single range.
 Baseline makeBaseline(Single X1, Single Y1, Single X2, Single Y2);
+
+// The most, in radians, by which the Single steps of a fix with these
+// stations can turn the direction from B to a crossing: the direction from B
+// to A as makeBaseline takes it, the angle at B, their sum or difference and
+// its radians, each rounded to Single. A crossing's range from A moves by at
+// most its range from B times this.
+numeric::Extended directionErrorBound(Single X1, Single Y1, Single X2, Single Y2);
 
 // The crossings of one fix, right-hand first. count is 0 when the circles do
 // not meet (or Db <= 0, or the stations coincide), 1 when they touch (the

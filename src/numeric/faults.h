@@ -26,7 +26,13 @@ class FloatFault : public Error {
   Fault kind_;
 };
 
-// A text that is not a number.
+// A text as a message shows it: UTF-8 with every invalid sequence, control
+// character, line separator and bidirectional mark as U+FFFD, cut after 40
+// characters with "…" (never inside a character).
+std::string shownText(const std::string& text);
+
+// A text that is not a number. The message quotes shownText(text); text()
+// is the text as it was.
 class ConversionError : public Error {
  public:
   explicit ConversionError(const std::string& text);

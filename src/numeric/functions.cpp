@@ -15,36 +15,10 @@ Extended hypot(Extended x, Extended y) {
   return larger * root;
 }
 
-Extended arcTan2(Extended y, Extended x) {
-  Extended r;
-  // fpatan: st(0) = atan(st(1) / st(0)) with the quadrant of (st(0), st(1)).
-  asm("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-  return r;
-}
-
-Extended arcCos(Extended x) {
-  const Extended onePlus = 1 + x;
-  const Extended oneMinus = 1 - x;
-  const Extended product = onePlus * oneMinus;
-  return arcTan2(squareRoot(product), x);
-}
-
 Extended arcSin(Extended x) {
   const Extended square = x * x;
   const Extended rest = 1 - square;
   return arcTan2(x, squareRoot(rest));
-}
-
-Extended cos(Extended x) {
-  Extended r;
-  asm("fcos" : "=t"(r) : "0"(x));
-  return r;
-}
-
-Extended sin(Extended x) {
-  Extended r;
-  asm("fsin" : "=t"(r) : "0"(x));
-  return r;
 }
 
 std::int64_t round(Extended x) {

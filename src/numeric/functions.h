@@ -3,7 +3,7 @@
 // Hypot, ArcCos, ArcSin and Round are built from their defining formulas, step
 // by step, so their last bits are reproducible. The two-argument arctangent,
 // the cosine and the sine are the x87 unit's own instructions (fpatan, fcos,
-// fsin).
+// fsin, and fsincos for both of one angle).
 #pragma once
 
 #include <cstdint>
@@ -21,18 +21,52 @@ inline constexpr Extended kRadiansPerDegree = 0.017453292519943295769L;
 Extended hypot(Extended x, Extended y);
 
 // Angle of (x, y), in (-pi, pi].
-Extended arcTan2(Extended y, Extended x);
+inline Extended arcTan2(Extended y, Extended x) {
+  Extended r;
+  // fpatan: st(0) = atan(st(1) / st(0)) with the quadrant of (st(0), st(1)).
+  asm("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+  return r;
+}
 
 // ArcTan2(sqrt((1 + x)(1 - x)), x); invalid operation when |x| > 1.
-Extended arcCos(Extended x);
+inline Extended arcCos(Extended x) {
+  const Extended onePlus = 1 + x;
+  const Extended oneMinus = 1 - x;
+  const Extended product = onePlus * oneMinus;
+  return arcTan2(squareRoot(product), x);
+}
 
 // ArcTan2(x, sqrt(1 - x*x)); invalid operation when |x| > 1.
 Extended arcSin(Extended x);
 
 // Cosine and sine of an angle in radians. The calculation only passes angles
 // of at most a few turns; the x87 instructions accept |x| < 2^63.
-Extended cos(Extended x);
-Extended sin(Extended x);
+inline Extended cos(Extended x) {
+  Extended r;
+  asm("fcos" : "=t"(r) : "0"(x));
+  return r;
+}
+
+inline Extended sin(Extended x) {
+  Extended r;
+  asm("fsin" : "=t"(r) : "0"(x));
+  return r;
+}
+
+// Sine and cosine of one angle from a single fsincos, which takes the angle
+// through the same reduction as fsin and fcos and gives their bits (the tests
+// compare the three over the angles the fix passes).
+struct SineCosine {
+  Extended sin;
+  Extended cos;
+};
+
+inline SineCosine sinCos(Extended x) {
+  SineCosine r;
+  // fsincos: st(0) becomes the sine, then the cosine is pushed above it.
+  asm("fsincos" : "=t"(r.cos), "=u"(r.sin) : "0"(x));
+  return r;
+}
 
 // Nearest whole number, ties to even; invalid operation outside the 64-bit
 // signed range.

@@ -203,43 +203,66 @@ Extended strToFloat(const std::string& text) {
   throw ConversionError(text);
 }
 
+// The 80-bit format in memory (little-endian): the 64-bit significand with
+// its explicit leading bit, then one 16-bit word of sign and exponent.
+constexpr std::size_t kSignificandBytes = 8;
+constexpr unsigned kSignBit = 0x8000u;
+// The exponent field: all ones for infinities and NaNs, zero for zero and the
+// subnormals, else the binary exponent plus the bias.
+constexpr unsigned kExponentField = 0x7FFFu;
+constexpr int kExponentBias = 16383;
+// log10(2) as 19728 / 2^16, a little below it (0.3010254 against 0.30103):
+// floor(e * log10(2)) from whole-number arithmetic. For negative e below
+// about -680 the product can come out one above, and the estimate of the
+// decimal exponent then overshoots by one (the text keeps a leading zero).
+constexpr int kLog10Of2Scaled = 19728;
+constexpr int kLog10Of2Shift = 16;
+// The first rounding keeps 18 decimal digits (within the 64-bit range), the
+// second cuts them to the 15 that are shown.
+constexpr int kFirstDigits = 18;
+constexpr int kShownDigits = 15;
+constexpr std::int64_t kTenToFirstDigits = 1000000000000000000;
+// Decimal exponents k (the value is 0.D1D2... * 10^k) written without an
+// exponent: up to 15 digits before the separator, up to 3 zeros after it.
+constexpr int kLargestPlainExponent = kShownDigits;
+constexpr int kSmallestPlainExponent = -3;
+
 std::string floatToStr(Extended v) {
-  // The 80-bit layout: 64-bit significand, then sign and 15-bit exponent.
   unsigned char bytes[sizeof(Extended)];
   std::memcpy(bytes, &v, sizeof bytes);
   std::uint64_t significand;
-  std::memcpy(&significand, bytes, sizeof significand);
-  const unsigned signAndExponent = bytes[8] | (unsigned{bytes[9]} << 8);
-  const bool negative = (signAndExponent & 0x8000u) != 0;
-  const int exponentField = static_cast<int>(signAndExponent & 0x7FFFu);
+  std::memcpy(&significand, bytes, kSignificandBytes);
+  const unsigned signAndExponent =
+      bytes[kSignificandBytes] | (unsigned{bytes[kSignificandBytes + 1]} << 8);
+  const bool negative = (signAndExponent & kSignBit) != 0;
+  const int exponentField = static_cast<int>(signAndExponent & kExponentField);
 
   if (exponentField == 0) return "0";
-  if (exponentField == 0x7FFF) {
-    if ((significand << 1) != 0) return "NAN";
+  if (exponentField == static_cast<int>(kExponentField)) {
+    if ((significand << 1) != 0) return "NAN";  // any fraction besides the leading bit
     return negative ? "-INF" : "INF";
   }
 
   // First rounding: 18 digits D1..D18 of |v| * 10^(18 - k), with the decimal
   // exponent k estimated from the binary one.
-  const int e = exponentField - 16383;
-  int k = ((e * 19728) >> 16) + 1;  // floor(e * 19728 / 65536) + 1
+  const int e = exponentField - kExponentBias;
+  int k = ((e * kLog10Of2Scaled) >> kLog10Of2Shift) + 1;
   const Extended magnitude = negative ? -v : v;
-  std::int64_t s = round(scaleByPowerOfTen(magnitude, 18 - k));
-  constexpr std::int64_t kTen18 = 1000000000000000000;
-  if (s >= kTen18) {
+  std::int64_t s = round(scaleByPowerOfTen(magnitude, kFirstDigits - k));
+  if (s >= kTenToFirstDigits) {
     s = round(static_cast<Extended>(s) / 10);
     ++k;
   }
-  char d[18];
-  for (int i = 17; i >= 0; --i) {
+  char d[kFirstDigits];
+  for (int i = kFirstDigits - 1; i >= 0; --i) {
     d[i] = static_cast<char>('0' + s % 10);
     s /= 10;
   }
 
   // Second rounding: cut to 15 digits, half away from zero on D16.
-  int m = 15;
-  if (d[15] >= '5') {
-    int i = 14;
+  int m = kShownDigits;
+  if (d[kShownDigits] >= '5') {
+    int i = kShownDigits - 1;
     while (i >= 0 && d[i] == '9') d[i--] = '0';
     if (i < 0) {  // carried past D1
       d[0] = '1';
@@ -255,7 +278,7 @@ std::string floatToStr(Extended v) {
 
   std::string out;
   if (negative) out += '-';
-  if (k > 15 || k < -3) {
+  if (k > kLargestPlainExponent || k < kSmallestPlainExponent) {
     out += digits[0];
     if (m > 1) {
       out += separator;

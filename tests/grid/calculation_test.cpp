@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "grid/fake_window.h"
+#include "grid/geometry_check.h"
 #include "numeric/text.h"
 
 namespace hg::grid {
@@ -179,8 +181,7 @@ TEST(Failures, ArithmeticFaultsEndTheRunWithTheirMessage) {
       {{{9, "-1e39"}, {3, "bad"}}, "'bad' is not a valid floating point value"},
       {{{1, "1e39"}, {2, "bad"}}, "Floating point overflow"},
       {{{5, "1e50"}}, "Floating point overflow"},   // c = 1e43 does not fit Single
-      {{{5, "1e40"}}, "Invalid floating point operation"},  // c fits, dG beyond 64 bits
-      {{{10, "1e-30"}}, "Invalid floating point operation"},  // corner line beyond 64 bits
+      {{{10, "1e-46"}}, "Floating point division by zero"},  // W rounds to zero
   };
   for (const auto& c : cases) {
     FakeWindow w;
@@ -197,6 +198,8 @@ TEST(Failures, EveryRunEnds) {
                                "scale denominator";
   const std::string notPositive =
       "The scale must be greater than zero: enter a positive scale denominator";
+  const std::string tooSmall =
+      "The scale denominator is too small: enter a larger scale denominator";
   struct Case {
     int edit;
     std::string text, message;
@@ -210,9 +213,10 @@ TEST(Failures, EveryRunEnds) {
       {5, "-100000", notPositive, 0},
       {5, "0.1", tooLarge, 0},
       {5, "1", tooLarge, 0},
-      {5, "1e-60", notPositive, 0},  // c underflows to zero
+      {5, "1e-60", tooSmall, 0},    // positive, but c underflows to zero
+      {5, "-1e-60", notPositive, 0},
       {5, "7000", "", 100},         // 17 m of diagonal: accepted
-      {10, "1e-3", "", 100},        // 1e5 lines across the sheet, every 5 cm drawn
+      {10, "0.02", "", 100},        // 1e4 lines across the sheet, every 5 cm drawn
   };
   for (const auto& c : cases) {
     FakeWindow w;
@@ -245,6 +249,108 @@ TEST(Failures, RangeStepTooSmallForLongRangesIsRefused) {
   EXPECT_EQ(runMessage(w),
             "The range step of 5 cm on paper is too small for ranges this long: enter a larger "
             "scale denominator");
+}
+
+// Where the line numbers or the lines per 5 cm would lie beyond the 64-bit
+// range their rounding works in, the run is refused as runs just short of it
+// are, instead of failing as an invalid operation.
+TEST(Failures, WholeNumbersBeyondSixtyFourBitsAreRefused) {
+  const std::string lines =
+      "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength";
+  const std::string tinySheet =
+      "The sheet would be too small on paper to draw its lines: enter a smaller scale denominator";
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{10, "1e-14"}}, lines},   // corner lines about 1e16
+      {{{10, "1e-30"}}, lines},   // corner lines beyond 2^63
+      {{{10, "-1e-30"}}, lines},
+      {{{10, "1e-30"}, {5, "1e30"}}, lines},
+      {{{10, "1e-12"}, {1, "5530000.5"}, {4, "4300000.5"}, {5, "1e12"}}, lines},  // dG beyond too
+      {{{5, "1e22"}}, ""},        // a speck of a sheet: one line is swept
+      {{{5, "1e30"}}, tinySheet},  // lines per 5 cm beyond 2^63
+      {{{5, "1e40"}}, tinySheet},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    for (const auto& [edit, text] : c.entries) w.entry(edit) = text;
+    EXPECT_EQ(runMessage(w), c.message) << c.entries.front().second;
+    EXPECT_TRUE(w.list1.empty());
+  }
+}
+
+// The points of a run lie within a tenth of a wavelength of their lines.
+double worstWavelengthsOffLine(const std::vector<std::pair<int, std::string>>& entries,
+                               std::size_t* listed = nullptr) {
+  FakeWindow w;
+  for (const auto& [edit, text] : entries) w.entry(edit) = text;
+  Recorder r;
+  GridCalculation().run(w, &r);
+  double worst = 0;
+  for (const auto& p : r.points) {
+    worst = std::max(worst, testing::wavelengthsOffLine(r.values, p.line, p.north, p.east));
+  }
+  if (listed) *listed = r.points.size();
+  return worst;
+}
+
+// A baseline running nearly east-west: the direction from B to A is taken so
+// that the crossings stay on their lines (the arcsine put them up to a whole
+// wavelength off).
+TEST(Stations, NearEastWestBaselinesKeepPointsOnTheirLines) {
+  const std::vector<std::pair<int, std::string>> cases[] = {
+      {{8, "5470200"}, {9, "5019232"}},
+      {{6, "5400000"}, {7, "4200000"}, {8, "5400100"}, {9, "4900000"}},
+      {{8, "5470000"}, {9, "5019232"}},  // exactly east-west
+      {{9, "-4410000"}},                 // B 8700 km west of A
+  };
+  for (const auto& entries : cases) {
+    std::size_t listed = 0;
+    EXPECT_LE(worstWavelengthsOffLine(entries, &listed), 0.1) << entries.back().second;
+    EXPECT_GT(listed, 100u) << entries.back().second;
+  }
+}
+
+// A run whose ranges Single precision cannot hold to a tenth of a wavelength
+// is refused before its first point, naming what to change.
+TEST(Failures, RunsSinglePrecisionCannotHoldAreRefused) {
+  const std::string stationA =
+      "Ranges from station ВМ are too long to hold points to a tenth of a wavelength: enter "
+      "station ВМ nearer to the sheet or a larger wavelength";
+  const std::string stationB =
+      "Ranges from station ВЩ are too long to hold points to a tenth of a wavelength: enter "
+      "station ВЩ nearer to the sheet or a larger wavelength";
+  const std::string coordinates =
+      "The sheet's coordinates are too large to hold points to a tenth of a wavelength: enter a "
+      "larger wavelength";
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{9, "1e9"}}, stationB},                 // 1e6 km east: ranges 64 m apart in Single
+      {{{8, "1e11"}}, stationB},
+      {{{5, "10000"}, {8, "1e10"}}, stationB},
+      {{{5, "13000"}, {8, "1.5e7"}}, stationB},  // 9500 km: steps of 0.65 km round apart
+      {{{6, "1e9"}}, stationA},
+      {{{10, "0.001"}}, coordinates},            // the sheet's corners are 0.5 m apart in Single
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    for (const auto& [edit, text] : c.entries) w.entry(edit) = text;
+    EXPECT_EQ(runMessage(w), c.message) << c.entries.back().second;
+    EXPECT_TRUE(w.list1.empty());
+    EXPECT_EQ(w.caption1, "Планшет");
+  }
+  // Just short of them the points are sound.
+  for (const auto& entries : std::vector<std::vector<std::pair<int, std::string>>>{
+           {{8, "1.5e7"}}, {{5, "10000"}, {8, "1.5e7"}}, {{10, "0.02"}}, {{5, "10000"}}}) {
+    std::size_t listed = 0;
+    EXPECT_LE(worstWavelengthsOffLine(entries, &listed), 0.1) << entries.back().second;
+    EXPECT_GT(listed, 50u) << entries.back().second;
+  }
 }
 
 TEST(Failures, AppendedLinesStayAfterAFault) {

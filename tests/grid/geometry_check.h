@@ -39,6 +39,14 @@ inline bool onSheetAndLine(const RunValues& v, Single line, Single north, Single
   return onSheet && std::abs(rangeDifference(v, X, Y) - expected) <= tolerance;
 }
 
+// How far a listed point (offsets in metres) lies off its line, in
+// wavelengths.
+inline double wavelengthsOffLine(const RunValues& v, Single line, Single north, Single east) {
+  const double X = double(v.Xs) + north, Y = double(v.Yw) + east;
+  const double expected = (double(line) * v.W - v.Dab) * 1000;
+  return std::abs(rangeDifference(v, X, Y) - expected) / std::abs(double(v.W) * 1000);
+}
+
 // Length in metres of line G inside the sheet, traced by both crossings of
 // the range circles in steps of half a millimetre of paper.
 inline double lengthOnSheet(const RunValues& v, Single G) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstring>
 
 namespace hg::numeric {
 namespace {
@@ -63,6 +65,24 @@ TEST(TrigFunctions, ExtendedAccuracy) {
     EXPECT_NEAR(static_cast<double>(sin(r)), std::sin(static_cast<double>(r)), 1e-15) << deg;
   }
   EXPECT_EQ(arcTan2(1, 1) * 4, arcTan2(0, -1));
+}
+
+// The fix takes the sine and cosine of its directions from one fsincos on the
+// strength of its giving the bits of fsin and fcos. The directions are Single
+// radians within 2 pi; every Single up to 8 in magnitude is sampled densely
+// (one in 509 of their codes, both signs), so a processor whose fsincos
+// differs is caught.
+TEST(TrigFunctions, SinCosGivesTheBitsOfSinAndCos) {
+  auto sameBits = [](Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; };
+  const std::uint32_t eight = std::bit_cast<std::uint32_t>(8.0f);
+  for (std::uint32_t code = 0; code <= eight; code += 509) {
+    for (std::uint32_t sign : {0u, 0x80000000u}) {
+      const Extended x = ext(std::bit_cast<Single>(code | sign));
+      const SineCosine sc = sinCos(x);
+      ASSERT_TRUE(sameBits(sc.sin, sin(x)) && sameBits(sc.cos, cos(x)))
+          << std::hexfloat << static_cast<double>(x);
+    }
+  }
 }
 
 TEST(Faults, ChecksAtTheOperation) {

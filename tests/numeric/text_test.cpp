@@ -75,6 +75,41 @@ TEST(StrToFloat, ConversionErrorQuotesTheWholeText) {
   }
 }
 
+// The message shows what was typed, as far as a message box can show it.
+TEST(StrToFloat, ConversionErrorShowsTheTextSafely) {
+  const std::string fffd = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string ellipsis = "\xE2\x80\xA6";
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {std::string("0.1\0" "5", 5), "0.1" + fffd + "5"},  // NUL no longer cuts the message
+      {"\t1\r\n", fffd + "1" + fffd + fffd},
+      {"1\x7F\xC2\x85", "1" + fffd + fffd},                // DEL and NEL (C1)
+      {"\xE2\x80\xAE" "1,5", fffd + "1,5"},                // right-to-left override
+      {"1\xE2\x80\xA8" "2", "1" + fffd + "2"},             // line separator
+      {"\xFF" "1\xC3", fffd + "1" + fffd},                  // not UTF-8
+      {"١٢ шесть", "١٢ шесть"},                             // other scripts stay
+      {std::string(40, 'z'), std::string(40, 'z')},
+      {std::string(41, 'z'), std::string(40, 'z') + ellipsis},
+      {std::string(1 << 20, 'x'), std::string(40, 'x') + ellipsis},  // a 1 MB paste
+  };
+  for (const auto& c : cases) {
+    try {
+      strToFloat(c.text);
+      ADD_FAILURE() << c.shown;
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.what(), "'" + c.shown + "' is not a valid floating point value");
+      EXPECT_EQ(e.text(), c.text);
+    }
+  }
+  // Forty characters are counted, not bytes: a character is never cut.
+  std::string cyrillic;
+  for (int i = 0; i < 50; ++i) cyrillic += "ж";
+  EXPECT_EQ(shownText(cyrillic), cyrillic.substr(0, 80) + ellipsis);
+  EXPECT_EQ(shownText("1" + cyrillic), "1" + cyrillic.substr(0, 78) + ellipsis);
+}
+
 TEST(StrToFloat, SingleStoreOverflowsOrUnderflows) {
   EXPECT_THROW(store(strToFloat("1e39")), FloatFault);
   EXPECT_EQ(store(strToFloat("1e-50")), 0.0f);
@@ -143,6 +178,25 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
       {std::numeric_limits<Extended>::max(), "1.18973149535723E4932"},
   };
   for (const auto& c : cases) EXPECT_EQ(floatToStr(c.value), c.text) << static_cast<double>(c.value);
+}
+
+// The decimal exponent is estimated from the binary one with log10(2) taken
+// a little low. For 620 powers of two from 2^-16374 to 2^-681 the estimate
+// comes out one too high, and the text keeps the leading zero of its first
+// rounding: "0." and then 14 digits where the others show 15.
+TEST(FloatToStr, DecimalExponentEstimatedOneHighKeepsALeadingZero) {
+  EXPECT_EQ(floatToStr(std::ldexp(1.0L, -681)), "0.99671949510976E-205");
+  EXPECT_EQ(floatToStr(std::ldexp(1.0L, -682)), "4.98359747554878E-206");
+  EXPECT_EQ(floatToStr(std::ldexp(1.0L, -16374)), "0.8606984046367E-4929");
+  int leadingZero = 0;
+  for (int e = -16445; e <= 16383; ++e) {
+    const std::string text = floatToStr(std::ldexp(1.0L, e));
+    if (text.starts_with("0.") && text.find('E') != std::string::npos) {
+      EXPECT_TRUE(e >= -16374 && e <= -681) << e << " " << text;
+      ++leadingZero;
+    }
+  }
+  EXPECT_EQ(leadingZero, 620);
 }
 
 // Fifteen digits are more than the nine a Single needs: every Single comes
