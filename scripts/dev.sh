@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev fonts-wine
-          libproj-dev proj-data proj-bin libshp-dev gdal-bin)
+          libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
+          libgeographiclib-dev geographiclib-tools)
 
 install_missing() {
   local missing=()

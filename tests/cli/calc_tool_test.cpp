@@ -78,7 +78,7 @@ TEST(CalcTool, EachFailureClassExitsWithOneAndTheBoxMessage) {
   const Case cases[] = {
       {{"--west=abc"}, "'abc' is not a valid floating point value."},
       {{"--west=", "--east=x"}, "'' is not a valid floating point value."},
-      {{"--xa=  5470000 \t"}, "'  5470000 \t' is not a valid floating point value."},
+      {{"--xa=  5470000 \t"}, "'  5470000 \xEF\xBF\xBD' is not a valid floating point value."},
       {{"--wavelength=0"}, "Floating point division by zero."},
       {{"--north=5530000", "--east=4300000"}, "Invalid floating point operation."},
       {{"--north=1e39"}, "Floating point overflow."},
