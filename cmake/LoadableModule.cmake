@@ -9,5 +9,5 @@ function(hypergrid_loadable_module target output_name source)
     CXX_VISIBILITY_PRESET hidden
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
-  install(TARGETS ${target} LIBRARY DESTINATION ${HYPERGRID_MODULE_SUBDIR})
+  install(TARGETS ${target} LIBRARY DESTINATION ${HYPERGRID_MODULE_DIR})
 endfunction()

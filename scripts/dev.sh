@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, open the window
-#   scripts/dev.sh test   install what is missing, build, run every test
-#                         (plain build, then AddressSanitizer + UBSan build)
+#   scripts/dev.sh test   install what is missing, build, run every test:
+#                         GCC build and tests, its Debian package installed and
+#                         checked, Clang build and tests, then the
+#                         AddressSanitizer + UBSan build and tests
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config
+packages=(g++ clang cmake ninja-build pkg-config
           qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev fonts-wine
+          libcli11-dev nlohmann-json3-dev fonts-wine qt6-translations-l10n
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
-          libgeographiclib-dev geographiclib-tools)
+          libgeographiclib-dev geographiclib-tools
+          help2man dpkg-dev file lintian desktop-file-utils man-db)
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# Wait for another apt-get on the machine instead of failing at once.
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 
 install_missing() {
   local missing=()
@@ -19,38 +27,99 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...]; $CXX picks the compiler of a new DIR
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 
+stage_start=$SECONDS
+stage() {  # prints how long the last stage took and names the next one
+  [ -n "${stage_name:-}" ] && printf '== %s: %d s\n' "$stage_name" $((SECONDS - stage_start))
+  stage_name=${1:-}
+  stage_start=$SECONDS
+  [ -n "$stage_name" ] && printf '== %s\n' "$stage_name"
+  return 0
+}
+
+# The Debian package of build DIR: made, checked by lintian, installed; the
+# installed hypergrid-calc must give the pinned default run and write a
+# drawing, and its manual page must be found. The package is removed again
+# whatever the outcome.
+check_package() {
+  local dir=$1
+  rm -f "$dir"/hypergrid_*.deb
+  (cd "$dir" && cpack -G DEB >/dev/null)
+  local debs=("$dir"/hypergrid_*.deb)
+  local deb=$PWD/${debs[0]}
+  lintian --fail-on error "$deb"
+  desktop-file-validate src/app/resources/hypergrid.desktop
+
+  # Minimal images tell dpkg to leave out /usr/share/man; the package's own
+  # pages are let through so that the check below sees them.
+  local keep_pages=()
+  if grep -hqs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+    echo "dpkg leaves out /usr/share/man here; installing hypergrid's manual pages regardless"
+    keep_pages=(-o 'DPkg::Options::=--path-include=/usr/share/man/man1/hypergrid*')
+  fi
+  "${apt_get[@]}" install -y -qq "${keep_pages[@]}" "$deb" >/dev/null
+  trap '"${apt_get[@]}" remove -y -qq hypergrid >/dev/null' EXIT
+
+  local out
+  out=$(mktemp -d)
+  /usr/bin/hypergrid-calc --svg "$out/sheet.svg" --geojson "$out/lines.geojson" \
+    >"$out/run.tsv" 2>"$out/captions"
+  cmp "$out/run.tsv" tests/fixtures/default-run.tsv
+  test -s "$out/sheet.svg"      # the drawing module is found where it is installed
+  test -s "$out/lines.geojson"  # and so is the geodesy module
+  local page
+  page=$(man -w hypergrid-calc)
+  [ "$page" = /usr/share/man/man1/hypergrid-calc.1.gz ] || {
+    echo "man -w hypergrid-calc found '$page'" >&2
+    exit 1
+  }
+  rm -r "$out"
+
+  "${apt_get[@]}" remove -y -qq hypergrid >/dev/null
+  trap - EXIT
+  echo "Package $(basename "$deb"): lintian without errors, installed, default run as pinned, manual page found, removed"
+}
+
 case "${1:-}" in
   run)
     install_missing
-    build build -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF
+    build build -DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF
     exec ./build/bin/hypergrid
     ;;
   test)
     install_missing
     export QT_QPA_PLATFORM=offscreen
-    build build -DHYPERGRID_BENCHMARKS=OFF
+    # Every part must build here: none may be skipped for a missing package.
+    parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF)
+    stage "GCC build and tests"
+    CXX=g++ build build "${parts[@]}" -DCMAKE_INSTALL_PREFIX=/usr
     ctest --test-dir build --output-on-failure -j "$(nproc)"
-    build build-sanitize -DHYPERGRID_SANITIZE=ON -DHYPERGRID_BENCHMARKS=OFF
+    stage "Debian package"
+    check_package build
+    stage "Clang build and tests"
+    CXX=clang++ build build-clang "${parts[@]}"
+    ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
+    stage "AddressSanitizer + UBSan build and tests"
+    CXX=g++ build build-sanitize "${parts[@]}" -DHYPERGRID_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    stage
     ;;
   bench)
     install_missing
-    build build-release -DCMAKE_BUILD_TYPE=Release -DHYPERGRID_TESTS=OFF
-    ./build-release/bench/hypergrid_bench
+    build build-release -DCMAKE_BUILD_TYPE=Release -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=ON
+    ./build-release/bin/hypergrid_bench
+    ./build-release/bin/hypergrid_truelattice_bench
     ;;
   *)
     echo "usage: $0 run|test|bench" >&2

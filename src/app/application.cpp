@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 // The icon lives in a static library; its resources must be named to link.
 static void initResources() { Q_INIT_RESOURCE(hypergrid); }
@@ -29,6 +32,26 @@ bool loadTahoma() {
   return false;
 }
 
+// Qt's own texts (the buttons of standard dialogs, the file dialog, the entries'
+// edit menu) in the language of the user's locale, from Qt's translations
+// (Debian's qt6-translations-l10n). The window's own texts are not Qt's and
+// are untouched. Under the C locale nothing is loaded, so Qt keeps English.
+void loadQtTranslations(QApplication& app) {
+  const QLocale locale;
+  if (locale.language() == QLocale::C) return;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&app);
+  // "qt" gathers the catalogs of every installed Qt module; "qtbase" alone
+  // holds the dialogs' texts.
+  for (const QString& catalog : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
+    if (translator->load(locale, catalog, QStringLiteral("_"), folder)) {
+      QApplication::installTranslator(translator);
+      return;
+    }
+  }
+  delete translator;
+}
+
 }  // namespace
 
 void setUpApplication(QApplication& app) {
@@ -37,6 +60,7 @@ void setUpApplication(QApplication& app) {
   QApplication::setOrganizationName(QStringLiteral("hypergrid"));
   QApplication::setApplicationVersion(QStringLiteral(HYPERGRID_VERSION));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/hypergrid.png")));
+  loadQtTranslations(app);
 
   QFont font = loadTahoma() ? QFont(QStringLiteral("Tahoma")) : QApplication::font();
   font.setPixelSize(11);

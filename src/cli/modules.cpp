@@ -26,7 +26,7 @@ const T* load(const std::string& file, const char* entryPoint, std::string& erro
   const std::string folder = programFolder();
   // As built, the module is next to the program; as installed, in its
   // library folder beside the program's (bin/../lib/<arch>/hypergrid).
-  const std::string candidates[] = {folder + file, folder + "../" HYPERGRID_MODULE_SUBDIR "/" + file};
+  const std::string candidates[] = {folder + file, folder + "../" HYPERGRID_MODULE_DIR "/" + file};
   std::string reason;
   for (const std::string& path : candidates) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

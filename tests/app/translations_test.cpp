@@ -1,0 +1,101 @@
+// Qt's own texts follow the user's locale; the window's texts and messages do
+// not. Run once under a Russian locale and once under C (see
+// tests/CMakeLists.txt); the locale comes from the environment, as for the
+// installed program.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/bevel_panel.h"
+
+namespace {
+
+// Qt's texts of standard buttons and of the file dialog in the locale's
+// language, without the mnemonic marks.
+struct StandardTexts {
+  QString ok, cancel, save, fileName;
+};
+
+QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+
+}  // namespace
+
+class TranslationsTest : public QObject {
+  Q_OBJECT
+
+  StandardTexts expected_;
+
+ private slots:
+  void initTestCase() {
+    const QLocale::Language language = QLocale::system().language();
+    if (language == QLocale::Russian) {
+      const QString catalog =
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+      if (!QFile::exists(catalog)) QSKIP("Qt's Russian translations are not installed");
+      // Qt's Russian catalog keeps "OK" as it is.
+      expected_ = {QStringLiteral("OK"), QStringLiteral("Отмена"), QStringLiteral("Сохранить"),
+                   QStringLiteral("Имя файла:")};
+    } else if (language == QLocale::C) {
+      expected_ = {QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Save"),
+                   QStringLiteral("File name:")};
+    } else {
+      QSKIP("runs under a Russian or the C locale only");
+    }
+    hg::app::setUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  }
+
+  void standardButtonsSpeakTheLocalesLanguage() {
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(withoutMnemonic(box.button(QDialogButtonBox::Save)->text()), expected_.save);
+    QCOMPARE(withoutMnemonic(box.button(QDialogButtonBox::Cancel)->text()), expected_.cancel);
+
+    QFileDialog dialog;  // Qt's own file dialog, shown where the desktop offers none
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(withoutMnemonic(dialog.labelText(QFileDialog::FileName)), expected_.fileName);
+    QCOMPARE(withoutMnemonic(dialog.labelText(QFileDialog::Accept)), expected_.save);
+    QCOMPARE(withoutMnemonic(dialog.labelText(QFileDialog::Reject)), expected_.cancel);
+  }
+
+  // The window keeps its texts; a failed run's box keeps the calculation's
+  // English message and has Qt's OK button in the locale's language.
+  void windowTextsAndMessagesStayAsTheyAre() {
+    hg::app::TForm1 form;
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Рассчет гиперболической сетки"));
+    QCOMPARE(form.findChild<QPushButton*>("Button1")->text(), QStringLiteral("Рассчет"));
+    QCOMPARE(form.findChild<QLabel*>("Label3")->text(), QStringLiteral("масштаб"));
+    QCOMPARE(form.findChild<hg::app::BevelPanel*>("Panel1")->caption(), QStringLiteral("Планшет"));
+
+    form.findChild<QLineEdit*>("Edit10")->setText(QStringLiteral("0"));
+    QString message, okText;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      message = box->text();
+      okText = box->button(QMessageBox::Ok)->text();
+      box->accept();
+    });
+    poll.start();
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QCOMPARE(message, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(withoutMnemonic(okText), expected_.ok);
+  }
+};
+
+QTEST_MAIN(TranslationsTest)
+#include "translations_test.moc"
