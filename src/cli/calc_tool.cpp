@@ -97,7 +97,8 @@ std::string fileName(std::string pattern, const std::string& name, std::size_t n
 // Writes the files that were asked for; returns the first failure's message,
 // or an empty string. Every file is checked before any is written.
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
-                       const std::string& name = {}, std::size_t n = 0) {
+                       const std::string& name = {}, std::size_t n = 0,
+                       const output::LineModel* lines = nullptr) {
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
       {output::FileKind::Kml, &options.kml},
@@ -110,12 +111,15 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     const grid::RunValues& values = chart.pairs.front().lattice.values;
     if (std::string refusal = output::exportRefusal(kind, values); !refusal.empty()) return refusal;
   }
-  output::ExportTools tools{nullptr, place};
+  output::ExportTools tools{nullptr, place, lines};
   if (options.drawing()) {
     std::string error;
     if (!(tools.drawing = loadDrawing(error))) return error;
   }
-  for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
+  // The true model traces its own courses.
+  if (!lines) {
+    for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
+  }
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
@@ -158,9 +162,63 @@ int prepareGeodesy(const CalcOptions& options, const std::vector<std::string>& n
   return -1;
 }
 
+// The true model: the plane run gives the sheet's place and, for the same
+// entries, the same failures; the true lattice is then listed and drawn.
+int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ostream& out, std::ostream& err) {
+  std::ostream nowhere(nullptr);
+  output::PointsTable planeTable(nowhere, options.format);
+  ToolWindow window(options.entries, planeTable, false, false, &geodesy, options.crs);
+  output::PointsTable table(out, options.format, options.latLon);
+  geodesy::Module::TrueRun run;
+  std::unique_ptr<output::Georeference> place;
+  try {
+    grid::GridCalculation().run(window, &window);
+    place = window.takePlace();
+    run = geodesy.trueRun(options.entries, *place, options.compare);
+  } catch (const std::exception& failure) {
+    const std::string message = numeric::shownMessage(failure.what());
+    if (!options.compare) table.fail(message);
+    outputWritten(out, err);
+    err << message << '\n';
+    return 1;
+  }
+  if (options.compare) {
+    out << run.comparisonTable;
+    if (!outputWritten(out, err)) return 1;
+    err << run.largestDifference << '\n';
+    return 0;
+  }
+  const grid::RunValues& v = run.lattice.values;
+  for (const geometry::DrawnLine& line : run.lattice.lines) {
+    table.line(line.G);
+    for (const grid::ListedPoint& p : line.listed) {
+      if (options.latLon) {
+        table.point(p, place->toWgs84(geometry::groundPoint(v, p)));
+      } else {
+        table.point(p);
+      }
+    }
+  }
+  table.finish(v.Gmin, v.Gmax);
+  if (!outputWritten(out, err)) return 1;
+  if (options.format != output::TableFormat::Json) {
+    err << "Начальная " << numeric::singleText(v.Gmin) << '\t' << "Конечная " << numeric::singleText(v.Gmax) << '\n';
+  }
+  if (options.anyFile()) {
+    if (const std::string error =
+            writeFiles(geometry::singlePair(std::move(run.lattice)), options, place.get(), {}, 0, run.lines.get());
+        !error.empty()) {
+      err << numeric::shownMessage(error) << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) {
   const geodesy::Module* geodesy = nullptr;
   if (const int status = prepareGeodesy(options, {options.crs}, geodesy, err); status >= 0) return status;
+  if (options.ellipsoid || options.compare) return runTrue(options, *geodesy, out, err);
 
   output::PointsTable table(out, options.format, options.latLon);
   ToolWindow window(options.entries, table, options.latLon, options.anyFile(), geodesy, options.crs);

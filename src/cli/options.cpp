@@ -92,6 +92,15 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "also write the drawn lines as a Shapefile in the sheet's grid (.shp .shx .dbf .prj)")
       ->type_name("FILE");
 
+  std::string lattice = "plane";
+  app.add_option("--lattice", lattice,
+                 "plane: lines of constant range difference in the grid's plane (the window's "
+                 "lists); ellipsoid: the true lines, of geodesic ranges on the CRS's ellipsoid")
+      ->check(CLI::IsMember({"plane", "ellipsoid"}))
+      ->capture_default_str();
+  app.add_flag("--compare", options.compare,
+               "print how far the plane lines lie from the true ones on the sheet, per drawn line "
+               "(the largest on stderr), instead of the points");
   app.add_option("--chart", options.chart,
                  "draw the chart of a chain from a JSON file: a sheet, a master and its slaves, or a "
                  "list of such charts; file names may then hold {name} or {n}")
@@ -117,6 +126,13 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
            "[--crs TEXT] [--lonlat] [--pdf FILE] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
         << e.what() << "\nRun with --help for more information.\n";
+    status = 2;
+    return std::nullopt;
+  }
+  options.ellipsoid = lattice == "ellipsoid";
+  if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
+    err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
+           "take the entries of one pair\n";
     status = 2;
     return std::nullopt;
   }

@@ -18,6 +18,8 @@ struct CalcOptions {
   std::string crs;                         // the sheet's CRS; empty for the zone's default
   bool latLon = false;                     // points with latitude and longitude
   std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
+  bool ellipsoid = false;                   // the true lattice instead of the plane one
+  bool compare = false;                     // the two models compared instead of the points
   std::string chart;                        // a chart file instead of the entries
   std::vector<double> fix;                  // readings: a line number per pair
 
@@ -25,7 +27,7 @@ struct CalcOptions {
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
   bool anyFile() const { return drawing() || gisFile(); }
   // The sheet's place on the Earth is needed.
-  bool place() const { return latLon || gisFile(); }
+  bool place() const { return latLon || gisFile() || ellipsoid || compare; }
 };
 
 // Reads the arguments. Returns the options, or nothing with `status` set when

@@ -2,6 +2,7 @@
 // line only when it is asked for, so that a plain run starts without PROJ.
 #include "geodesy/module.h"
 #include "geodesy/place.h"
+#include "geodesy/true_model.h"
 
 namespace hg::geodesy {
 namespace {
@@ -13,6 +14,16 @@ class PlaceModule : public Module {
                                               const std::string& optionName,
                                               std::string& error) const override {
     return placeSheet(crsText, sheet, optionName, error);
+  }
+  TrueRun trueRun(const std::array<std::string, 10>& entries, const output::Georeference& place,
+                  bool compare) const override {
+    geodesy::TrueRun run = runTrueModel(entries, dynamic_cast<const SheetPlace&>(place), compare);
+    TrueRun result{std::move(run.lattice), std::move(run.lines), {}, {}};
+    if (run.comparison) {
+      result.comparisonTable = comparisonTable(*run.comparison);
+      result.largestDifference = largestDifference(*run.comparison);
+    }
+    return result;
   }
 };
 

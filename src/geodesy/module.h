@@ -3,7 +3,9 @@
 // `hypergrid_geodesy` returning the one Module.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "grid/calculation.h"
@@ -24,6 +26,18 @@ class Module {
                                                       const grid::RunValues& sheet,
                                                       const std::string& optionName,
                                                       std::string& error) const = 0;
+
+  // The true lattice of a run's entries on the sheet placed by `place` (made
+  // by this module), courses traced; the model of its lines for the GIS
+  // files; with `compare`, the comparison with the plane model as a table
+  // and its largest difference. Throws numeric::Error.
+  struct TrueRun {
+    geometry::Lattice lattice;
+    std::unique_ptr<output::LineModel> lines;
+    std::string comparisonTable, largestDifference;
+  };
+  virtual TrueRun trueRun(const std::array<std::string, 10>& entries, const output::Georeference& place,
+                          bool compare) const = 0;
 };
 
 }  // namespace hg::geodesy

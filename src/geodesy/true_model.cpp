@@ -1,0 +1,115 @@
+#include "geodesy/true_model.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "numeric/text.h"
+
+namespace hg::geodesy {
+
+LatLon SheetGridEllipsoid::toGeographic(double X, double Y) const {
+  const GeodeticPoint g = crs_.toGeodetic(GridPoint{X, Y});
+  return {g.lat, g.lon};
+}
+
+std::pair<double, double> SheetGridEllipsoid::toGrid(double lat, double lon) const {
+  const GridPoint p = crs_.fromGeodetic(GeodeticPoint{lat, lon});
+  return {p.x, p.y};
+}
+
+namespace {
+
+// The true lines as level sets of the geodesic range difference, for the GIS
+// files: its gradient in the grid is taken over a metre on either side.
+class TrueLines : public output::LineModel {
+ public:
+  explicit TrueLines(const SheetGridEllipsoid& grid) : grid_(grid), geodesic_(grid.a(), grid.f()) {}
+
+  double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
+    const Level level = levelOf(pair, G);
+    const double off = level.value(p);
+    const geometry::GroundPoint g = level.gradient(p);
+    const double norm = std::hypot(g.X, g.Y);
+    return norm > 0 ? std::abs(off) / norm : std::abs(off);
+  }
+
+  geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
+                                 geometry::GroundPoint p) const override {
+    const Level level = levelOf(pair, G);
+    for (int i = 0; i < 6; ++i) {
+      const double off = level.value(p);
+      if (std::abs(off) < 1e-6) break;
+      const geometry::GroundPoint g = level.gradient(p);
+      const double norm2 = g.X * g.X + g.Y * g.Y;
+      if (!(norm2 > 0)) break;
+      p = {p.X - off * g.X / norm2, p.Y - off * g.Y / norm2};
+    }
+    return p;
+  }
+
+  std::string name() const override { return "ellipsoid"; }
+
+ private:
+  struct Level {
+    const TrueLines* lines;
+    LatLon A, B;
+    double target;  // s(P, A) - s(P, B), m
+    double value(geometry::GroundPoint p) const {
+      const LatLon at = lines->grid_.toGeographic(p.X, p.Y);
+      double sA = 0, sB = 0;
+      lines->geodesic_.Inverse(at.lat, at.lon, A.lat, A.lon, sA);
+      lines->geodesic_.Inverse(at.lat, at.lon, B.lat, B.lon, sB);
+      return sA - sB - target;
+    }
+    geometry::GroundPoint gradient(geometry::GroundPoint p) const {
+      constexpr double h = 1;  // m
+      return {(value({p.X + h, p.Y}) - value({p.X - h, p.Y})) / (2 * h),
+              (value({p.X, p.Y + h}) - value({p.X, p.Y - h})) / (2 * h)};
+    }
+  };
+
+  Level levelOf(const grid::RunValues& pair, grid::Single G) const {
+    const LatLon A = grid_.toGeographic(pair.Xa, pair.Ya), B = grid_.toGeographic(pair.Xb, pair.Yb);
+    double baseline = 0;
+    geodesic_.Inverse(A.lat, A.lon, B.lat, B.lon, baseline);
+    return {this, A, B, double(G) * double(pair.W) * 1000 - baseline};
+  }
+
+  SheetGridEllipsoid grid_;
+  GeographicLib::Geodesic geodesic_;
+};
+
+}  // namespace
+
+TrueRun runTrueModel(const std::array<std::string, 10>& entries, const SheetPlace& place, bool compare) {
+  const SheetGridEllipsoid grid(place.crs());
+  TrueLattice run = trueLattice(entriesFromTexts(entries), grid);
+  TrueRun result;
+  if (compare) result.comparison = compareWithPlane(run, grid);
+  result.lattice = std::move(run.lattice);
+  result.lattice.entries = entries;
+  result.lines = std::make_unique<TrueLines>(grid);
+  return result;
+}
+
+std::string comparisonTable(const ModelComparison& comparison) {
+  std::string table = "line\tmetres\tpaper_mm\tX\tY\n";
+  char row[160];
+  for (const LineDifference& d : comparison.lines) {
+    std::snprintf(row, sizeof row, "%s\t%.2f\t%.3f\t%.1f\t%.1f\n", numeric::singleText(d.G).c_str(), d.metres,
+                  d.paperMm, d.at.X, d.at.Y);
+    table += row;
+  }
+  return table;
+}
+
+std::string largestDifference(const ModelComparison& comparison) {
+  const LineDifference& d = comparison.largest;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Largest difference: %.2f m on the ground, %.3f mm on paper, line %s at X %.1f Y %.1f",
+                d.metres, d.paperMm, numeric::singleText(d.G).c_str(), d.at.X, d.at.Y);
+  return text;
+}
+
+}  // namespace hg::geodesy

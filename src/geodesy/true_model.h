@@ -1,0 +1,48 @@
+// The true lattice through the sheet's CRS: the grid reaches the ellipsoid
+// through the CRS's own geographic coordinates, and the lattice's lines are
+// the lines of constant geodesic range difference on its ellipsoid.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "geodesy/place.h"
+#include "geodesy/true_lattice.h"
+#include "output/georeference.h"
+
+namespace hg::geodesy {
+
+// The sheet's grid and the CRS's ellipsoid, for the true lattice.
+class SheetGridEllipsoid : public GridEllipsoid {
+ public:
+  explicit SheetGridEllipsoid(SheetCrs crs) : crs_(std::move(crs)) {}
+  LatLon toGeographic(double X, double Y) const override;
+  std::pair<double, double> toGrid(double lat, double lon) const override;
+  double a() const override { return crs_.ellipsoid().a; }
+  double f() const override { return crs_.ellipsoid().f; }
+  std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<SheetGridEllipsoid>(crs_); }
+
+ private:
+  SheetCrs crs_;
+};
+
+// A run in the true model: its lattice (courses traced), the model of its
+// lines for the GIS files, and, when asked for, its comparison with the plane.
+struct TrueRun {
+  geometry::Lattice lattice;
+  std::unique_ptr<output::LineModel> lines;
+  std::optional<ModelComparison> comparison;
+};
+
+// The true lattice of the entries (as typed) on the sheet placed by `place`.
+// Throws numeric::Error for the plane calculation's failures of the same
+// entries and the true model's own.
+TrueRun runTrueModel(const std::array<std::string, 10>& entries, const SheetPlace& place, bool compare);
+
+// The comparison as a table: "line metres paper_mm X Y", a row per drawn line.
+std::string comparisonTable(const ModelComparison& comparison);
+// "Largest difference: … m on the ground, … mm on paper, line … at X … Y …"
+std::string largestDifference(const ModelComparison& comparison);
+
+}  // namespace hg::geodesy
