@@ -2,14 +2,16 @@
 # Set-up, build and run for a Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, open the window
 #   scripts/dev.sh test   install what is missing, build, run every test
-#                         (plain build, then AddressSanitizer + UBSan build)
+#                         (plain build, Windows build under Wine, then
+#                         AddressSanitizer + UBSan build)
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev fonts-wine)
+          libcli11-dev nlohmann-json3-dev fonts-wine
+          g++-mingw-w64-x86-64 wine wine64)
 
 install_missing() {
   local missing=()
@@ -30,6 +32,16 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The Windows build of hypergrid-calc (MinGW-w64, no drawings), run under Wine
+# against the plain build's: the same bytes and exit status for every case.
+windows_check() {
+  cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DHYPERGRID_WINDOW=OFF -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF >/dev/null
+  cmake --build build-mingw --target hypergrid-calc safe_file_windows_check -j "$(nproc)"
+  bash tests/cli/windows_check.sh build/bin/hypergrid-calc build-mingw/bin/hypergrid-calc.exe \
+    build-mingw/bin/safe_file_windows_check.exe
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -41,6 +53,7 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen
     build build -DHYPERGRID_BENCHMARKS=OFF
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    windows_check
     build build-sanitize -DHYPERGRID_SANITIZE=ON -DHYPERGRID_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
