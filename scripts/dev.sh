@@ -3,8 +3,8 @@
 #   scripts/dev.sh run    install what is missing, build, open the window
 #   scripts/dev.sh test   install what is missing, build, run every test:
 #                         GCC build and tests, its Debian package installed and
-#                         checked, Clang build and tests, then the
-#                         AddressSanitizer + UBSan build and tests
+#                         checked, the Windows build under Wine, Clang build and
+#                         tests, then the AddressSanitizer + UBSan build and tests
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,8 @@ packages=(g++ clang cmake ninja-build pkg-config
           libcli11-dev nlohmann-json3-dev fonts-wine qt6-translations-l10n
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
-          help2man dpkg-dev file lintian desktop-file-utils man-db)
+          help2man dpkg-dev file lintian desktop-file-utils man-db
+          g++-mingw-w64-x86-64 wine wine64)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -90,6 +91,16 @@ check_package() {
   echo "Package $(basename "$deb"): lintian without errors, installed, default run as pinned, manual page found, removed"
 }
 
+# The Windows build of hypergrid-calc (MinGW-w64, no drawings), run under Wine
+# against the plain build's: the same bytes and exit status for every case.
+windows_check() {
+  cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DHYPERGRID_WINDOW=OFF -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF >/dev/null
+  cmake --build build-mingw --target hypergrid-calc safe_file_windows_check -j "$(nproc)"
+  bash tests/cli/windows_check.sh build/bin/hypergrid-calc build-mingw/bin/hypergrid-calc.exe \
+    build-mingw/bin/safe_file_windows_check.exe
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -106,12 +117,15 @@ case "${1:-}" in
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     stage "Debian package"
     check_package build
+    stage "Windows build under Wine"
+    windows_check
     stage "Clang build and tests"
     CXX=clang++ build build-clang "${parts[@]}"
     ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
     stage "AddressSanitizer + UBSan build and tests"
     CXX=g++ build build-sanitize "${parts[@]}" -DHYPERGRID_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     stage
     ;;

@@ -1,13 +1,19 @@
 #include "cli/modules.h"
 
+// A build without modules (Windows) has no loader and needs no dlopen.
+#define HYPERGRID_MODULES (HYPERGRID_DRAWING_MODULE || HYPERGRID_GEODESY_MODULE)
+
+#if HYPERGRID_MODULES
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 #include <vector>
+#endif
 
 namespace hg::cli {
 
+#if HYPERGRID_MODULES
 namespace {
 
 // The folder of the running program, with its final slash.
@@ -46,6 +52,7 @@ const T* load(const std::string& file, const char* entryPoint, std::string& erro
 }
 
 }  // namespace
+#endif
 
 const output::Drawing* loadDrawing(std::string& error) {
 #if HYPERGRID_DRAWING_MODULE

@@ -171,7 +171,7 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
   return pieces;
 }
 
-void LatticeRecorder::sweepStarting(const RunValues& values) { lattice_ = Lattice{values, {}}; }
+void LatticeRecorder::sweepStarting(const RunValues& values) { lattice_ = Lattice{values, {}, {}}; }
 
 void LatticeRecorder::lineStarting(Single G) { lattice_.lines.push_back({G, {}, {}}); }
 

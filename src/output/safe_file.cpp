@@ -1,5 +1,16 @@
 #include "output/safe_file.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +21,143 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#endif
 
 namespace hg::output {
+
+std::string cannotWrite(std::string_view path, std::string_view why) {
+  std::string message = "Cannot write ";
+  message.append(path).append(": ").append(why);
+  return message;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// The system's text for a Windows error, in UTF-8 like every other message,
+// without its closing period and line break.
+std::string reason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message;
+  if (length > 0) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    message.resize(static_cast<std::size_t>(size));
+    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), message.data(), size, nullptr, nullptr);
+  }
+  if (text) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "system error " + std::to_string(error) : message;
+}
+
+// A path in UTF-8, as the program takes its arguments, for the wide-character
+// calls.
+std::wstring widePath(const std::string& path) {
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  return wide;
+}
+
+// Writes every byte; false with the last error set on failure.
+bool writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {  // a device that takes nothing: fail instead of trying forever
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// A new file ".<name>.<process>-<n>" beside the target, removed again unless
+// it was moved over the target.
+class Temporary {
+ public:
+  explicit Temporary(const std::wstring& target) {
+    const std::size_t slash = target.find_last_of(L"\\/:");
+    const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start) + L"." +
+                                std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (int n = 0; n < 100 && file_ == INVALID_HANDLE_VALUE; ++n) {
+      path_ = prefix + std::to_wstring(n);
+      file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file_ == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    made_ = file_ != INVALID_HANDLE_VALUE;
+  }
+  ~Temporary() {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+    if (made_ && !kept_) ::DeleteFileW(path_.c_str());
+  }
+  bool created() const { return made_; }
+  HANDLE file() const { return file_; }
+  const std::wstring& path() const { return path_; }
+  bool close() {
+    const HANDLE file = file_;
+    file_ = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(file);
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  std::wstring path_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool made_ = false;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+std::string writeFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return "Cannot write a file without a name";
+  const std::wstring target = widePath(path);
+
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return cannotWrite(path, std::strerror(EISDIR));
+  }
+  // A device or a pipe (NUL, CON, \\.\pipe\...) cannot be replaced: it is
+  // written in place.
+  const HANDLE existing = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(existing) != FILE_TYPE_DISK) {
+      const bool written = writeAll(existing, bytes);
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(existing);
+      return written ? std::string() : cannotWrite(path, reason(error));
+    }
+    ::CloseHandle(existing);
+  }
+
+  Temporary temporary(target);
+  if (!temporary.created()) return cannotWrite(path, reason(::GetLastError()));
+  if (!writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) || !temporary.close() ||
+      !::MoveFileExW(temporary.path().c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return cannotWrite(path, reason(::GetLastError()));
+  }
+  temporary.keep();
+  return {};
+}
+
+// Windows has no file-size signal, and an interrupt (Ctrl+C) ends the process
+// at once: nothing to set up. The target then stays whole, but the temporary
+// file of an interrupted write may stay beside it.
+void setUpSafeWriting() {}
+
+#else
 
 namespace {
 
@@ -130,12 +276,6 @@ void interrupted(int signal) {
 
 }  // namespace
 
-std::string cannotWrite(std::string_view path, std::string_view why) {
-  std::string message = "Cannot write ";
-  message.append(path).append(": ").append(why);
-  return message;
-}
-
 std::string writeFile(const std::string& path, std::string_view bytes) {
   ignoreFileSizeSignal();
   if (path.empty()) return "Cannot write a file without a name";
@@ -177,5 +317,8 @@ void setUpSafeWriting() {
     }
   }
 }
+
+
+#endif
 
 }  // namespace hg::output

@@ -10,6 +10,10 @@
 // socket, or /dev/stdout and /dev/fd/N naming an open descriptor) cannot be
 // replaced; it is written in place instead. A pipe that nobody reads fails at
 // once instead of waiting for a reader.
+//
+// On Windows the temporary file is flushed with FlushFileBuffers and moved over
+// the target with MoveFileExW; devices and pipes (NUL, CON, \\.\pipe\...) are
+// written in place.
 #pragma once
 
 #include <string>
