@@ -10,8 +10,8 @@
 # Required by every build: the command line's option parser and the JSON
 # reader of its charts. Qt's painting and SVG make the drawings (the window's,
 # and the command line's drawing module) where they are installed.
-find_package(CLI11 QUIET)
-find_package(nlohmann_json QUIET)
+find_package(CLI11 QUIET CONFIG NO_CMAKE_FIND_ROOT_PATH)
+find_package(nlohmann_json QUIET CONFIG NO_CMAKE_FIND_ROOT_PATH)
 find_package(Qt6 QUIET COMPONENTS Gui Svg)
 set(hypergrid_missing)
 if(NOT CLI11_FOUND)

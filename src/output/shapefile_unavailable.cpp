@@ -3,7 +3,7 @@
 
 namespace hg::output {
 
-std::map<std::string, std::string> shapefile(const geometry::Lattice&, const Georeference&,
+std::map<std::string, std::string> shapefile(const geometry::Chart&, const Georeference&,
                                              const std::string&, std::string& error) {
   error = "Shapefiles are not available in this build";
   return {};
