@@ -11,6 +11,8 @@
 #include "app/error_report.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "numeric/faults.h"
+#include "numeric/text.h"
 #include "output/overlay.h"
 
 namespace hg::app {
@@ -75,15 +77,18 @@ void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
   lastRun_ = geometry::addRun(chart_, std::move(*run));
   chartTraced_ = false;
   placeKnown_ = false;
+  trueKnown_ = false;
   for (QAction* a : runActions_) a->setEnabled(true);
   if (preview_ && preview_->isVisible()) {  // keep it current
     preview_->setLattice(*lastRun());
     showCrs();
+    setModel(model_);
   }
 }
 
 void GridActions::clearChart() {
   chart_ = {};
+  trueKnown_ = false;
   for (QAction* a : runActions_) a->setEnabled(false);
   if (preview_) preview_->close();
 }
@@ -110,7 +115,64 @@ void GridActions::setCrs(const QString& text) {
   crsText_ = text;
   QSettings().setValue(QStringLiteral("grid/crs"), crsText_);
   placeKnown_ = false;
+  trueKnown_ = false;
   showCrs();
+}
+
+void GridActions::setModel(Model model) {
+  model_ = model;
+  if (preview_) {
+    preview_->setTrueLattice(model == Model::Plane ? nullptr : trueLatticeOfLastRun(), model != Model::Ellipsoid);
+    preview_->setModelStatus(modelStatus());
+  }
+}
+
+const geometry::Chart* GridActions::trueChart(std::string& error) {
+  if (!chart()) return nullptr;
+  if (!trueKnown_) {
+    trueKnown_ = true;
+    trueChart_.reset();
+    trueLines_.clear();
+    largestDifference_.reset();
+    trueError_.clear();
+    const geodesy::SheetPlace* sheet = place(trueError_);
+    if (sheet) {
+      try {
+        geometry::Chart chart;
+        chart.namedPairs = chart_.namedPairs;
+        for (const geometry::ChartPair& pair : chart_.pairs) {
+          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.entries, *sheet, true);
+          if (!largestDifference_ || run.comparison->largest.metres > largestDifference_->metres) {
+            largestDifference_ = run.comparison->largest;
+          }
+          chart.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
+          trueLines_.push_back(std::move(run.lines));
+        }
+        trueChart_ = std::move(chart);
+      } catch (const std::exception& failure) {
+        trueError_ = failure.what();
+      }
+    }
+  }
+  error = trueError_;
+  return trueChart_ ? &*trueChart_ : nullptr;
+}
+
+const geometry::Lattice* GridActions::trueLatticeOfLastRun() {
+  std::string error;
+  const geometry::Chart* runs = trueChart(error);
+  return runs ? &runs->pairs.at(lastRun_).lattice : nullptr;
+}
+
+QString GridActions::modelStatus() {
+  if (model_ == Model::Plane) return {};
+  std::string error;
+  if (!trueChart(error)) return QString::fromStdString(numeric::shownMessage(error));
+  if (!largestDifference_) return {};
+  return QStringLiteral("Наибольшее расхождение плоской и истинной сетки: %1 мм на бумаге, %2 м на местности (линия %3)")
+      .arg(largestDifference_->paperMm, 0, 'f', 2)
+      .arg(largestDifference_->metres, 0, 'f', 1)
+      .arg(QString::fromStdString(numeric::singleText(largestDifference_->G)));
 }
 
 void GridActions::showCrs() {
@@ -169,9 +231,11 @@ void GridActions::showGrid() {
   if (!preview_) {
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
+    connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
   }
   preview_->setLattice(*run);
   showCrs();
+  setModel(model_);
   preview_->show();
   preview_->raise();
 }
@@ -186,11 +250,19 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     if (path.isEmpty()) return;
     // The points gain latitude and longitude where the sheet's place is known.
     std::string placeError;
-    const output::ExportTools tools{&output::overlayDrawing(), place(placeError)};
-    if (output::needsPlace(kind) && !tools.place) {
+    output::ExportTools tools{&output::overlayDrawing(), place(placeError)};
+    // The files hold the model the preview shows (the true one for both).
+    const geometry::Chart* chosen = runs;
+    if (model_ != Model::Plane) {
+      chosen = trueChart(placeError);
+      if (chosen && !trueLines_.empty()) tools.lines = trueLines_.front().get();
+    }
+    if (!chosen) {
+      error = placeError;
+    } else if (output::needsPlace(kind) && !tools.place) {
       error = placeError;
     } else {
-      error = output::exportFile(kind, *runs, path.toStdString(), tools);
+      error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
   if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));

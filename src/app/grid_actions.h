@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "geodesy/place.h"
+#include "geodesy/true_model.h"
 #include "geometry/lattice.h"
 #include "output/exports.h"
 
@@ -48,6 +49,18 @@ class GridActions : public QObject {
   // is not known.
   const geodesy::SheetPlace* place(std::string& error);
 
+  // Which lattice the preview shows and the files hold: the plane one (the
+  // lists'), the true one on the ellipsoid, or both (the files then hold the
+  // true one; the drawings show both).
+  enum class Model { Plane, Ellipsoid, Both };
+  Model model() const { return model_; }
+  // The chart in the true model, computed once asked for; nothing, with
+  // `error` set, when it cannot be (no CRS, a station outside its domain, …).
+  const geometry::Chart* trueChart(std::string& error);
+  // The largest difference between the models on the sheet, as the preview
+  // states it, or why the true lattice cannot be had.
+  QString modelStatus();
+
  public slots:
   void setLastRun(std::shared_ptr<geometry::Lattice> run);
   // Empties the chart; the next run starts a new one.
@@ -63,9 +76,11 @@ class GridActions : public QObject {
   void saveLinesShapefile();
   // Names the sheets' CRS; an empty text returns to the zone's default.
   void setCrs(const QString& text);
+  void setModel(hg::app::GridActions::Model model);
 
  private:
   void createMenu();
+  const geometry::Lattice* trueLatticeOfLastRun();
   // Shows the CRS in use in the preview.
   void showCrs();
   // Writes the last run to a file the user names, reporting a failure.
@@ -83,6 +98,14 @@ class GridActions : public QObject {
   std::unique_ptr<geodesy::SheetPlace> place_;  // of the last run, once asked for
   std::string placeError_;
   bool placeKnown_ = false;
+  Model model_ = Model::Plane;
+  // The chart in the true model: its lattices, their lines' model and the
+  // largest difference from the plane; made again after a run or a new CRS.
+  std::optional<geometry::Chart> trueChart_;
+  std::vector<std::unique_ptr<output::LineModel>> trueLines_;
+  std::optional<geodesy::LineDifference> largestDifference_;
+  std::string trueError_;
+  bool trueKnown_ = false;
   QListView* menuList_ = nullptr;  // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run

@@ -1,6 +1,8 @@
 #include "app/grid_preview.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,8 +16,9 @@ namespace hg::app {
 // The drawing area.
 class GridPreview::Canvas : public QWidget {
  public:
-  explicit Canvas(const geometry::Lattice& lattice, QWidget* parent)
-      : QWidget(parent), lattice_(lattice) {}
+  Canvas(const geometry::Lattice& lattice, const std::optional<geometry::Lattice>& trueLattice,
+         const bool& planeShown, QWidget* parent)
+      : QWidget(parent), lattice_(lattice), trueLattice_(trueLattice), planeShown_(planeShown) {}
 
   QRectF frame() const {
     const QSizeF sheet = plot::printedSizeMm(lattice_.values);
@@ -34,11 +37,21 @@ class GridPreview::Canvas : public QWidget {
     const QRectF f = frame();
     if (f.isEmpty()) return;
     const double unitsPerMm = f.width() / plot::printedSizeMm(lattice_.values).width();
-    plot::paintLattice(painter, lattice_, f, plot::Scale{unitsPerMm, 1.2, 11});
+    const plot::Scale scale{unitsPerMm, 1.2, 11};
+    if (planeShown_ || !trueLattice_) plot::paintLattice(painter, lattice_, f, scale);
+    if (!trueLattice_) return;
+    if (planeShown_) {
+      plot::paintCourses(painter, *trueLattice_, f, scale, kTrueLineColour);
+    } else {
+      plot::paintLattice(painter, *trueLattice_, f, scale);
+    }
   }
 
  private:
+  static inline const QColor kTrueLineColour{0xc0, 0x30, 0x20};
   const geometry::Lattice& lattice_;
+  const std::optional<geometry::Lattice>& trueLattice_;
+  const bool& planeShown_;
 };
 
 GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -52,18 +65,34 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   crsInfo_ = new QLabel(this);
   crsInfo_->setObjectName("crsInfo");
   crsInfo_->setWordWrap(true);
-  canvas_ = new Canvas(lattice_, this);
+  canvas_ = new Canvas(lattice_, trueLattice_, planeShown_, this);
+  model_ = new QComboBox(this);
+  model_->setObjectName("modelChoice");
+  model_->addItems({QStringLiteral("плоская сетка"), QStringLiteral("истинная сетка (эллипсоид)"),
+                    QStringLiteral("обе: истинная пунктиром")});
+  modelStatus_ = new QLabel(this);
+  modelStatus_->setObjectName("modelStatus");
+  modelStatus_->setWordWrap(true);
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(new QLabel(QStringLiteral("Система координат:"), this));
   bar->addWidget(crsEdit_, 1);
+  bar->addWidget(new QLabel(QStringLiteral("Модель:"), this));
+  bar->addWidget(model_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 0);
   layout->addLayout(bar);
   layout->addWidget(crsInfo_);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(modelStatus_);
 
-  connect(crsEdit_, &QLineEdit::editingFinished, this, [this] { emit crsEdited(crsEdit_->text().trimmed()); });
+  connect(model_, &QComboBox::currentIndexChanged, this, &GridPreview::modelChosen);
+  // Only an edit by the user names a CRS; the text shown for the default does not.
+  connect(crsEdit_, &QLineEdit::editingFinished, this, [this] {
+    if (!crsEdit_->isModified()) return;
+    crsEdit_->setModified(false);
+    emit crsEdited(crsEdit_->text().trimmed());
+  });
 }
 
 void GridPreview::setLattice(geometry::Lattice lattice) {
@@ -84,5 +113,22 @@ void GridPreview::setCrs(const QString& text, const QString& description) {
 }
 
 QString GridPreview::crsText() const { return crsEdit_->text(); }
+
+void GridPreview::setTrueLattice(const geometry::Lattice* lattice, bool withPlane) {
+  if (lattice) {
+    trueLattice_ = *lattice;
+  } else {
+    trueLattice_.reset();
+  }
+  planeShown_ = withPlane || !lattice;
+  const int index = !lattice ? 0 : withPlane ? 2 : 1;
+  if (model_->currentIndex() != index) {
+    const QSignalBlocker quiet(model_);
+    model_->setCurrentIndex(index);
+  }
+  canvas_->update();
+}
+
+void GridPreview::setModelStatus(const QString& text) { modelStatus_->setText(text); }
 
 }  // namespace hg::app

@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "geometry/lattice.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -29,7 +32,14 @@ class GridPreview : public QWidget {
   void setCrs(const QString& text, const QString& description);
   QString crsText() const;
 
+  // The true lattice drawn over the plane one in its own style; none to draw
+  // the plane one alone.
+  void setTrueLattice(const geometry::Lattice* lattice, bool withPlane);
+  void setModelStatus(const QString& text);
+
  signals:
+  // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
+  void modelChosen(int model);
   // The user changed the CRS field (an empty text asks for the default).
   void crsEdited(const QString& text);
 
@@ -38,6 +48,10 @@ class GridPreview : public QWidget {
   geometry::Lattice lattice_;
   QLineEdit* crsEdit_ = nullptr;
   QLabel* crsInfo_ = nullptr;
+  QComboBox* model_ = nullptr;
+  QLabel* modelStatus_ = nullptr;
+  std::optional<geometry::Lattice> trueLattice_;
+  bool planeShown_ = true;
   Canvas* canvas_ = nullptr;
 };
 

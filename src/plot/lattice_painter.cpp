@@ -181,4 +181,23 @@ void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRe
   Painter(painter, lattice, frame, scale).paint();
 }
 
+void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
+                  const Scale& scale, const QColor& colour) {
+  const grid::RunValues& v = lattice.values;
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipRect(frame);
+  QPen pen(colour, std::max(0.3 * scale.unitsPerMm, scale.minimumPen), Qt::DashLine);
+  painter.setPen(pen);
+  for (const geometry::DrawnLine& line : lattice.lines) {
+    for (const auto& piece : line.pieces) {
+      QPolygonF course;
+      for (const geometry::GroundPoint& g : piece) course << toFrame(v, frame, g);
+      painter.drawPolyline(course);
+    }
+  }
+  painter.restore();
+}
+
 }  // namespace hg::plot

@@ -3,6 +3,7 @@
 // meets the edge, the listed points, and the directions to the two stations.
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 
@@ -28,5 +29,10 @@ QSizeF printedSizeMm(const grid::RunValues& values);
 
 void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
                   const Scale& scale);
+
+// The courses of a lattice alone, in their own colour and dashes: the true
+// lattice drawn over the plane one so that the difference shows.
+void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
+                  const Scale& scale, const QColor& colour);
 
 }  // namespace hg::plot

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -385,6 +386,30 @@ class MainWindowTest : public QObject {
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), old);
     }
+  }
+
+  // The preview shows the true lattice beside the plane one and says how far
+  // apart they lie; the files then hold the true one and say so.
+  void previewShowsTheTrueLatticeAndTheFilesFollow() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    auto* status = preview->findChild<QLabel*>("modelStatus");
+    QVERIFY(status->text().isEmpty());
+    preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(2);  // both
+    QCOMPARE(form.gridActions()->model(), hg::app::GridActions::Model::Both);
+    QVERIFY2(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
+             qPrintable(status->text()));
+
+    QTemporaryDir dir;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("true.geojson"); };
+    form.findChild<QAction*>("actionSaveGeoJson")->trigger();
+    QFile file(dir.filePath("true.geojson"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\"model\":\"ellipsoid\""));
+    preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
   }
 
   // Runs for one sheet make one chart, a pair per slave; a run for another
