@@ -81,6 +81,7 @@ void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
   for (QAction* a : runActions_) a->setEnabled(true);
   if (preview_ && preview_->isVisible()) {  // keep it current
     preview_->setLattice(*lastRun());
+    showOtherPairs();
     showCrs();
     setModel(model_);
   }
@@ -117,6 +118,17 @@ void GridActions::setCrs(const QString& text) {
   placeKnown_ = false;
   trueKnown_ = false;
   showCrs();
+}
+
+void GridActions::showOtherPairs() {
+  if (!preview_) return;
+  std::vector<std::pair<geometry::Lattice, QColor>> others;
+  if (const geometry::Chart* runs = chart()) {
+    for (std::size_t n = 0; n < runs->pairs.size(); ++n) {
+      if (n != lastRun_) others.emplace_back(runs->pairs[n].lattice, QColor(QString::fromStdString(runs->pairs[n].colour)));
+    }
+  }
+  preview_->setOtherPairs(std::move(others));
 }
 
 void GridActions::setModel(Model model) {
@@ -234,6 +246,7 @@ void GridActions::showGrid() {
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
   }
   preview_->setLattice(*run);
+  showOtherPairs();
   showCrs();
   setModel(model_);
   preview_->show();

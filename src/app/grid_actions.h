@@ -81,6 +81,8 @@ class GridActions : public QObject {
  private:
   void createMenu();
   const geometry::Lattice* trueLatticeOfLastRun();
+  // Draws the chart's other pairs in the preview.
+  void showOtherPairs();
   // Shows the CRS in use in the preview.
   void showCrs();
   // Writes the last run to a file the user names, reporting a failure.

@@ -16,12 +16,10 @@ namespace hg::app {
 // The drawing area.
 class GridPreview::Canvas : public QWidget {
  public:
-  Canvas(const geometry::Lattice& lattice, const std::optional<geometry::Lattice>& trueLattice,
-         const bool& planeShown, QWidget* parent)
-      : QWidget(parent), lattice_(lattice), trueLattice_(trueLattice), planeShown_(planeShown) {}
+  Canvas(const GridPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
 
   QRectF frame() const {
-    const QSizeF sheet = plot::printedSizeMm(lattice_.values);
+    const QSizeF sheet = plot::printedSizeMm(preview_.lattice_.values);
     const QRectF room = QRectF(rect()).adjusted(12, 12, -12, -12);
     if (!(sheet.width() > 0 && sheet.height() > 0) || room.isEmpty()) return {};
     const QSizeF fitted = sheet.scaled(room.size(), Qt::KeepAspectRatio);
@@ -36,22 +34,24 @@ class GridPreview::Canvas : public QWidget {
     painter.fillRect(rect(), Qt::white);
     const QRectF f = frame();
     if (f.isEmpty()) return;
-    const double unitsPerMm = f.width() / plot::printedSizeMm(lattice_.values).width();
+    const GridPreview& p = preview_;
+    const double unitsPerMm = f.width() / plot::printedSizeMm(p.lattice_.values).width();
     const plot::Scale scale{unitsPerMm, 1.2, 11};
-    if (planeShown_ || !trueLattice_) plot::paintLattice(painter, lattice_, f, scale);
-    if (!trueLattice_) return;
-    if (planeShown_) {
-      plot::paintCourses(painter, *trueLattice_, f, scale, kTrueLineColour);
+    for (const auto& [lattice, colour] : p.otherPairs_) {
+      plot::paintCourses(painter, lattice, f, scale, colour, Qt::SolidLine, true);
+    }
+    if (p.planeShown_ || !p.trueLattice_) plot::paintLattice(painter, p.lattice_, f, scale);
+    if (!p.trueLattice_) return;
+    if (p.planeShown_) {
+      plot::paintCourses(painter, *p.trueLattice_, f, scale, kTrueLineColour);
     } else {
-      plot::paintLattice(painter, *trueLattice_, f, scale);
+      plot::paintLattice(painter, *p.trueLattice_, f, scale);
     }
   }
 
  private:
   static inline const QColor kTrueLineColour{0xc0, 0x30, 0x20};
-  const geometry::Lattice& lattice_;
-  const std::optional<geometry::Lattice>& trueLattice_;
-  const bool& planeShown_;
+  const GridPreview& preview_;
 };
 
 GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -65,7 +65,7 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   crsInfo_ = new QLabel(this);
   crsInfo_->setObjectName("crsInfo");
   crsInfo_->setWordWrap(true);
-  canvas_ = new Canvas(lattice_, trueLattice_, planeShown_, this);
+  canvas_ = new Canvas(*this, this);
   model_ = new QComboBox(this);
   model_->setObjectName("modelChoice");
   model_->addItems({QStringLiteral("плоская сетка"), QStringLiteral("истинная сетка (эллипсоид)"),
@@ -99,6 +99,11 @@ void GridPreview::setLattice(geometry::Lattice lattice) {
   lattice_ = std::move(lattice);
   const auto text = [](grid::Single v) { return QString::fromStdString(numeric::singleText(v)); };
   setWindowTitle(QStringLiteral("Сетка: линии %1 – %2").arg(text(lattice_.values.Gmin), text(lattice_.values.Gmax)));
+  canvas_->update();
+}
+
+void GridPreview::setOtherPairs(std::vector<std::pair<geometry::Lattice, QColor>> pairs) {
+  otherPairs_ = std::move(pairs);
   canvas_->update();
 }
 

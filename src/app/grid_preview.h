@@ -5,7 +5,11 @@
 
 #include <QWidget>
 
+#include <QColor>
+
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "geometry/lattice.h"
 
@@ -22,6 +26,8 @@ class GridPreview : public QWidget {
   explicit GridPreview(QWidget* parent = nullptr);
 
   void setLattice(geometry::Lattice lattice);
+  // The other pairs of the chart, drawn in their colours with the lattice.
+  void setOtherPairs(std::vector<std::pair<geometry::Lattice, QColor>> pairs);
   // Where the sheet is drawn, in this window's coordinates: the largest
   // rectangle of the sheet's shape that fits the drawing area with a margin.
   QRectF frame() const;
@@ -51,6 +57,7 @@ class GridPreview : public QWidget {
   QComboBox* model_ = nullptr;
   QLabel* modelStatus_ = nullptr;
   std::optional<geometry::Lattice> trueLattice_;
+  std::vector<std::pair<geometry::Lattice, QColor>> otherPairs_;
   bool planeShown_ = true;
   Canvas* canvas_ = nullptr;
 };

@@ -182,19 +182,29 @@ void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRe
 }
 
 void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale, const QColor& colour) {
+                  const Scale& scale, const QColor& colour, Qt::PenStyle style, bool numbered) {
   const grid::RunValues& v = lattice.values;
   if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(frame);
-  QPen pen(colour, std::max(0.3 * scale.unitsPerMm, scale.minimumPen), Qt::DashLine);
-  painter.setPen(pen);
+  QPen pen(colour, std::max(0.3 * scale.unitsPerMm, scale.minimumPen), style);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(2.5 * scale.unitsPerMm, scale.minimumFont)))));
+  painter.setFont(font);
   for (const geometry::DrawnLine& line : lattice.lines) {
     for (const auto& piece : line.pieces) {
       QPolygonF course;
       for (const geometry::GroundPoint& g : piece) course << toFrame(v, frame, g);
+      painter.setPen(pen);
       painter.drawPolyline(course);
+      if (numbered && course.size() > 1) {
+        // The number a little inside the sheet from where the line meets the edge.
+        const QPointF towards = course[1] - course[0];
+        const double length = std::hypot(towards.x(), towards.y());
+        const QPointF at = course[0] + (length > 0 ? towards / length : QPointF()) * (6 * scale.unitsPerMm);
+        painter.drawText(QRectF(at - QPointF(40, 10), QSizeF(80, 20)), Qt::AlignCenter, numberText(line.G));
+      }
     }
   }
   painter.restore();

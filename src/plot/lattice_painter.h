@@ -30,9 +30,11 @@ QSizeF printedSizeMm(const grid::RunValues& values);
 void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
                   const Scale& scale);
 
-// The courses of a lattice alone, in their own colour and dashes: the true
-// lattice drawn over the plane one so that the difference shows.
+// The courses of a lattice alone, in their own colour and style, each line
+// numbered where it meets the edge: another pair of a chart, or the true
+// lattice drawn over the plane one (dashed) so that the difference shows.
 void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale, const QColor& colour);
+                  const Scale& scale, const QColor& colour, Qt::PenStyle style = Qt::DashLine,
+                  bool numbered = false);
 
 }  // namespace hg::plot
