@@ -72,9 +72,10 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     text = grid::defaultEntryText(o.entry);
     app.add_option(o.name, text, o.help)->capture_default_str()->type_name("TEXT");
   }
-  app.add_option("--format", options.format, "output: tsv (line, north_cm, east_cm), csv or json")
-      ->transform(CLI::CheckedTransformer(kFormats))
-      ->default_str("tsv");
+  std::string format = "tsv";
+  app.add_option("--format", format, "output: tsv (line, north_cm, east_cm), csv or json")
+      ->check(CLI::IsMember({"tsv", "csv", "json"}))
+      ->capture_default_str();
   app.add_option("--crs", options.crs,
                  "the sheet's coordinate reference: EPSG:NNNN, a PROJ string or WKT of a projected "
                  "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
@@ -130,6 +131,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   }
   options.ellipsoid = lattice == "ellipsoid";
+  options.format = kFormats.at(format);
   if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
            "take the entries of one pair\n";
