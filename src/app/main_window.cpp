@@ -63,7 +63,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, int width, c
 }
 
 QListView* list(QWidget* parent, const char* name, int left, int top, LineListModel* model) {
-  auto* view = place(new QListView(parent), name, left, top, 121, 176);
+  auto* view = place(new LineListView(parent), name, left, top, 121, 176);
   view->setModel(model);
   view->setItemDelegate(new FixedHeightDelegate(view));
   view->setUniformItemSizes(true);
