@@ -93,10 +93,15 @@ class TForm1::Operations : public grid::WindowOps {
 
   // Pending events are serviced at the first listed point of a run and then
   // at most every kServiceIntervalMs: the window stays responsive and a long
-  // run is not slowed by thousands of idle servicings.
+  // run is not slowed by thousands of idle servicings. Read at every point,
+  // the clock alone took some 3 % of a dense run; it is read every
+  // kPointsPerClockRead points instead, which makes a servicing late by a
+  // few microseconds at most.
   void servicePendingEvents() override {
-    if (form_.sinceServiced_.isValid() && form_.sinceServiced_.elapsed() < kServiceIntervalMs) {
-      return;
+    if (form_.sinceServiced_.isValid()) {
+      if (++pointsSinceClockRead_ < kPointsPerClockRead) return;
+      pointsSinceClockRead_ = 0;
+      if (form_.sinceServiced_.elapsed() < kServiceIntervalMs) return;
     }
     form_.commitLists();
     QCoreApplication::processEvents();
@@ -110,7 +115,10 @@ class TForm1::Operations : public grid::WindowOps {
   }
 
  private:
+  static constexpr int kPointsPerClockRead = 32;
+
   TForm1& form_;
+  int pointsSinceClockRead_ = 0;
 };
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {

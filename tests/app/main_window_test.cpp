@@ -150,8 +150,9 @@ void compareViews(QListView& reference, QListView& list, const char* when) {
   const QSize area = list.viewport()->size();
   for (int y = -2; y < area.height() + 2; y += 3) {
     for (int x = -2; x < area.width() + 2; x += 17) {
+      const QByteArray point = QByteArray::number(x) + "," + QByteArray::number(y);
       QVERIFY2(list.indexAt({x, y}) == reference.indexAt({x, y}),
-               (what + " point " + QByteArray::number(x) + "," + QByteArray::number(y)).constData());
+               (what + " point " + point).constData());
     }
   }
   // Pixels without the focus, then each with it (the current row's frame).
