@@ -70,13 +70,19 @@ void BM_DenseRunWithoutWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseRunWithoutWindow)->Unit(benchmark::kMillisecond);
 
+// Shows the window and lets it finish drawing itself (a few rounds of
+// events), so that a press is timed on a window the user already sees.
+void showSettled(app::TForm1& form) {
+  form.show();
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+}
+
 void BM_DenseRunInWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     app::TForm1 form;
     form.findChild<QLineEdit*>("Edit5")->setText("10000");
-    form.show();
-    QCoreApplication::processEvents();
+    showSettled(form);
     state.ResumeTiming();
     form.Button1Click();
     state.PauseTiming();
@@ -101,8 +107,7 @@ void BM_DenseRunInWindowOnListedRows(benchmark::State& state) {
     }
     form.list1()->commit();
     form.list2()->commit();
-    form.show();
-    QCoreApplication::processEvents();
+    showSettled(form);
     state.ResumeTiming();
     form.Button1Click();
     state.PauseTiming();
