@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
-#include <utility>
 
 #include "numeric/faults.h"
 
@@ -21,11 +20,14 @@ namespace hg::app {
 void LineListModel::append(const std::string& line) {
   if (lineCount() >= capacity_) throw numeric::Error("Unable to insert a line");
   try {
-    text_.insert(text_.end(), line.begin(), line.end());
-    ends_.push_back(text_.size());
+    text_.reserveMore(line.size());
+    ends_.reserveMore(1);
   } catch (const std::bad_alloc&) {
     throw numeric::Error("Unable to insert a line");
   }
+  text_.append(line.data(), line.size());
+  const std::size_t end = text_.size();
+  ends_.append(&end, 1);
 }
 
 void LineListModel::commit() {
@@ -46,8 +48,14 @@ QStringList LineListModel::lines() const {
 QString LineListModel::line(int row) const {
   const std::size_t end = ends_[static_cast<std::size_t>(row)];
   const std::size_t begin = row == 0 ? 0 : ends_[static_cast<std::size_t>(row) - 1];
-  const std::string utf8(text_.begin() + static_cast<std::ptrdiff_t>(begin),
-                        text_.begin() + static_cast<std::ptrdiff_t>(end));
+  std::size_t count = 0;
+  const char* first = text_.run(begin, end - begin, &count);
+  if (count == end - begin) return QString::fromUtf8(first, static_cast<qsizetype>(count));
+  std::string utf8;  // the line runs on into the next block
+  for (std::size_t at = begin; at < end; at += count) {
+    const char* part = text_.run(at, end - at, &count);
+    utf8.append(part, count);
+  }
   return QString::fromStdString(utf8);
 }
 

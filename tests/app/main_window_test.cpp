@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "application.h"
 #include "error_report.h"
@@ -412,6 +414,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.list1()->rowCount(), 4);  // what was appended stays
     QCOMPARE(form.list2()->rowCount(), 3);
     QCOMPARE(find<Panel>(form, "Panel1")->caption(), QString("Планшет"));
+  }
+
+  // A list keeps its lines in fixed blocks; lines that run on from one block
+  // into the next, or span several, read back whole.
+  void listKeepsLinesAcrossItsBlocks() {
+    LineListModel model;
+    std::vector<std::string> kept;
+    for (int row = 0; row < 9000; ++row) {
+      kept.push_back(std::to_string(row) + std::string(std::size_t(row % 23), 'x') + "ё");
+      if (row == 4000) kept.push_back(std::string(150'000, '7'));  // longer than a block
+    }
+    for (const std::string& line : kept) model.append(line);
+    QCOMPARE(model.lineCount(), int(kept.size()));
+    QCOMPARE(model.rowCount(), 0);  // nothing shown before the commit
+    model.commit();
+    QCOMPARE(model.rowCount(), int(kept.size()));
+    const QStringList lines = model.lines();
+    for (std::size_t row = 0; row < kept.size(); ++row) {
+      QCOMPARE(lines[int(row)], QString::fromStdString(kept[row]));
+    }
+    QCOMPARE(model.data(model.index(4001)).toString().size(), 150'000);
   }
 
   // The lists draw and behave as a plain QListView on the same rows would:
