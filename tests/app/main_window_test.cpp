@@ -462,6 +462,10 @@ class MainWindowTest : public QObject {
     setUpLike(reference, *list, find<QListView>(form, "ListBox2")->geometry());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto same = [&](const char* when) {
+      compareViews(reference, *list, when);
+      return !QTest::currentTestFailed();
+    };
     const std::string line = text.toStdString();
     const auto append = [&](int count) {
       for (int row = 0; row < count; ++row) {
@@ -471,19 +475,19 @@ class MainWindowTest : public QObject {
       form.list1()->commit();
     };
     append(rows);
-    compareViews(reference, *list, "filling");
+    if (!same("filling")) return;
 
     for (QScrollBar* bar : {list->verticalScrollBar(), reference.verticalScrollBar()}) {
       bar->setValue(bar->maximum() / 2);
     }
-    compareViews(reference, *list, "scrolling to the middle");
+    if (!same("scrolling to the middle")) return;
     for (QListView* view : {list, &reference}) {
       view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
       view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     }
-    compareViews(reference, *list, "scrolling to the end");
+    if (!same("scrolling to the end")) return;
     append(9);  // rows arriving at the end while it shows
-    compareViews(reference, *list, "appending at the end");
+    if (!same("appending at the end")) return;
 
     const int keys[] = {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown,
                         Qt::Key_PageDown, Qt::Key_Right, Qt::Key_End, Qt::Key_PageUp,
@@ -494,7 +498,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(list->currentIndex(), reference.currentIndex());
       QCOMPARE(list->verticalScrollBar()->value(), reference.verticalScrollBar()->value());
     }
-    compareViews(reference, *list, "keyboard moves");
+    if (!same("keyboard moves")) return;
 
     for (const QPoint& at : {QPoint(5, 20), QPoint(60, 2), QPoint(30, 170), QPoint(117, 100)}) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -503,7 +507,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(list->selectionModel()->selectedIndexes(),
                reference.selectionModel()->selectedIndexes());
     }
-    compareViews(reference, *list, "clicks");
+    if (!same("clicks")) return;
   }
 
   // A run commits lines while the window services its events; the rows the
