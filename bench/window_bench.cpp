@@ -1,5 +1,6 @@
 // A dense run (1:10000, about 31 000 points) from the press of the button to
-// the captions, against the same calculation without a window.
+// the captions, against the same calculation without a window, and the same
+// press with many rows already listed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "grid/calculation.h"
 #include "app/line_list_model.h"
 #include "app/main_window.h"
+#include "geometry/lattice.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ void BM_DenseRunDiscardingTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseRunDiscardingTexts)->Unit(benchmark::kMillisecond);
 
+// The same, recorded for the drawings as the window records each run (the
+// record keeps each point's two texts as well).
+void BM_DenseRunDiscardingTextsRecorded(benchmark::State& state) {
+  grid::GridCalculation calc;
+  for (auto _ : state) {
+    Discarding w;
+    geometry::LatticeRecorder recorder;
+    calc.run(w, &recorder);
+    benchmark::DoNotOptimize(recorder.take().lines.size());
+  }
+}
+BENCHMARK(BM_DenseRunDiscardingTextsRecorded)->Unit(benchmark::kMillisecond);
+
 void BM_DenseRunWithoutWindow(benchmark::State& state) {
   grid::GridCalculation calc;
   for (auto _ : state) {
@@ -55,13 +70,19 @@ void BM_DenseRunWithoutWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseRunWithoutWindow)->Unit(benchmark::kMillisecond);
 
+// Shows the window and lets it finish drawing itself (a few rounds of
+// events), so that a press is timed on a window the user already sees.
+void showSettled(app::TForm1& form) {
+  form.show();
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+}
+
 void BM_DenseRunInWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     app::TForm1 form;
     form.findChild<QLineEdit*>("Edit5")->setText("10000");
-    form.show();
-    QCoreApplication::processEvents();
+    showSettled(form);
     state.ResumeTiming();
     form.Button1Click();
     state.PauseTiming();
@@ -71,6 +92,34 @@ void BM_DenseRunInWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DenseRunInWindow)->Unit(benchmark::kMillisecond);
+
+// The same press with range(0) rows already listed in both lists (the lists
+// are never cleared, so a long session piles them up).
+void BM_DenseRunInWindowOnListedRows(benchmark::State& state) {
+  const int listed = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::TForm1 form;
+    form.findChild<QLineEdit*>("Edit5")->setText("10000");
+    for (int row = 0; row < listed; ++row) {
+      form.list1()->append("12.3456");
+      form.list2()->append("65.4321");
+    }
+    form.list1()->commit();
+    form.list2()->commit();
+    showSettled(form);
+    state.ResumeTiming();
+    form.Button1Click();
+    state.PauseTiming();
+    state.counters["points"] = form.list1()->rowCount() - listed;
+    form.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DenseRunInWindowOnListedRows)
+    ->Arg(500'000)
+    ->Arg(1'500'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,7 +55,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, int width, c
 }
 
 QListView* list(QWidget* parent, const char* name, int left, int top, LineListModel* model) {
-  auto* view = place(new QListView(parent), name, left, top, 121, 176);
+  auto* view = place(new LineListView(parent), name, left, top, 121, 176);
   view->setModel(model);
   view->setItemDelegate(new FixedHeightDelegate(view));
   view->setUniformItemSizes(true);
@@ -85,10 +85,15 @@ class TForm1::Operations : public grid::WindowOps {
 
   // Pending events are serviced at the first listed point of a run and then
   // at most every kServiceIntervalMs: the window stays responsive and a long
-  // run is not slowed by thousands of idle servicings.
+  // run is not slowed by thousands of idle servicings. Read at every point,
+  // the clock alone took some 3 % of a dense run; it is read every
+  // kPointsPerClockRead points instead, which makes a servicing late by a
+  // few microseconds at most.
   void servicePendingEvents() override {
-    if (form_.sinceServiced_.isValid() && form_.sinceServiced_.elapsed() < kServiceIntervalMs) {
-      return;
+    if (form_.sinceServiced_.isValid()) {
+      if (++pointsSinceClockRead_ < kPointsPerClockRead) return;
+      pointsSinceClockRead_ = 0;
+      if (form_.sinceServiced_.elapsed() < kServiceIntervalMs) return;
     }
     form_.commitLists();
     QCoreApplication::processEvents();
@@ -102,7 +107,10 @@ class TForm1::Operations : public grid::WindowOps {
   }
 
  private:
+  static constexpr int kPointsPerClockRead = 32;
+
   TForm1& form_;
+  int pointsSinceClockRead_ = 0;
 };
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/bevel_panel.h"
@@ -97,6 +99,77 @@ void closeNextBox(BoxSeen& seen) {
     poll->deleteLater();
   });
   poll->start();
+}
+
+// A plain QListView set up as the window sets up its lists, on the same
+// model, delegate and parent, to hold the window's lists against. It covers
+// the other list, so that both show in the window.
+void setUpLike(QListView& reference, QListView& list, const QRect& place) {
+  reference.setParent(list.parentWidget());
+  reference.setGeometry(place);
+  reference.setModel(list.model());
+  reference.setItemDelegate(list.itemDelegate());
+  reference.setUniformItemSizes(true);
+  reference.setSelectionMode(QAbstractItemView::SingleSelection);
+  reference.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  reference.setLayoutDirection(list.layoutDirection());
+  reference.show();
+}
+
+QString barState(const QScrollBar* bar) {
+  return QStringLiteral("visible %1 range %2..%3 page %4 single %5 value %6")
+      .arg(bar->isVisible())
+      .arg(bar->minimum())
+      .arg(bar->maximum())
+      .arg(bar->pageStep())
+      .arg(bar->singleStep())
+      .arg(bar->value());
+}
+
+// What the window shows of a widget, as painted so far.
+QImage onScreen(QWidget& widget) {
+  const QPoint at = widget.mapTo(widget.window(), QPoint());
+  return widget.screen()
+      ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+      .toImage();
+}
+
+// Everything the two views show or answer: scroll bars, viewport, row
+// rectangles, the row under each point, and their pixels, in the window and
+// drawn afresh.
+void compareViews(QListView& reference, QListView& list, const char* when) {
+  list.clearFocus();
+  reference.clearFocus();
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // layouts, then paints
+  const QByteArray what = QByteArray("after ") + when;
+  const QImage shown = onScreen(list);
+  QVERIFY(!shown.isNull());
+  QVERIFY2(shown == onScreen(reference), (what + " in the window").constData());
+  QCOMPARE(barState(list.verticalScrollBar()), barState(reference.verticalScrollBar()));
+  QCOMPARE(barState(list.horizontalScrollBar()), barState(reference.horizontalScrollBar()));
+  QCOMPARE(list.viewport()->geometry(), reference.viewport()->geometry());
+  QAbstractItemModel* model = list.model();
+  const int rows = model->rowCount();
+  for (int row : {0, 1, rows / 2, rows - 2, rows - 1}) {
+    const QModelIndex index = model->index(row, 0);
+    QVERIFY2(list.visualRect(index) == reference.visualRect(index),
+             (what + " row " + QByteArray::number(row)).constData());
+  }
+  const QSize area = list.viewport()->size();
+  for (int y = -2; y < area.height() + 2; y += 3) {
+    for (int x = -2; x < area.width() + 2; x += 17) {
+      const QByteArray point = QByteArray::number(x) + "," + QByteArray::number(y);
+      QVERIFY2(list.indexAt({x, y}) == reference.indexAt({x, y}),
+               (what + " point " + point).constData());
+    }
+  }
+  // Pixels without the focus, then each with it (the current row's frame).
+  QVERIFY2(list.grab().toImage() == reference.grab().toImage(), what.constData());
+  list.setFocus();
+  QVERIFY(list.hasFocus());
+  const QImage focused = list.grab().toImage();
+  reference.setFocus();
+  QVERIFY2(focused == reference.grab().toImage(), (what + " with the focus").constData());
 }
 
 }  // namespace
@@ -463,6 +536,122 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.list1()->rowCount(), 4);  // what was appended stays
     QCOMPARE(form.list2()->rowCount(), 3);
     QCOMPARE(find<BevelPanel>(form, "Panel1")->caption(), QString("Планшет"));
+  }
+
+  // A list keeps its lines in fixed blocks; lines that run on from one block
+  // into the next, or span several, read back whole.
+  void listKeepsLinesAcrossItsBlocks() {
+    LineListModel model;
+    std::vector<std::string> kept;
+    for (int row = 0; row < 9000; ++row) {
+      kept.push_back(std::to_string(row) + std::string(std::size_t(row % 23), 'x') + "ё");
+      if (row == 4000) kept.push_back(std::string(150'000, '7'));  // longer than a block
+    }
+    for (const std::string& line : kept) model.append(line);
+    QCOMPARE(model.lineCount(), int(kept.size()));
+    QCOMPARE(model.rowCount(), 0);  // nothing shown before the commit
+    model.commit();
+    QCOMPARE(model.rowCount(), int(kept.size()));
+    const QStringList lines = model.lines();
+    for (std::size_t row = 0; row < kept.size(); ++row) {
+      QCOMPARE(lines[int(row)], QString::fromStdString(kept[row]));
+    }
+    QCOMPARE(model.data(model.index(4001)).toString().size(), 150'000);
+  }
+
+  // The lists draw and behave as a plain QListView on the same rows would:
+  // scroll bars, rows, pixels, clicks and keyboard moves, also as rows arrive.
+  void listsShowWhatAListViewShows_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("empty") << 0 << "3.833" << false;
+    QTest::newRow("a few") << 5 << "3.833" << false;
+    QTest::newRow("one page") << 13 << "14.9435" << false;
+    QTest::newRow("one more than a page") << 14 << "14.9435" << false;
+    QTest::newRow("many") << 3000 << "99.6615" << false;
+    QTest::newRow("wider than the list") << 40 << "1234567890.12345678" << false;
+    QTest::newRow("right to left") << 40 << "1234567890.12345678" << true;
+  }
+  void listsShowWhatAListViewShows() {
+    QFETCH(int, rows);
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    TForm1 form;
+    auto* list = find<QListView>(form, "ListBox1");
+    if (rightToLeft) list->setLayoutDirection(Qt::RightToLeft);
+    QListView reference;
+    setUpLike(reference, *list, find<QListView>(form, "ListBox2")->geometry());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto same = [&](const char* when) {
+      compareViews(reference, *list, when);
+      return !QTest::currentTestFailed();
+    };
+    const std::string line = text.toStdString();
+    const auto append = [&](int count) {
+      for (int row = 0; row < count; ++row) {
+        // Every seventh row shorter: the last row's width sets every row's.
+        form.list1()->append(row % 7 == 3 ? std::string("0.5") : line);
+      }
+      form.list1()->commit();
+    };
+    append(rows);
+    if (!same("filling")) return;
+
+    for (QScrollBar* bar : {list->verticalScrollBar(), reference.verticalScrollBar()}) {
+      bar->setValue(bar->maximum() / 2);
+    }
+    if (!same("scrolling to the middle")) return;
+    for (QListView* view : {list, &reference}) {
+      view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+      view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    }
+    if (!same("scrolling to the end")) return;
+    append(9);  // rows arriving at the end while it shows
+    if (!same("appending at the end")) return;
+
+    const int keys[] = {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown,
+                        Qt::Key_PageDown, Qt::Key_Right, Qt::Key_End, Qt::Key_PageUp,
+                        Qt::Key_Up, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_Up};
+    for (int key : keys) {
+      QTest::keyClick(list, Qt::Key(key));
+      QTest::keyClick(&reference, Qt::Key(key));
+      QCOMPARE(list->currentIndex(), reference.currentIndex());
+      QCOMPARE(list->verticalScrollBar()->value(), reference.verticalScrollBar()->value());
+    }
+    if (!same("keyboard moves")) return;
+
+    for (const QPoint& at : {QPoint(5, 20), QPoint(60, 2), QPoint(30, 170), QPoint(117, 100)}) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseClick(reference.viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(list->currentIndex(), reference.currentIndex());
+      QCOMPARE(list->selectionModel()->selectedIndexes(),
+               reference.selectionModel()->selectedIndexes());
+    }
+    if (!same("clicks")) return;
+  }
+
+  // A run commits lines while the window services its events; the rows the
+  // list shows stay painted meanwhile (a list that has to lay out all its
+  // rows again first paints nothing until it has).
+  void listKeepsItsRowsPaintedDuringARun() {
+    TForm1 form;
+    for (int row = 0; row < 200; ++row) form.list1()->append(std::to_string(row) + ".5");
+    form.list1()->commit();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* list = find<QListView>(form, "ListBox1");
+    const QImage before = list->viewport()->grab().toImage();
+    QImage during;
+    QTimer::singleShot(0, &form, [&] {
+      QVERIFY(form.running());
+      QVERIFY(form.list1()->rowCount() > 200);  // the run's first line is committed
+      during = list->viewport()->grab().toImage();
+    });
+    click(form);
+    QVERIFY(!during.isNull());
+    QVERIFY(during == before);
   }
 };
 
