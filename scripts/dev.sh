@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev fonts-wine)
+          libcli11-dev nlohmann-json3-dev fonts-wine poppler-utils)
 
 install_missing() {
   local missing=()

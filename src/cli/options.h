@@ -17,6 +17,7 @@ struct CalcOptions {
   std::string crs;                         // the sheet's CRS; empty for the zone's default
   bool latLon = false;                     // points with latitude and longitude
   std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
+  std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
