@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 
 #include "app/error_report.h"
@@ -14,6 +18,7 @@
 #include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/overlay.h"
+#include "output/print.h"
 
 namespace hg::app {
 
@@ -28,6 +33,22 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(window_, caption, QString(), filter);
+  };
+  showPrintPreview = [this](QPrinter& printer) {
+    QPrintPreviewDialog dialog(&printer, window_);
+    dialog.setWindowTitle(QStringLiteral("Печать накладки"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+      const QString error = printOverlayOn(*target);
+      if (error.isEmpty()) return;
+      // The preview shows why nothing is printed on this paper.
+      QPainter painter(target);
+      QFont font = painter.font();
+      font.setPointSizeF(12);
+      painter.setFont(font);
+      painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
+                       Qt::AlignCenter | Qt::TextWordWrap, error);
+    });
+    dialog.exec();
   };
   crsText_ = QSettings().value(QStringLiteral("grid/crs")).toString();
   createMenu();
@@ -50,6 +71,7 @@ void GridActions::createMenu() {
       action("actionShowGrid", QStringLiteral("Показать сетку"), &GridActions::showGrid),
       action("actionSavePdf", QStringLiteral("Сохранить накладку в PDF…"), &GridActions::saveOverlayPdf),
       action("actionSaveSvg", QStringLiteral("Сохранить накладку в SVG…"), &GridActions::saveOverlaySvg),
+      action("actionPrint", QStringLiteral("Печать накладки…"), &GridActions::printOverlay),
       action("actionSaveGeoJson", QStringLiteral("Сохранить линии в GeoJSON…"),
              &GridActions::saveLinesGeoJson),
       action("actionSaveKml", QStringLiteral("Сохранить линии в KML…"), &GridActions::saveLinesKml),
@@ -189,6 +211,7 @@ QString GridActions::modelStatus() {
 
 void GridActions::showCrs() {
   if (!preview_) return;
+  preview_->setNotes(legendNotes());
   std::string error;
   const geodesy::SheetPlace* sheet = place(error);
   if (!sheet) {
@@ -244,6 +267,7 @@ void GridActions::showGrid() {
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
+    connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
   }
   preview_->setLattice(*run);
   showOtherPairs();
@@ -263,7 +287,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     if (path.isEmpty()) return;
     // The points gain latitude and longitude where the sheet's place is known.
     std::string placeError;
-    output::ExportTools tools{&output::overlayDrawing(), place(placeError)};
+    output::ExportTools tools{&output::overlayDrawing(), place(placeError), {legendNotes(), {}}};
     // The files hold the model the preview shows (the true one for both).
     const geometry::Chart* chosen = runs;
     if (model_ != Model::Plane) {
@@ -287,6 +311,43 @@ void GridActions::savePointsCsv() {
 
 void GridActions::saveOverlayPdf() {
   save(output::FileKind::OverlayPdf, QStringLiteral("Сохранить накладку"), QStringLiteral("PDF (*.pdf)"));
+}
+
+output::LegendNotes GridActions::legendNotes() {
+  output::LegendNotes notes;
+  std::string error;
+  if (const geodesy::SheetPlace* sheet = place(error)) {
+    const std::string id = sheet->identifier();
+    notes.crs = sheet->name() + (id.empty() ? "" : " (" + id + ")");
+  }
+  if (model_ != Model::Plane) notes.model = "эллипсоид";
+  notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  notes.version = HYPERGRID_VERSION;
+  return notes;
+}
+
+QString GridActions::printOverlayOn(QPrinter& printer) {
+  const geometry::Lattice* run = model_ == Model::Plane ? lastRun() : trueLatticeOfLastRun();
+  if (!run) return QStringLiteral("There is no completed run to print");
+  const QPageLayout layout = printer.pageLayout();
+  const QString paper = layout.pageSize().name() + (layout.orientation() == QPageLayout::Landscape
+                                                         ? QStringLiteral(", альбомная")
+                                                         : QStringLiteral(", книжная"));
+  return QString::fromStdString(output::printTiles(printer, *run, legendNotes(), paper));
+}
+
+void GridActions::printOverlay() {
+  const geometry::Lattice* run = lastRun();
+  if (!run) return;
+  // A sheet that cannot be drawn is told before any dialog.
+  if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
+      !refusal.empty()) {
+    showErrorBox(window_, QString::fromStdString(refusal));
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(output::overlayTitle(*run));
+  showPrintPreview(printer);
 }
 
 void GridActions::saveOverlaySvg() {

@@ -16,6 +16,7 @@
 
 class QAction;
 class QListView;
+class QPrinter;
 class QWidget;
 
 namespace hg::app {
@@ -34,6 +35,18 @@ class GridActions : public QObject {
   // Asks for the file to save to; an empty answer cancels. A file dialog
   // unless replaced.
   std::function<QString(const QString& caption, const QString& filter)> askSavePath;
+
+  // Shows the print preview of the overlay on `printer`, from which the user
+  // sets up the page and prints. A print preview dialog unless replaced.
+  std::function<void(QPrinter& printer)> showPrintPreview;
+
+  // Prints the last run's overlay at true scale in tiles on the printer as it
+  // is set up; returns an empty text or the message for the user.
+  QString printOverlayOn(QPrinter& printer);
+
+  // What the overlay's legend tells beyond the run: the sheet's CRS where it
+  // is known, the model of the lines, today's date and the version.
+  output::LegendNotes legendNotes();
 
   // The grid of the last run that completed, with its lines' courses traced.
   const geometry::Lattice* lastRun();
@@ -71,6 +84,9 @@ class GridActions : public QObject {
   void savePointsCsv();
   void saveOverlayPdf();
   void saveOverlaySvg();
+  // Opens the print preview of the overlay (its print button opens the print
+  // dialog).
+  void printOverlay();
   void saveLinesGeoJson();
   void saveLinesKml();
   void saveLinesShapefile();

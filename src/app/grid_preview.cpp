@@ -6,47 +6,78 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "numeric/text.h"
-#include "plot/lattice_painter.h"
+#include "output/overlay.h"
 
 namespace hg::app {
 
-// The drawing area.
+// The drawing area: the overlay's page, as large as fits, its texts no
+// smaller than the window's.
 class GridPreview::Canvas : public QWidget {
  public:
   Canvas(const GridPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
 
-  QRectF frame() const {
-    const QSizeF sheet = plot::printedSizeMm(preview_.lattice_.values);
+  static constexpr double kLeastText = 11, kLeastPen = 1.2;
+
+  // The page in this widget's coordinates, with the units per mm of paper of
+  // its sheet; an empty page when nothing fits.
+  output::OverlayPage page(double& unitsPerMm) const {
+    const grid::RunValues& v = preview_.lattice_.values;
     const QRectF room = QRectF(rect()).adjusted(12, 12, -12, -12);
-    if (!(sheet.width() > 0 && sheet.height() > 0) || room.isEmpty()) return {};
-    const QSizeF fitted = sheet.scaled(room.size(), Qt::KeepAspectRatio);
-    QRectF frame(QPointF(), fitted);
-    frame.moveCenter(room.center());
-    return frame;
+    if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0) || room.isEmpty()) return {};
+    const std::size_t lines = std::size_t(preview_.legend_.size());
+    const output::OverlayPage trueSize = output::overlayPageMm(v, lines);
+    // The margins keep their text size as the sheet shrinks: fit by steps.
+    double u = std::min(room.width() / trueSize.width, room.height() / trueSize.height);
+    output::OverlayPage page;
+    for (int step = 0; step < 12 && u > 0; ++step) {
+      page = output::overlayPage(v, lines, u, kLeastText);
+      const double k = std::min(room.width() / page.width, room.height() / page.height);
+      if (k >= 1 && k < 1.0005) break;
+      u *= std::min(k, 1.5);
+    }
+    if (!(u > 0) || !(page.width <= room.width() + 0.5 && page.height <= room.height() + 0.5) ||
+        page.frame.width < 1 || page.frame.height < 1) {
+      return {};
+    }
+    // Centred in the room.
+    const double dx = room.left() + (room.width() - page.width) / 2;
+    const double dy = room.top() + (room.height() - page.height) / 2;
+    for (output::Box* b : {&page.frame, &page.legend}) {
+      b->left += dx;
+      b->top += dy;
+    }
+    unitsPerMm = u;
+    return page;
+  }
+
+  QRectF frame() const {
+    double u = 0;
+    const output::OverlayPage p = page(u);
+    return p.frame.width > 0 ? QRectF(p.frame.left, p.frame.top, p.frame.width, p.frame.height) : QRectF();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const QRectF f = frame();
-    if (f.isEmpty()) return;
+    double u = 0;
+    const output::OverlayPage page = this->page(u);
+    if (!(page.frame.width > 0)) return;
     const GridPreview& p = preview_;
-    const double unitsPerMm = f.width() / plot::printedSizeMm(p.lattice_.values).width();
-    const plot::Scale scale{unitsPerMm, 1.2, 11};
+    const plot::Scale scale{u, kLeastPen, kLeastText};
+    const bool trueAlone = p.trueLattice_ && !p.planeShown_;
+    output::paintOverlayPage(painter, trueAlone ? *p.trueLattice_ : p.lattice_, p.legend_, page, scale);
+    const QRectF f(page.frame.left, page.frame.top, page.frame.width, page.frame.height);
     for (const auto& [lattice, colour] : p.otherPairs_) {
       plot::paintCourses(painter, lattice, f, scale, colour, Qt::SolidLine, true);
     }
-    if (p.planeShown_ || !p.trueLattice_) plot::paintLattice(painter, p.lattice_, f, scale);
-    if (!p.trueLattice_) return;
-    if (p.planeShown_) {
-      plot::paintCourses(painter, *p.trueLattice_, f, scale, kTrueLineColour);
-    } else {
-      plot::paintLattice(painter, *p.trueLattice_, f, scale);
-    }
+    if (p.trueLattice_ && p.planeShown_) plot::paintCourses(painter, *p.trueLattice_, f, scale, kTrueLineColour);
   }
 
  private:
@@ -66,6 +97,9 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   crsInfo_->setObjectName("crsInfo");
   crsInfo_->setWordWrap(true);
   canvas_ = new Canvas(*this, this);
+  printButton_ = new QPushButton(QStringLiteral("Печать…"), this);
+  printButton_->setObjectName("printButton");
+  printButton_->setToolTip(QStringLiteral("Печать накладки в натуральную величину, по листам"));
   model_ = new QComboBox(this);
   model_->setObjectName("modelChoice");
   model_->addItems({QStringLiteral("плоская сетка"), QStringLiteral("истинная сетка (эллипсоид)"),
@@ -79,6 +113,7 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   bar->addWidget(crsEdit_, 1);
   bar->addWidget(new QLabel(QStringLiteral("Модель:"), this));
   bar->addWidget(model_);
+  bar->addWidget(printButton_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 0);
   layout->addLayout(bar);
@@ -93,12 +128,24 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     crsEdit_->setModified(false);
     emit crsEdited(crsEdit_->text().trimmed());
   });
+  connect(printButton_, &QPushButton::clicked, this, &GridPreview::printRequested);
 }
+
+// The CRS field loses its focus as the window's children are destroyed,
+// after this window has ceased to be a GridPreview: it must not report that.
+GridPreview::~GridPreview() { disconnect(crsEdit_, nullptr, this, nullptr); }
 
 void GridPreview::setLattice(geometry::Lattice lattice) {
   lattice_ = std::move(lattice);
   const auto text = [](grid::Single v) { return QString::fromStdString(numeric::singleText(v)); };
   setWindowTitle(QStringLiteral("Сетка: линии %1 – %2").arg(text(lattice_.values.Gmin), text(lattice_.values.Gmax)));
+  legend_ = output::legendTexts(lattice_.values, notes_);
+  canvas_->update();
+}
+
+void GridPreview::setNotes(const output::LegendNotes& notes) {
+  notes_ = notes;
+  legend_ = output::legendTexts(lattice_.values, notes_);
   canvas_->update();
 }
 

@@ -1,6 +1,8 @@
 // A window showing the grid of the last completed run, redrawn at any size,
 // with the sheet's coordinate reference (CRS) above it: a field prefilled with
-// the CRS in use and its name and area of use beside it.
+// the CRS in use and its name and area of use beside it, and a button to print
+// the overlay. The grid is drawn as the overlay's page: the sheet with its
+// kilometre grid and the legend.
 #pragma once
 
 #include <QWidget>
@@ -12,10 +14,12 @@
 #include <vector>
 
 #include "geometry/lattice.h"
+#include "output/print_layout.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace hg::app {
 
@@ -24,12 +28,15 @@ class GridPreview : public QWidget {
 
  public:
   explicit GridPreview(QWidget* parent = nullptr);
+  ~GridPreview() override;
 
   void setLattice(geometry::Lattice lattice);
   // The other pairs of the chart, drawn in their colours with the lattice.
   void setOtherPairs(std::vector<std::pair<geometry::Lattice, QColor>> pairs);
-  // Where the sheet is drawn, in this window's coordinates: the largest
-  // rectangle of the sheet's shape that fits the drawing area with a margin.
+  // What the legend tells beyond the run.
+  void setNotes(const output::LegendNotes& notes);
+  // Where the sheet is drawn, in this window's coordinates: its frame on the
+  // largest overlay page that fits the drawing area with a margin.
   QRectF frame() const;
   const geometry::Lattice& lattice() const { return lattice_; }
 
@@ -48,11 +55,16 @@ class GridPreview : public QWidget {
   void modelChosen(int model);
   // The user changed the CRS field (an empty text asks for the default).
   void crsEdited(const QString& text);
+  // The user asked to print the overlay.
+  void printRequested();
 
  private:
   class Canvas;
   geometry::Lattice lattice_;
+  QStringList legend_;
+  output::LegendNotes notes_;
   QLineEdit* crsEdit_ = nullptr;
+  QPushButton* printButton_ = nullptr;
   QLabel* crsInfo_ = nullptr;
   QComboBox* model_ = nullptr;
   QLabel* modelStatus_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -94,11 +95,43 @@ std::string fileName(std::string pattern, const std::string& name, std::size_t n
   return pattern;
 }
 
+// The sheet's CRS as the overlay's legend names it: the run's place, or else
+// the named CRS or the default of the sheet's zone; empty when none serves.
+std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
+                      const output::Georeference* place) {
+  std::unique_ptr<output::Georeference> own;
+  if (!place) {
+    std::string error;
+    if (const geodesy::Module* geodesy = loadGeodesy(error)) own = geodesy->place(options.crs, values, "--crs", error);
+    place = own.get();
+  }
+  if (!place) return {};
+  const std::string id = place->identifier();
+  return place->name() + (id.empty() ? "" : " (" + id + ")");
+}
+
+// Today in the local calendar: "2024-05-17".
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
 // Writes the files that were asked for; returns the first failure's message,
 // or an empty string. Every file is checked before any is written.
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
                        const std::string& name = {}, std::size_t n = 0,
                        const output::LineModel* lines = nullptr) {
+  output::ExportTools tools{nullptr, place, {}, lines};
+  if (options.drawing()) {
+    tools.overlay.paper = options.paper;
+    tools.overlay.legend.crs = legendCrs(options, chart.pairs.front().lattice.values, place);
+    if (lines) tools.overlay.legend.model = "эллипсоид";
+    tools.overlay.legend.date = today();
+    tools.overlay.legend.version = HYPERGRID_VERSION;
+  }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
       {output::FileKind::Kml, &options.kml},
@@ -109,9 +142,10 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const grid::RunValues& values = chart.pairs.front().lattice.values;
-    if (std::string refusal = output::exportRefusal(kind, values); !refusal.empty()) return refusal;
+    if (std::string refusal = output::exportRefusal(kind, values, tools.overlay); !refusal.empty()) {
+      return refusal;
+    }
   }
-  output::ExportTools tools{nullptr, place, lines};
   if (options.drawing()) {
     std::string error;
     if (!(tools.drawing = loadDrawing(error))) return error;

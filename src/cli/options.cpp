@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/calculation.h"
+#include "output/print_layout.h"
 
 namespace hg::cli {
 
@@ -81,8 +82,19 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
       ->type_name("TEXT");
   app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
-  app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
-      ->type_name("FILE");
+  CLI::Option* pdf =
+      app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
+          ->type_name("FILE");
+  app.add_option("--paper", options.paper,
+                 "print the PDF in tiles on A4, A3, A2, A1, A0, Letter, Legal or Tabloid: an assembly "
+                 "page, then the tiles at true scale, overlapping by 1 cm; without it the PDF is one page "
+                 "of the overlay's size")
+      ->type_name("PAPER")
+      ->check([](const std::string& name) {
+        return output::findPaper(name) ? std::string()
+                                       : "unknown paper '" + name + "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
+      })
+      ->needs(pdf);
   app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE");
   app.add_option("--geojson", options.geojson,
                  "also write the drawn lines as GeoJSON (WGS 84 longitude, latitude)")
@@ -125,7 +137,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
-           "[--crs TEXT] [--lonlat] [--pdf FILE] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
+           "[--crs TEXT] [--lonlat] [--pdf FILE [--paper A4|...]] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
         << e.what() << "\nRun with --help for more information.\n";
     status = 2;
     return std::nullopt;

@@ -22,6 +22,7 @@ struct CalcOptions {
   bool compare = false;                     // the two models compared instead of the points
   std::string chart;                        // a chart file instead of the entries
   std::vector<double> fix;                  // readings: a line number per pair
+  std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

@@ -27,13 +27,15 @@ void ensureApplication() {
 
 class ModuleDrawing : public Drawing {
  public:
-  std::string pdf(const geometry::Lattice& lattice, std::string& bytes) const override {
+  std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
+                  std::string& bytes) const override {
     ensureApplication();
-    return overlayDrawing().pdf(lattice, bytes);
+    return overlayDrawing().pdf(lattice, options, bytes);
   }
-  std::string svg(const geometry::Lattice& lattice, std::string& bytes) const override {
+  std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
+                  std::string& bytes) const override {
     ensureApplication();
-    return overlayDrawing().svg(lattice, bytes);
+    return overlayDrawing().svg(lattice, options, bytes);
   }
 };
 

@@ -21,7 +21,7 @@ bool isDrawing(FileKind kind) { return kind == FileKind::OverlayPdf || kind == F
 
 }  // namespace
 
-std::string exportRefusal(FileKind kind, const grid::RunValues& v) {
+std::string exportRefusal(FileKind kind, const grid::RunValues& v, const OverlayOptions& overlay) {
   if (!(v.Xn > v.Xs && v.Ye > v.Yw)) {
     return "The sheet has no area to export: its north edge must lie north of its south edge "
            "and its east edge east of its west edge";
@@ -34,10 +34,20 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& v) {
     return "The sheet would be more than " + std::to_string(grid::kMaxPrintedDiagonalCm / 100) +
            " m across on paper: enter a larger scale denominator";
   }
-  const double largestPoints = std::max(northCm, eastCm) * 10 / kMmPerInch * kPointsPerInch;
-  if (kind == FileKind::OverlayPdf && largestPoints > kMaxPdfPagePoints) {
-    return "The overlay would be more than 508 cm on a side, larger than a PDF page can be: "
-           "enter a larger scale denominator";
+  if (kind != FileKind::OverlayPdf) return {};
+  const OverlayPage page = overlayPageMm(v, legendLines(v, overlay.legend).size());
+  if (!overlay.paper.empty()) {  // in tiles: any accepted sheet, on a page count a print can take
+    const Paper* paper = findPaper(overlay.paper);
+    if (!paper) return "Unknown paper '" + overlay.paper + "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
+    bool landscape = false;
+    std::string error;
+    if (!planPdfTiles(page, *paper, landscape, error)) return error;
+    return {};
+  }
+  const double largestPoints = std::max(page.width, page.height) / kMmPerInch * kPointsPerInch;
+  if (largestPoints > kMaxPdfPagePoints) {
+    return "The overlay would be more than 508 cm on a side with its margins, larger than a PDF page "
+           "can be: enter a larger scale denominator, or print it in tiles on paper of a standard size";
   }
   return {};
 }
@@ -55,7 +65,9 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
                        const ExportTools& tools) {
   if (chart.pairs.empty()) return "There is no grid to export";
   const geometry::Lattice& lattice = chart.pairs.front().lattice;
-  if (std::string refusal = exportRefusal(kind, lattice.values); !refusal.empty()) return refusal;
+  if (std::string refusal = exportRefusal(kind, lattice.values, tools.overlay); !refusal.empty()) {
+    return refusal;
+  }
   if (needsPlace(kind) && !tools.place) {
     return "The sheet's coordinate reference is not known: name it to export GIS files";
   }
@@ -83,8 +95,9 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
       case FileKind::OverlayPdf:
       case FileKind::OverlaySvg: {
         if (!tools.drawing) return "The drawings are not available in this build";
-        const std::string error = kind == FileKind::OverlayPdf ? tools.drawing->pdf(lattice, bytes)
-                                                               : tools.drawing->svg(lattice, bytes);
+        const std::string error = kind == FileKind::OverlayPdf
+                                      ? tools.drawing->pdf(lattice, tools.overlay, bytes)
+                                      : tools.drawing->svg(lattice, tools.overlay, bytes);
         if (!error.empty()) return error;
         break;
       }

@@ -7,10 +7,19 @@
 
 #include "geometry/chart.h"
 #include "output/georeference.h"
+#include "output/print_layout.h"
 
 namespace hg::output {
 
 enum class FileKind { PointsCsv, GeoJson, Kml, Shapefile, OverlayPdf, OverlaySvg };
+
+// How an overlay is drawn: what its legend tells, and the paper a PDF is
+// printed on in tiles (a name from output::papers(); empty for one page of the
+// overlay's own size).
+struct OverlayOptions {
+  LegendNotes legend;
+  std::string paper;
+};
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command
 // line loads it as a module only when a drawing is asked for).
@@ -19,8 +28,10 @@ class Drawing {
   virtual ~Drawing() = default;
   // Each renders the true-scale overlay of a lattice whose courses are traced
   // into `bytes`; returns an empty string or the message for the user.
-  virtual std::string pdf(const geometry::Lattice& lattice, std::string& bytes) const = 0;
-  virtual std::string svg(const geometry::Lattice& lattice, std::string& bytes) const = 0;
+  virtual std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
+                          std::string& bytes) const = 0;
+  virtual std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
+                          std::string& bytes) const = 0;
 };
 
 // The largest page side of a PDF, in points (1/72 inch): 200 inches.
@@ -28,8 +39,9 @@ inline constexpr double kMaxPdfPagePoints = 14400;
 
 // Why a run's sheet cannot be exported in this kind of file, or an empty
 // string: a sheet with no area, a drawing more than 20 m across on paper, a
-// PDF page beyond the largest PDF allows.
-std::string exportRefusal(FileKind kind, const grid::RunValues& values);
+// one-page PDF beyond the largest page PDF allows (the sheet and its margins),
+// a tiled PDF on unknown paper or on more pages than a print may take.
+std::string exportRefusal(FileKind kind, const grid::RunValues& values, const OverlayOptions& overlay = {});
 
 // What the exports need beyond the run: the renderer of the overlays, and the
 // sheet's place on the Earth (for the GIS files; the points gain latitude and
@@ -37,6 +49,7 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& values);
 struct ExportTools {
   const Drawing* drawing = nullptr;
   const Georeference* place = nullptr;
+  OverlayOptions overlay;  // for the overlays
   const LineModel* lines = nullptr;  // the chart's model; the plane one when none
 };
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QStringList>
 
 #include "geometry/lattice.h"
 
@@ -27,8 +28,25 @@ QPointF toFrame(const grid::RunValues& values, const QRectF& frame, geometry::Gr
 // The printed sheet's size in mm: (Ye - Yw) and (Xn - Xs) at the map's scale.
 QSizeF printedSizeMm(const grid::RunValues& values);
 
+// Only what falls into the painter's clip is drawn (a tile of a print holds a
+// part of the sheet).
 void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
                   const Scale& scale);
+
+// The colour of the kilometre grid's crosses, ticks and labels.
+inline const QColor kGridColour{0x0a, 0x7a, 0x3a};
+
+// The sheet's kilometre grid, `stepMetres` of the ground apart: a register
+// cross at every intersection on the sheet, and outside the frame a tick and
+// the line's value in km (northing beside the sheet, easting above and below
+// it), `textHeight` units high, on every line where the labels do not crowd.
+void paintKilometreGrid(QPainter& painter, const grid::RunValues& values, const QRectF& frame,
+                        double stepMetres, double textHeight, const Scale& scale);
+
+// Lines of text in `columns` columns of `columnWidth`, filled column by
+// column from the top left of `box`, each cut short with "…" to its column.
+void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns,
+                 double columnWidth, double lineHeight, double textHeight);
 
 // The courses of a lattice alone, in their own colour and style, each line
 // numbered where it meets the edge: another pair of a chart, or the true

@@ -11,7 +11,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -370,8 +375,69 @@ class MainWindowTest : public QObject {
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
                                 "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
-                                "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
+                                "Печать накладки…", "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
                                 "Сохранить линии в Shapefile…", "Очистить карту"}));
+  }
+
+  // The list's menu and the preview's button print the last run on the
+  // printer the user sets up; a PDF printer stands in for the dialog.
+  void printingPutsTheOverlayOnAnyPrinterInTiles() {
+    TForm1 form;
+    form.show();
+    auto* print = form.findChild<QAction*>("actionPrint");
+    QVERIFY(!print->isEnabled());  // no run yet
+    click(form);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("printed.pdf");
+    int previews = 0;
+    QString printed = "not printed";
+    form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
+      ++previews;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                        QPageLayout::Millimeter));
+      printed = form.gridActions()->printOverlayOn(printer);
+    };
+    print->trigger();
+    QCOMPARE(previews, 1);
+    QCOMPARE(printed, QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The assembly sheet and 6 x 3 tiles of A4: the sheet with its margins
+    // is about 103 cm x 74 cm, each tile shows 18.2 cm x 26.9 cm of it.
+    const QString pdf = QString::fromLatin1(file.readAll());
+    QCOMPARE(pdf.count(QRegularExpression(R"(/Type /Page\b)")), 19);
+    QVERIFY(pdf.contains("/MediaBox [0 0 595"));
+
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    form.gridActions()->preview()->findChild<QPushButton*>("printButton")->click();
+    QCOMPARE(previews, 2);
+
+    // A printable area too small for one overlap: told, nothing printed.
+    QPrinter tiny(QPrinter::HighResolution);
+    tiny.setOutputFormat(QPrinter::PdfFormat);
+    tiny.setOutputFileName(dir.filePath("tiny.pdf"));
+    tiny.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
+                                   QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+    const QString refused = form.gridActions()->printOverlayOn(tiny);
+    QVERIFY2(refused.startsWith("The printable area of this paper, 28 × 28 mm, is too small"), qPrintable(refused));
+  }
+
+  // Without a stand-in the action opens Qt's print preview with the pages.
+  void printActionOpensThePrintPreview() {
+    TForm1 form;
+    form.show();
+    click(form);
+    int pages = 0;
+    QTimer::singleShot(0, [&pages] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+      dialog->reject();
+    });
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
   }
 
   void listMenuActionsWriteTheLastCompletedRun() {

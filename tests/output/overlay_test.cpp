@@ -11,18 +11,23 @@
 #include "grid/fake_window.h"
 #include "app/grid_preview.h"
 #include "output/overlay.h"
+#include "output/rendered_pdf.h"
 #include "plot/lattice_painter.h"
 
 using namespace hg;
 
 namespace {
 
+// The legend's lines of an overlay written without notes: sheet, scale,
+// stations, wavelength, model, lines, grid.
+constexpr std::size_t kLegendLines = 8;
+
 using grid::testing::latticeOf;
 
 // Writes an overlay as the window and the command line do; the message, if any.
 QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
   return QString::fromStdString(
-      output::exportFile(kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr}));
+      output::exportFile(kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr, {}}));
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -33,31 +38,89 @@ class OverlayTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void pdfPageIsThePrintedSheet_data() {
+  // The page is the sheet with its margins (the kilometre grid's values and
+  // the legend), kept to whole points of 1/72 inch.
+  void pdfPageIsTheSheetWithItsMargins_data() {
     QTest::addColumn<QString>("scale");
     QTest::addColumn<double>("widthMm");
     QTest::addColumn<double>("heightMm");
     QTest::newRow("1:100000") << "100000" << 1000.0 << 700.0;
     QTest::newRow("1:200000") << "200000" << 500.0 << 350.0;
   }
-  void pdfPageIsThePrintedSheet() {
+  void pdfPageIsTheSheetWithItsMargins() {
     QFETCH(QString, scale);
     QFETCH(double, widthMm);
     QFETCH(double, heightMm);
     auto entries = grid::testing::kDefaultEntries;
     entries[4] = scale.toStdString();
+    const geometry::Lattice lattice = latticeOf(entries);
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.pdf");
-    QCOMPARE(write(output::FileKind::OverlayPdf, latticeOf(entries), path), QString());
+    QCOMPARE(write(output::FileKind::OverlayPdf, lattice, path), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString pdf = QString::fromLatin1(file.readAll());
     const auto match = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(pdf);
     QVERIFY(match.hasMatch());
-    // PDF measures in points of 1/72 inch; Qt keeps the page to whole points.
+    const output::OverlayPage page = output::overlayPageMm(lattice.values, kLegendLines);
+    QCOMPARE(page.frame.width, widthMm);
+    QCOMPARE(page.frame.height, heightMm);
     const double pt = 25.4 / 72;
-    QVERIFY(std::abs(match.captured(1).toDouble() * pt - widthMm) <= pt);
-    QVERIFY(std::abs(match.captured(2).toDouble() * pt - heightMm) <= pt);
+    QCOMPARE(match.captured(1).toDouble(), std::ceil(page.width / pt - 1e-6));
+    QCOMPARE(match.captured(2).toDouble(), std::ceil(page.height / pt - 1e-6));
+    QVERIFY(page.width > widthMm + 20 && page.height > heightMm + 30);  // room for the values and legend
+  }
+
+  // Measured on the rendered page: the sheet's frame is 100 cm x 70 cm, the
+  // register crosses sit on the kilometre grid, and the legend is there.
+  void pdfFrameIsTrueSizeAndCrossesSitOnTheGrid() {
+    const geometry::Lattice lattice = latticeOf(grid::testing::kDefaultEntries);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("overlay.pdf");
+    output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
+    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "плоскость", "2024-05-17", "9.8.7"};
+    QCOMPARE(QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
+             QString());
+    const output::OverlayPage page = output::overlayPageMm(lattice.values, 11);
+    QString error;
+
+    // Each edge of the frame where no label sits: a strip across it, 600 dpi.
+    const auto edge = [&](QRectF strip) {
+      const QImage image = testing::renderPdf(path, 1, 600, strip, error);
+      return testing::centreMm(image, 600, testing::greyness);
+    };
+    const double left = page.frame.left, top = page.frame.top;
+    const auto west = edge(QRectF(left - 1, top + 100, 2, 30));
+    const auto east = edge(QRectF(left + 999, top + 100, 2, 30));
+    const auto north = edge(QRectF(left + 700, top - 1, 30, 2));
+    const auto south = edge(QRectF(left + 700, top + 699, 30, 2));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(west && east && north && south);
+    QVERIFY2(std::abs(east->x() - west->x() - 1000) < 0.1, qPrintable(QString::number(east->x() - west->x())));
+    QVERIFY2(std::abs(south->y() - north->y() - 700) < 0.1, qPrintable(QString::number(south->y() - north->y())));
+    QVERIFY(std::abs(west->x() - left) < 0.1 && std::abs(north->y() - top) < 0.1);
+
+    // Crosses every 2 km (2 cm at 1:100 000) at their grid coordinates.
+    const std::pair<double, double> kilometres[] = {{5532, 4302}, {5566, 4350}, {5598, 4398}, {5550, 4326}};
+    for (const auto& [x, y] : kilometres) {
+      const QPointF expected(left + (y * 1000 - 4300000) / 100, top + (5600000 - x * 1000) / 100);
+      const auto cross = testing::crossNear(path, 1, expected, error);
+      QVERIFY2(cross, qPrintable(error));
+      const QPointF off = *cross - expected;
+      QVERIFY2(std::hypot(off.x(), off.y()) < 0.1,
+               qPrintable(QString("cross %1/%2 off by %3, %4 mm").arg(x).arg(y).arg(off.x()).arg(off.y())));
+    }
+
+    const QString text = testing::pdfText(path, 1, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const char* expected :
+         {"Планшет: X 5530000 – 5600000 м, Y 4300000 – 4400000 м", "Масштаб 1:100000 (1 см = 1 км)",
+          "Система координат: Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "ВМ (A): X 5470000 м, Y 4280000 м",
+          "ВЩ (B): X 5390000 м, Y 4410000 м", "Длина волны 0.18 км", "Модель: плоскость",
+          "Линии: начальная 210, конечная 814", "Кресты километровой сетки через 2 км",
+          "Дата 2024-05-17, hypergrid 9.8.7", "5532", "4302"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
   }
 
   void svgParsesAndMeasuresInCentimetres() {
@@ -79,9 +142,18 @@ class OverlayTest : public QObject {
       }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(width, QString("100cm"));
-    QCOMPARE(height, QString("70cm"));
+    // The page with its margins; the frame in it 100 cm x 70 cm (units of 0.1 mm).
+    const output::OverlayPage page =
+        output::overlayPageMm(latticeOf(grid::testing::kDefaultEntries).values, kLegendLines);
+    QCOMPARE(width, QString::number(std::ceil(page.width * 10 - 1e-6) / 100) + "cm");
+    QCOMPARE(height, QString::number(std::ceil(page.height * 10 - 1e-6) / 100) + "cm");
     QVERIFY(elements > 20);
+    file.seek(0);
+    const auto frame = QRegularExpression(R"re(<rect x="([\d.]+)" y="([\d.]+)" width="10000" height="7000"/>)re")
+                           .match(QString::fromUtf8(file.readAll()));
+    QVERIFY(frame.hasMatch());
+    QVERIFY(std::abs(frame.captured(1).toDouble() - page.frame.left * 10) < 0.01);
+    QVERIFY(std::abs(frame.captured(2).toDouble() - page.frame.top * 10) < 0.01);
   }
 
   void previewShowsLinesWhereThePointsAre() {
@@ -106,6 +178,10 @@ class OverlayTest : public QObject {
       }
     }
     QCOMPARE(points, 250);
+    // The register crosses of the kilometre grid, on a small preview every
+    // 10 or 20 km: one at 5560 / 4340 km.
+    const QPointF cross = plot::toFrame(v, frame, {5560000, 4340000}) * image.devicePixelRatio() + QPointF(3, 0);
+    QVERIFY(testing::greenness(image.pixel(cross.toPoint())) > 0.5);
     // Between the lines the sheet stays blank.
     QVERIFY(isWhite(image.pixel(frame.center().toPoint() + QPoint(0, 40))) ||
             isWhite(image.pixel(frame.center().toPoint() + QPoint(8, 40))));

@@ -1,0 +1,334 @@
+#include "output/print.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/text.h"
+#include "output/overlay.h"
+#include "output/print_layout.h"
+
+namespace hg::output {
+
+namespace {
+
+const QColor kMarkColour(0, 0, 0);
+const QColor kTileColour(0xa0, 0x20, 0x20);
+
+QString text(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
+
+// "р2 с3": the tile in row 2, column 3, counted from 1 at the north-west.
+QString tileName(int row, int column) { return QStringLiteral("р%1 с%2").arg(row + 1).arg(column + 1); }
+
+class Tiler {
+ public:
+  Tiler(QPainter& painter, const geometry::Lattice& lattice, const LegendNotes& notes, const TilePlan& plan,
+        double unitsPerMm, double yStretch, QSizeF printableMm, QString paperName)
+      : p_(painter),
+        lattice_(lattice),
+        legend_(legendTexts(lattice.values, notes)),
+        plan_(plan),
+        u_(unitsPerMm),
+        yStretch_(yStretch),
+        printableMm_(printableMm),
+        paperName_(std::move(paperName)),
+        page_(overlayPage(lattice.values, std::size_t(legend_.size()), unitsPerMm)) {}
+
+  void assembly() {
+    begin();
+    const QRectF area(0, 0, mm(printableMm_.width()), mm(printableMm_.height()));
+    double y = 0;
+    y += paragraph(QStringLiteral("Накладка гиперболической сетки: сборка из листов"), area.width(), y, 5, true);
+    const grid::RunValues& v = lattice_.values;
+    const QStringList lines = {
+        QStringLiteral("Листов с накладкой: %1 (рядов: %2, столбцов: %3), всего страниц с этой: %4. Бумага: %5.")
+            .arg(plan_.tiles())
+            .arg(plan_.rows)
+            .arg(plan_.columns)
+            .arg(plan_.pages())
+            .arg(paperName_),
+        QStringLiteral("Масштаб 1:%1, линии %2 – %3. Соседние листы перекрываются на %4 мм.")
+            .arg(QString::fromStdString(scaleText(v)), text(v.Gmin), text(v.Gmax))
+            .arg(kTileOverlapMm),
+        QStringLiteral("1. Печатайте в масштабе 100 %, без подгонки под размер страницы. Проверьте линейкой "
+                       "контрольный отрезок на поле листа: он ровно 100 мм."),
+        QStringLiteral("2. Обрежьте листы по меткам реза в углах: левое поле у всех листов, кроме первого "
+                       "столбца, верхнее — у всех, кроме первого ряда."),
+        QStringLiteral("3. Кладите каждый лист на соседа слева и сверху: обрезанный край — по рискам "
+                       "перекрытия на поле соседа, метки совмещения (круг с крестом) — одна на другую. "
+                       "Скрепите."),
+        QStringLiteral("4. Совмещайте накладку с картой по крестам километровой сетки: их значения в км "
+                       "подписаны у рамки, как на карте."),
+    };
+    y += mm(2);
+    for (const QString& line : lines) y += paragraph(line, area.width(), y, 3, false) + mm(1);
+    y += mm(3);
+    picture(QRectF(0, y, area.width(), area.height() - y));
+    p_.restore();
+  }
+
+  void tile(int row, int column, int pageNumber) {
+    begin();
+    const QRectF window(mm(kTileBandMm), mm(kTileBandMm), mm(plan_.windowWidth), mm(plan_.windowHeight));
+    // The overlay's part, at 1 mm of the page to 1 mm of paper.
+    p_.save();
+    const QPointF origin(mm(column * plan_.stepX), mm(row * plan_.stepY));
+    p_.translate(window.topLeft() - origin);
+    p_.setClipRect(QRectF(origin, window.size()));
+    paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0});
+    p_.restore();
+
+    const bool left = column > 0, right = column + 1 < plan_.columns;
+    const bool up = row > 0, down = row + 1 < plan_.rows;
+    cutMarks(window);
+    overlapMarks(window, left, right, up, down);
+    notes(window, row, column, pageNumber);
+    p_.restore();
+  }
+
+ private:
+  double mm(double millimetres) const { return millimetres * u_; }
+
+  // Each page in the device's units of its width, stretched to its height's.
+  void begin() {
+    p_.save();
+    p_.resetTransform();
+    p_.scale(1, yStretch_);
+    p_.setRenderHint(QPainter::Antialiasing);
+    p_.setRenderHint(QPainter::TextAntialiasing);
+  }
+
+  void pen(const QColor& colour, double widthMm, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour, mm(widthMm), style);
+    pen.setCapStyle(Qt::FlatCap);
+    p_.setPen(pen);
+    p_.setBrush(Qt::NoBrush);
+  }
+
+  void font(double heightMm, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(mm(heightMm)))));
+    f.setBold(bold);
+    p_.setFont(f);
+  }
+
+  // A wrapped paragraph at `top`; returns its height.
+  double paragraph(const QString& line, double width, double top, double heightMm, bool bold) {
+    font(heightMm, bold);
+    p_.setPen(kMarkColour);
+    const QRectF box(0, top, width, mm(1000));
+    const QRectF used = QFontMetricsF(p_.font()).boundingRect(box, Qt::TextWordWrap, line);
+    p_.drawText(box, Qt::TextWordWrap, line);
+    return used.height();
+  }
+
+  // The overlay and its tiles, as small as fits into `area`.
+  void picture(const QRectF& area) {
+    const double spanX = (plan_.columns - 1) * plan_.stepX + plan_.windowWidth;
+    const double spanY = (plan_.rows - 1) * plan_.stepY + plan_.windowHeight;
+    const double k = std::min(area.width() / mm(spanX), area.height() / mm(spanY));
+    if (!(k > 0)) return;
+    const double units = u_ * k;
+    const QPointF origin(area.left() + (area.width() - mm(spanX) * k) / 2, area.top());
+    const OverlayPage small = overlayPage(lattice_.values, std::size_t(legend_.size()), units);
+    p_.save();
+    p_.translate(origin);
+    // The page's outline, the legend's place and the sheet's lines.
+    pen(QColor(0xb0, 0xb0, 0xb0), 0.15);
+    p_.drawRect(QRectF(0, 0, small.width, small.height));
+    p_.fillRect(QRectF(small.legend.left, small.legend.top, small.legend.width, small.legend.height),
+                QColor(0xe8, 0xe8, 0xe8));
+    plot::paintLattice(p_, lattice_, QRectF(small.frame.left, small.frame.top, small.frame.width, small.frame.height),
+                       plot::Scale{units, mm(0.12), 0});
+    int pageNumber = 2;
+    for (int row = 0; row < plan_.rows; ++row) {
+      for (int column = 0; column < plan_.columns; ++column, ++pageNumber) {
+        const QRectF tile(column * plan_.stepX * units, row * plan_.stepY * units, plan_.windowWidth * units,
+                          plan_.windowHeight * units);
+        pen(kTileColour, 0.3, Qt::DashLine);
+        p_.drawRect(tile);
+        const double h = std::min({mm(3.5), tile.height() / 4, tile.width() / 6});
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(h))));
+        p_.setFont(f);
+        p_.setPen(kTileColour);
+        p_.drawText(tile, Qt::AlignCenter,
+                    tileName(row, column) + QStringLiteral("\nстр. %1").arg(pageNumber));
+      }
+    }
+    p_.restore();
+  }
+
+  // Corner marks on the lines of the window's edges, outside it: cut along
+  // them.
+  void cutMarks(const QRectF& w) {
+    pen(kMarkColour, 0.15);
+    const double gap = mm(1), length = mm(6);
+    for (const QPointF corner : {w.topLeft(), w.topRight(), w.bottomLeft(), w.bottomRight()}) {
+      const double dx = corner.x() == w.left() ? -1 : 1, dy = corner.y() == w.top() ? -1 : 1;
+      p_.drawLine(corner + QPointF(dx * gap, 0), corner + QPointF(dx * (gap + length), 0));
+      p_.drawLine(corner + QPointF(0, dy * gap), corner + QPointF(0, dy * (gap + length)));
+    }
+  }
+
+  // Alignment marks: a circle with a cross, at the same place of the overlay
+  // on both tiles of an overlap.
+  void alignmentMark(QPointF c) {
+    p_.drawEllipse(c, mm(1.5), mm(1.5));
+    p_.drawLine(c - QPointF(mm(2.5), 0), c + QPointF(mm(2.5), 0));
+    p_.drawLine(c - QPointF(0, mm(2.5)), c + QPointF(0, mm(2.5)));
+  }
+
+  void overlapMarks(const QRectF& w, bool left, bool right, bool up, bool down) {
+    const double overlap = mm(kTileOverlapMm), half = overlap / 2;
+    pen(kMarkColour, 0.1);
+    for (double f : {0.25, 0.5, 0.75}) {
+      const double x = w.left() + f * w.width(), y = w.top() + f * w.height();
+      if (left) alignmentMark({w.left() + half, y});
+      if (right) alignmentMark({w.right() - half, y});
+      if (up) alignmentMark({x, w.top() + half});
+      if (down) alignmentMark({x, w.bottom() - half});
+    }
+    // Ticks in the band where the next tile's window begins: its cut edge
+    // goes there.
+    pen(kMarkColour, 0.2);
+    const double from = mm(1), to = mm(5);
+    if (right) {
+      const double x = w.right() - overlap;
+      p_.drawLine(QPointF(x, w.top() - from), QPointF(x, w.top() - to));
+      p_.drawLine(QPointF(x, w.bottom() + from), QPointF(x, w.bottom() + to));
+    }
+    if (down) {
+      const double y = w.bottom() - overlap;
+      p_.drawLine(QPointF(w.left() - from, y), QPointF(w.left() - to, y));
+      p_.drawLine(QPointF(w.right() + from, y), QPointF(w.right() + to, y));
+    }
+  }
+
+  // The tile's name and page, its neighbours on each side and the bar that
+  // checks the scale of the print.
+  void notes(const QRectF& w, int row, int column, int pageNumber) {
+    font(2.5);
+    p_.setPen(kMarkColour);
+    const double band = mm(kTileBandMm), inset = mm(2);
+    const double usable = w.width() - mm(kTileOverlapMm) - 2 * inset;
+    const QRectF top(w.left() + inset, w.top() - band, usable, band);
+    const QRectF bottom(w.left() + inset, w.bottom(), usable, band);
+    const grid::RunValues& v = lattice_.values;
+    p_.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("Лист %1 (стр. %2 из %3) · 1:%4 · линии %5 – %6")
+                    .arg(tileName(row, column))
+                    .arg(pageNumber)
+                    .arg(plan_.pages())
+                    .arg(QString::fromStdString(scaleText(v)), text(v.Gmin), text(v.Gmax)));
+    if (row > 0) p_.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↑ ") + tileName(row - 1, column));
+    if (row + 1 < plan_.rows) {
+      p_.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↓ ") + tileName(row + 1, column));
+    }
+    const auto sideways = [&](double x, double angle, const QString& name) {
+      p_.save();
+      p_.translate(x, w.top() + (w.height() - mm(kTileOverlapMm)) / 2);
+      p_.rotate(angle);
+      p_.drawText(QRectF(-w.height() / 2, -band / 2, w.height(), band), Qt::AlignCenter, name);
+      p_.restore();
+    };
+    if (column > 0) sideways(w.left() - band / 2, -90, QStringLiteral("← ") + tileName(row, column - 1));
+    if (column + 1 < plan_.columns) sideways(w.right() + band / 2, 90, tileName(row, column + 1) + QStringLiteral(" →"));
+
+    // The bar: 100 mm (50 on narrow paper) between two ticks.
+    const double barMm = w.width() >= mm(150) ? 100 : w.width() >= mm(90) ? 50 : 0;
+    if (barMm > 0) {
+      const double x0 = w.left() + inset, y = w.bottom() + band / 2;
+      pen(kMarkColour, 0.2);
+      p_.drawLine(QPointF(x0, y), QPointF(x0 + mm(barMm), y));
+      for (double x : {x0, x0 + mm(barMm)}) p_.drawLine(QPointF(x, y - mm(1.5)), QPointF(x, y + mm(1.5)));
+      p_.setPen(kMarkColour);
+      p_.drawText(QRectF(x0 + mm(barMm) + mm(2), w.bottom(), mm(40), band), Qt::AlignLeft | Qt::AlignVCenter,
+                  QStringLiteral("%1 мм при печати 100 %").arg(barMm));
+    }
+  }
+
+  QPainter& p_;
+  const geometry::Lattice& lattice_;
+  QStringList legend_;
+  TilePlan plan_;
+  double u_;
+  double yStretch_;
+  QSizeF printableMm_;
+  QString paperName_;
+  OverlayPage page_;  // in the device's units
+};
+
+}  // namespace
+
+std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const LegendNotes& notes,
+                       const QString& paperName) {
+  const grid::RunValues& v = lattice.values;
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) return "The sheet has no area to print";
+  // True scale whatever the margins: the printable area in mm and the
+  // device's own units per mm.
+  const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+  const double unitsPerMmX = device.logicalDpiX() / 25.4, unitsPerMmY = device.logicalDpiY() / 25.4;
+  if (!(unitsPerMmX > 0 && unitsPerMmY > 0)) return "The printer reports no resolution";
+  const std::size_t legendLines = output::legendLines(v, notes).size();
+  const OverlayPage pageMm = overlayPageMm(v, legendLines);
+  std::string error;
+  const auto plan = planTiles(pageMm.width, pageMm.height, printable.width(), printable.height(), error);
+  if (!plan) return error;
+
+  QPainter painter;
+  if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
+  Tiler tiler(painter, lattice, notes, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
+  tiler.assembly();
+  int pageNumber = 2;
+  for (int row = 0; row < plan->rows; ++row) {
+    for (int column = 0; column < plan->columns; ++column, ++pageNumber) {
+      if (!device.newPage()) return "Cannot print the overlay: the printer refused a new page";
+      tiler.tile(row, column, pageNumber);
+    }
+  }
+  if (!painter.end()) return "Cannot print the overlay: the printer failed";
+  return {};
+}
+
+std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options, std::string& bytes) {
+  const Paper* paper = findPaper(options.paper);
+  if (!paper) return "Unknown paper '" + options.paper + "'";
+  const OverlayPage pageMm = overlayPageMm(lattice.values, legendLines(lattice.values, options.legend).size());
+  bool landscape = false;
+  std::string error;
+  if (!planPdfTiles(pageMm, *paper, landscape, error)) return error;
+
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setTitle(overlayTitle(lattice));
+    writer.setCreator(QStringLiteral("hypergrid"));
+    writer.setResolution(1200);
+    const QString name = QString::fromUtf8(paper->name.data(), qsizetype(paper->name.size()));
+    const QPageSize size(QSizeF(paper->widthMm, paper->heightMm), QPageSize::Millimeter, name,
+                         QPageSize::FuzzyMatch);
+    const double m = kPdfPrinterMarginPoints;
+    writer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(m, m, m, m), QPageLayout::Point));
+    const QString paperName =
+        name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
+    if (std::string failed = printTiles(writer, lattice, options.legend, paperName); !failed.empty()) {
+      return failed;
+    }
+  }
+  bytes = std::string(buffer.data().constData(), std::size_t(buffer.data().size()));
+  return {};
+}
+
+}  // namespace hg::output

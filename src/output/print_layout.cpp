@@ -1,0 +1,190 @@
+#include "output/print_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "numeric/text.h"
+
+namespace hg::output {
+
+namespace {
+
+// The shortest decimal text that reads back as the same Single, without an
+// exponent: "0.18", "5600000" (the entry as typed, where it was exact).
+std::string text(grid::Single v) {
+  char buffer[64];
+  const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+  if (failed != std::errc()) return numeric::singleText(v);
+  return std::string(buffer, end);
+}
+
+// A number to `digits` significant digits, whatever the process's locale.
+std::string general(double v, int digits) {
+  char buffer[64];
+  const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
+  return failed == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string wholeNumber(double v) { return general(std::round(v), 17); }
+
+}  // namespace
+
+std::string scaleText(const grid::RunValues& v) {
+  // c is ground km per cm of paper; the denominator as entered is c * 100000
+  // to the Single's precision.
+  const double denominator = double(v.c) * 100000;
+  const double whole = std::round(denominator);
+  if (std::abs(denominator - whole) <= 1e-6 * std::abs(denominator)) return wholeNumber(whole);
+  return general(denominator, 7);
+}
+
+double kilometreGridStep(const grid::RunValues& v) {
+  // At least 2 cm of paper, that is 2 * c km of the ground; a hair of
+  // tolerance keeps 1 km at exactly 1:50 000.
+  const double least = 2 * double(v.c) * (1 - 1e-9);
+  double decade = 1;
+  for (int i = 0; i < 40; ++i, decade *= 10) {
+    for (double factor : {1.0, 2.0, 5.0}) {
+      if (factor * decade >= least) return factor * decade * 1000;
+    }
+  }
+  return decade * 1000;  // a scale beyond any map's: one line at most
+}
+
+std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
+  std::vector<std::string> lines;
+  lines.push_back("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " +
+                  text(v.Ye) + " м");
+  lines.push_back("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
+  if (!notes.crs.empty()) lines.push_back("Система координат: " + notes.crs);
+  lines.push_back("ВМ (A): X " + text(v.Xa) + " м, Y " + text(v.Ya) + " м");
+  lines.push_back("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
+  lines.push_back("Длина волны " + text(v.W) + " км");
+  if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
+  lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " +
+                  numeric::singleText(v.Gmax));
+  lines.push_back("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
+  std::string made;
+  if (!notes.date.empty()) made = "Дата " + notes.date;
+  if (!notes.version.empty()) made += (made.empty() ? "" : ", ") + std::string("hypergrid ") + notes.version;
+  if (!made.empty()) lines.push_back(made);
+  return lines;
+}
+
+double printedWidthMm(const grid::RunValues& v) {
+  return (double(v.Ye) - v.Yw) / (double(v.c) * 100);  // c km per cm: c * 100 m per mm
+}
+
+double printedHeightMm(const grid::RunValues& v) { return (double(v.Xn) - v.Xs) / (double(v.c) * 100); }
+
+OverlayPage overlayPage(const grid::RunValues& v, std::size_t legendLineCount, double unitsPerMm,
+                        double minimumText) {
+  const auto mm = [unitsPerMm](double millimetres) { return millimetres * unitsPerMm; };
+  OverlayPage page;
+  const double t = page.text = std::max(mm(kTextMm), minimumText);
+  const double tick = std::max(mm(2), 0.5 * t), gap = std::max(mm(1), 0.3 * t);
+  // Beside the sheet: a tick, the northing in km (up to six characters), and
+  // above and below it: a tick and the easting.
+  const double side = tick + gap + 3.8 * t + gap;
+  const double band = tick + gap + 1.2 * t + gap;
+  page.frame = {side, band, mm(printedWidthMm(v)), mm(printedHeightMm(v))};
+
+  const std::size_t lines = std::max<std::size_t>(legendLineCount, 1);
+  page.legendLineHeight = 1.6 * t;
+  page.legendColumnWidth = 42 * t;
+  const double columnGap = 2 * t;
+  const double room = std::max(page.frame.width, page.legendColumnWidth);
+  // Up to four columns side by side under the sheet, as many as it is wide.
+  const double fit = std::floor((room + columnGap) / (page.legendColumnWidth + columnGap));
+  page.legendColumns = fit >= 4 ? 4 : fit >= 2 ? static_cast<int>(fit) : 1;
+  page.legendColumns = std::min(page.legendColumns, static_cast<int>(std::min<std::size_t>(lines, 4)));
+  const std::size_t rows = (lines + std::size_t(page.legendColumns) - 1) / std::size_t(page.legendColumns);
+  page.legend = {side, page.frame.bottom() + band + 0.5 * t,
+                 page.legendColumns * page.legendColumnWidth + (page.legendColumns - 1) * columnGap,
+                 double(rows) * page.legendLineHeight};
+  page.width = side + std::max(page.frame.width, page.legend.width) + side;
+  page.height = page.legend.bottom() + std::max(mm(4), t);
+  return page;
+}
+
+std::span<const Paper> papers() {
+  static constexpr Paper kPapers[] = {
+      {"A4", 210, 297},         {"A3", 297, 420},      {"A2", 420, 594},
+      {"A1", 594, 841},         {"A0", 841, 1189},     {"Letter", 215.9, 279.4},
+      {"Legal", 215.9, 355.6},  {"Tabloid", 279.4, 431.8},
+  };
+  return kPapers;
+}
+
+const Paper* findPaper(std::string_view name) {
+  for (const Paper& paper : papers()) {
+    if (name.size() == paper.name.size() &&
+        std::equal(name.begin(), name.end(), paper.name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return &paper;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Tiles needed along one side: windows of `window` mm stepping by `window -
+// overlap` until the page's `length` is covered.
+double tilesAlong(double length, double window) {
+  if (length <= window) return 1;
+  return std::ceil((length - kTileOverlapMm) / (window - kTileOverlapMm) - 1e-9);
+}
+
+std::string millimetres(double v) { return general(v, 4); }
+
+}  // namespace
+
+std::optional<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double printableWidthMm,
+                                  double printableHeightMm, std::string& error) {
+  TilePlan plan;
+  plan.windowWidth = printableWidthMm - 2 * kTileBandMm;
+  plan.windowHeight = printableHeightMm - 2 * kTileBandMm;
+  if (!(plan.windowWidth > kTileOverlapMm && plan.windowHeight > kTileOverlapMm)) {
+    error = "The printable area of this paper, " + millimetres(printableWidthMm) + " × " +
+            millimetres(printableHeightMm) +
+            " mm, is too small to print the overlay at 100 %: each page must show more than the " +
+            millimetres(kTileOverlapMm) + " mm overlap inside a " + millimetres(kTileBandMm) +
+            " mm band for its notes and marks; choose larger paper or smaller margins";
+    return std::nullopt;
+  }
+  if (!(pageWidthMm > 0 && pageHeightMm > 0)) {
+    error = "The overlay has no area to print";
+    return std::nullopt;
+  }
+  plan.stepX = plan.windowWidth - kTileOverlapMm;
+  plan.stepY = plan.windowHeight - kTileOverlapMm;
+  const double columns = tilesAlong(pageWidthMm, plan.windowWidth);
+  const double rows = tilesAlong(pageHeightMm, plan.windowHeight);
+  if (!(columns * rows + 1 <= kMaxPrintPages)) {
+    error = "The overlay would take " + wholeNumber(columns * rows + 1) + " pages of this paper, more than " +
+            std::to_string(kMaxPrintPages) + ": choose larger paper";
+    return std::nullopt;
+  }
+  plan.columns = static_cast<int>(columns);
+  plan.rows = static_cast<int>(rows);
+  return plan;
+}
+
+std::optional<TilePlan> planPdfTiles(const OverlayPage& pageMm, const Paper& paper, bool& landscape,
+                                     std::string& error) {
+  const double shortSide = paper.widthMm - 2 * kPdfPrinterMarginMm;
+  const double longSide = paper.heightMm - 2 * kPdfPrinterMarginMm;
+  std::string portraitError, landscapeError;
+  const auto portrait = planTiles(pageMm.width, pageMm.height, shortSide, longSide, portraitError);
+  const auto wide = planTiles(pageMm.width, pageMm.height, longSide, shortSide, landscapeError);
+  landscape = wide && (!portrait || wide->pages() < portrait->pages());
+  if (landscape) return wide;
+  if (!portrait) error = portraitError;
+  return portrait;
+}
+
+}  // namespace hg::output
