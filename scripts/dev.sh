@@ -125,7 +125,7 @@ case "${1:-}" in
     stage "AddressSanitizer + UBSan build and tests"
     CXX=g++ build build-sanitize "${parts[@]}" -DHYPERGRID_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+      LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     stage
     ;;
