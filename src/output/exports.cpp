@@ -95,9 +95,14 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
       case FileKind::OverlayPdf:
       case FileKind::OverlaySvg: {
         if (!tools.drawing) return "The drawings are not available in this build";
+        // The chart's further pairs in their colours over the first.
+        ExportTools drawn = tools;
+        for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
+          drawn.overlay.otherPairs.push_back({&chart.pairs[n].lattice, chart.pairs[n].colour});
+        }
         const std::string error = kind == FileKind::OverlayPdf
-                                      ? tools.drawing->pdf(lattice, tools.overlay, bytes)
-                                      : tools.drawing->svg(lattice, tools.overlay, bytes);
+                                      ? tools.drawing->pdf(lattice, drawn.overlay, bytes)
+                                      : tools.drawing->svg(lattice, drawn.overlay, bytes);
         if (!error.empty()) return error;
         break;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geometry/chart.h"
 #include "output/georeference.h"
@@ -16,9 +17,17 @@ enum class FileKind { PointsCsv, GeoJson, Kml, Shapefile, OverlayPdf, OverlaySvg
 // How an overlay is drawn: what its legend tells, and the paper a PDF is
 // printed on in tiles (a name from output::papers(); empty for one page of the
 // overlay's own size).
+// A chart's further pairs on an overlay: each drawn in its colour ("#rrggbb")
+// over the first pair's lattice.
+struct OverlayPair {
+  const geometry::Lattice* lattice = nullptr;
+  std::string colour;
+};
+
 struct OverlayOptions {
   LegendNotes legend;
   std::string paper;
+  std::vector<OverlayPair> otherPairs;
 };
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command

@@ -23,6 +23,16 @@ std::string toBytes(const QByteArray& data) { return std::string(data.constData(
 
 QRectF rectOf(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 
+// A chart's further pairs, each in its colour with its numbers.
+void paintOtherPairs(QPainter& painter, const OverlayOptions& options, const OverlayPage& page,
+                     const plot::Scale& scale) {
+  const QRectF frame(page.frame.left, page.frame.top, page.frame.width, page.frame.height);
+  for (const OverlayPair& pair : options.otherPairs) {
+    plot::paintCourses(painter, *pair.lattice, frame, scale, QColor(QString::fromStdString(pair.colour)),
+                       Qt::SolidLine, true);
+  }
+}
+
 class OverlayDrawing : public Drawing {
  public:
   std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
@@ -47,9 +57,9 @@ class OverlayDrawing : public Drawing {
       QPainter painter;
       if (!painter.begin(&writer)) return "Cannot draw the overlay as PDF";
       const double unitsPerMm = kDotsPerInch / 25.4;
-      paintOverlayPage(painter, lattice, legend,
-                       overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm),
-                       plot::Scale{unitsPerMm, 0, 0});
+      const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm);
+      paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0});
+      paintOtherPairs(painter, options, onPage, plot::Scale{unitsPerMm, 0, 0});
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
     bytes = toBytes(buffer.data());
@@ -76,6 +86,7 @@ class OverlayDrawing : public Drawing {
       QPainter painter;
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
       paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0});
+      paintOtherPairs(painter, options, page, plot::Scale{kUnitsPerMm, 0, 0});
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
     // The generator states the size in mm; the overlay is measured in cm.

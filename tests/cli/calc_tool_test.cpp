@@ -207,6 +207,16 @@ TEST(CalcTool, AChartListsEachPairAsItsOwnRun) {
     EXPECT_TRUE(feature["properties"]["line"].is_number_integer());
   }
   EXPECT_EQ(pairs, (std::set<std::string>{"ВЩ1", "ВЩ2", "ВЩ3"}));
+
+  // The overlay draws the further pairs each in its own colour.
+  const std::string svg = ::testing::TempDir() + "/chart.svg";
+  ASSERT_EQ(run({"--chart", kExampleChart, "--svg", svg}).status, 0);
+  std::ifstream drawing(svg);
+  std::stringstream text;
+  text << drawing.rdbuf();
+  for (const char* colour : {"stroke=\"#1a8f2e\"", "stroke=\"#7b2f9e\""}) {
+    EXPECT_NE(text.str().find(colour), std::string::npos) << colour;
+  }
 }
 
 TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
