@@ -315,14 +315,14 @@ void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
 }
 
 int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) {
-  std::vector<ChartSpec> specs;
+  std::vector<ChartInput> inputs;
   try {
-    specs = readCharts(options.chart);
+    inputs = readCharts(options.chart);
   } catch (const ChartFileError& e) {
     err << e.what() << '\n';
     return 1;
   }
-  const bool batch = specs.size() > 1;
+  const bool batch = inputs.size() > 1;
   for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
     if (batch && !file->empty() && file->find("{n}") == std::string::npos &&
         file->find("{name}") == std::string::npos) {
@@ -331,7 +331,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     }
   }
   std::vector<std::string> namedCrs{options.crs};
-  for (const ChartSpec& spec : specs) namedCrs.push_back(spec.crs);
+  for (const ChartInput& input : inputs) namedCrs.push_back(input.crs);
   const geodesy::Module* geodesy = nullptr;
   if (const int status = prepareGeodesy(options, namedCrs, geodesy, err); status >= 0) return status;
 
@@ -342,18 +342,18 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
   int status = 0;
   grid::RunValues last;
-  for (std::size_t n = 0; n < specs.size(); ++n) {
-    const ChartSpec& spec = specs[n];
-    const std::string sheet = spec.name.empty() ? "sheet" + std::to_string(n + 1) : spec.name;
-    const std::string& crs = spec.crs.empty() ? options.crs : spec.crs;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    const ChartInput& input = inputs[n];
+    const std::string sheet = input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
+    const std::string& crs = input.crs.empty() ? options.crs : input.crs;
     geometry::Chart chart;
     chart.namedPairs = true;
     std::unique_ptr<output::Georeference> place;
     std::string failure;
-    for (std::size_t s = 0; s < spec.slaves.size() && failure.empty(); ++s) {
-      const std::string pair = spec.slaves[s].name.empty() ? geometry::slaveName(s) : spec.slaves[s].name;
+    for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
+      const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
       table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});
-      const std::array<std::string, 10> entries = spec.entries(s);
+      const std::array<std::string, 10> entries = input.entries(s);
       ToolWindow window(entries, table, options.latLon, options.anyFile() || !options.fix.empty(),
                         s == 0 ? geodesy : nullptr, crs, place.get());
       try {
@@ -364,7 +364,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       }
       if (s == 0) place = window.takePlace();
       last = window.values();
-      chart.pairs.push_back({pair, spec.slaves[s].colour.empty() ? geometry::pairColour(s) : spec.slaves[s].colour,
+      chart.pairs.push_back({pair, input.slaves[s].colour.empty() ? geometry::pairColour(s) : input.slaves[s].colour,
                              window.takeLattice()});
     }
     try {

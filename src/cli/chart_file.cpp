@@ -36,19 +36,19 @@ class Reader {
     return t;
   }
 
-  ChartSpec chart(const json& c, const std::string& where) const {
+  ChartInput chart(const json& c, const std::string& where) const {
     if (!c.is_object()) fail(where.empty() ? "chart" : where, "must be an object");
-    ChartSpec spec;
-    spec.name = text(c, where, "name", false, false);
+    ChartInput input;
+    input.name = text(c, where, "name", false, false);
     const std::string sheet = where.empty() ? "sheet" : where + ".sheet";
     if (!c.contains("sheet")) fail(sheet, "missing");
     const char* const edges[] = {"north", "south", "west", "east", "scale"};
-    for (std::size_t i = 0; i < spec.sheet.size(); ++i) spec.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
-    spec.crs = text(c, where, "crs", false, false);
+    for (std::size_t i = 0; i < input.sheet.size(); ++i) input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+    input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
     if (!c.contains("master")) fail(master, "missing");
-    spec.masterX = text(c.at("master"), master, "x", true);
-    spec.masterY = text(c.at("master"), master, "y", true);
+    input.masterX = text(c.at("master"), master, "x", true);
+    input.masterY = text(c.at("master"), master, "y", true);
     const std::string slaves = where.empty() ? "slaves" : where + ".slaves";
     if (!c.contains("slaves") || !c.at("slaves").is_array() || c.at("slaves").empty()) {
       fail(slaves, "must list at least one slave");
@@ -56,16 +56,16 @@ class Reader {
     for (std::size_t n = 0; n < c.at("slaves").size(); ++n) {
       const json& s = c.at("slaves").at(n);
       const std::string slave = slaves + "[" + std::to_string(n) + "]";
-      spec.slaves.push_back({text(s, slave, "x", true), text(s, slave, "y", true),
+      input.slaves.push_back({text(s, slave, "x", true), text(s, slave, "y", true),
                              text(s, slave, "wavelength", true), text(s, slave, "name", false, false),
                              text(s, slave, "colour", false, false)});
-      const std::string& colour = spec.slaves.back().colour;
+      const std::string& colour = input.slaves.back().colour;
       if (!colour.empty() && (colour.size() != 7 || colour[0] != '#' ||
                               colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)) {
         fail(slave + ".colour", "'" + colour + "' is not a colour like \"#d01c1c\"");
       }
     }
-    return spec;
+    return input;
   }
 
  private:
@@ -74,12 +74,12 @@ class Reader {
 
 }  // namespace
 
-std::array<std::string, 10> ChartSpec::entries(std::size_t n) const {
-  const SlaveSpec& s = slaves.at(n);
+std::array<std::string, 10> ChartInput::entries(std::size_t n) const {
+  const SlaveInput& s = slaves.at(n);
   return {sheet[0], sheet[1], sheet[2], sheet[3], sheet[4], masterX, masterY, s.x, s.y, s.wavelength};
 }
 
-std::vector<ChartSpec> readCharts(const std::string& path) {
+std::vector<ChartInput> readCharts(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw ChartFileError(path + ": cannot be read");
   json document;
@@ -89,7 +89,7 @@ std::vector<ChartSpec> readCharts(const std::string& path) {
     throw ChartFileError(path + ": not JSON: " + e.what());
   }
   const Reader reader(path);
-  std::vector<ChartSpec> charts;
+  std::vector<ChartInput> charts;
   if (document.is_array()) {
     if (document.empty()) throw ChartFileError(path + ": lists no chart");
     for (std::size_t i = 0; i < document.size(); ++i) {

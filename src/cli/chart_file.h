@@ -19,17 +19,17 @@
 
 namespace hg::cli {
 
-struct SlaveSpec {
+struct SlaveInput {
   std::string x, y, wavelength;  // as typed
   std::string name, colour;      // empty for the defaults
 };
 
-struct ChartSpec {
+struct ChartInput {
   std::string name;                 // empty when the file gives none
   std::array<std::string, 5> sheet;  // north, south, west, east, scale
   std::string crs;                  // empty for the zone's default
   std::string masterX, masterY;
-  std::vector<SlaveSpec> slaves;
+  std::vector<SlaveInput> slaves;
 
   // The window's ten entries for the pair of the master with slave n.
   std::array<std::string, 10> entries(std::size_t n) const;
@@ -43,6 +43,6 @@ class ChartFileError : public std::runtime_error {
 };
 
 // The charts of a file; one for a file holding one chart.
-std::vector<ChartSpec> readCharts(const std::string& path);
+std::vector<ChartInput> readCharts(const std::string& path);
 
 }  // namespace hg::cli
