@@ -287,7 +287,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     if (path.isEmpty()) return;
     // The points gain latitude and longitude where the sheet's place is known.
     std::string placeError;
-    output::ExportTools tools{&output::overlayDrawing(), place(placeError), {legendNotes(), {}}};
+    output::ExportTools tools{&output::overlayDrawing(), place(placeError), {legendNotes(), {}, {}}};
     // The files hold the model the preview shows (the true one for both).
     const geometry::Chart* chosen = runs;
     if (model_ != Model::Plane) {

@@ -115,7 +115,12 @@ std::string today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   char text[16] = "";
-  if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+#ifdef _WIN32
+  const bool known = ::localtime_s(&local, &now) == 0;
+#else
+  const bool known = ::localtime_r(&now, &local) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
 }
 

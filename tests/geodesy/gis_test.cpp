@@ -41,7 +41,7 @@ struct DefaultRun {
   }
   std::string write(output::FileKind kind, const std::string& name) {
     const std::string path = dir + name;
-    EXPECT_EQ(output::exportFile(kind, lattice, path, output::ExportTools{nullptr, place.get()}), "");
+    EXPECT_EQ(output::exportFile(kind, lattice, path, output::ExportTools{nullptr, place.get(), {}}), "");
     return path;
   }
 };

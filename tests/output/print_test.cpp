@@ -126,8 +126,8 @@ class PrintTest : public QObject {
     large.c = 0.0611f;  // 1:6110, 16 m x 11 m
     using output::FileKind;
     QVERIFY(output::exportRefusal(FileKind::OverlayPdf, large).starts_with("The overlay would be more than 508 cm"));
-    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "A0"}), std::string());
-    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "B5"}),
+    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "A0", {}}), std::string());
+    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "B5", {}}),
              std::string("Unknown paper 'B5': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid"));
 
     auto entries = grid::testing::kDefaultEntries;
@@ -135,7 +135,7 @@ class PrintTest : public QObject {
     const auto lattice = grid::testing::latticeOf(entries);
     QTemporaryDir dir;
     const QString path = dir.filePath("large.pdf");
-    const output::ExportTools tools{&output::overlayDrawing(), nullptr, {{}, "a0"}};
+    const output::ExportTools tools{&output::overlayDrawing(), nullptr, {{}, "a0", {}}};
     QCOMPARE(QString::fromStdString(output::exportFile(FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
              QString());
     const output::OverlayPage page = output::overlayPageMm(lattice.values, output::legendLines(lattice.values, {}).size());
