@@ -654,47 +654,15 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
 
 namespace {
 
-// Plane line G as geometry::rangeDifference measures it: with M the middle of the
-// baseline, u the unit vector from A to B and n the unit normal, the points
-// M + x u + t n, x = a sqrt(1 + t^2 / b^2), whose grid range from A exceeds
-// that from B by 2a.
-class PlaneBranch {
- public:
-  PlaneBranch(const RunValues& v, Single G, Single planeDab) : v_(v) {
-    const double AX = v.Xa, AY = v.Ya, BX = v.Xb, BY = v.Yb;
-    const double d = std::hypot(BX - AX, BY - AY);
-    const double c = d / 2;
-    a_ = (double(G) * v.W - planeDab) * 1000 / 2;
-    b2_ = c * c - a_ * a_;
-    valid_ = d > 0 && b2_ > 0 && std::isfinite(b2_);
-    if (!valid_) return;
-    mx_ = (AX + BX) / 2;
-    my_ = (AY + BY) / 2;
-    ux_ = (BX - AX) / d;
-    uy_ = (BY - AY) / d;
-  }
-  bool valid() const { return valid_; }
-  GroundPoint at(double t) const {
-    const double x = a_ * std::sqrt(1 + t * t / b2_);
-    return {mx_ + x * ux_ - t * uy_, my_ + x * uy_ + t * ux_};
-  }
-  double parameter(GroundPoint p) const { return -(p.X - mx_) * uy_ + (p.Y - my_) * ux_; }
-  // The unit normal of the line at p, towards growing range difference, and
-  // the gradient's length.
-  GroundPoint normal(GroundPoint p, double& gradient) const {
-    const double ra = std::hypot(p.X - v_.Xa, p.Y - v_.Ya),
-                 rb = std::hypot(p.X - v_.Xb, p.Y - v_.Yb);
-    const double gx = (p.X - v_.Xa) / ra - (p.X - v_.Xb) / rb;
-    const double gy = (p.Y - v_.Ya) / ra - (p.Y - v_.Yb) / rb;
-    gradient = std::hypot(gx, gy);
-    return {gx / gradient, gy / gradient};
-  }
-
- private:
-  const RunValues& v_;
-  bool valid_ = false;
-  double a_ = 0, b2_ = 1, mx_ = 0, my_ = 0, ux_ = 1, uy_ = 0;
-};
+// The unit normal of plane line G at p, towards growing range difference, and
+// the gradient's length (the plane line itself is geometry::PlaneBranch).
+GroundPoint planeNormal(const RunValues& v, GroundPoint p, double& gradient) {
+  const double ra = std::hypot(p.X - v.Xa, p.Y - v.Ya), rb = std::hypot(p.X - v.Xb, p.Y - v.Yb);
+  const double gx = (p.X - v.Xa) / ra - (p.X - v.Xb) / rb;
+  const double gy = (p.Y - v.Ya) / ra - (p.Y - v.Yb) / rb;
+  gradient = std::hypot(gx, gy);
+  return {gx / gradient, gy / gradient};
+}
 
 struct Measure {
   bool counts = false;
@@ -703,12 +671,12 @@ struct Measure {
 };
 
 // From the plane line's point at t along its normal to the true line.
-Measure measure(const PlaneBranch& branch, const TrueFix& fix, const GridEllipsoid& grid,
-                const Sheet& sheet, double delta, double t) {
+Measure measure(const RunValues& v, const geometry::PlaneBranch& branch, const TrueFix& fix,
+                const GridEllipsoid& grid, const Sheet& sheet, double delta, double t) {
   Measure m;
   const GroundPoint q = branch.at(t);
   double gradient = 0;
-  const GroundPoint n = branch.normal(q, gradient);
+  const GroundPoint n = planeNormal(v, q, gradient);
   if (!(gradient > 0)) return m;
   auto offset = [&](double u) -> std::optional<double> {
     std::string reason;
@@ -756,7 +724,7 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
   std::vector<std::optional<LineDifference>> found(run.lattice.lines.size());
   forEachIndex(found.size(), threads, grid, [&](std::size_t i, const GridEllipsoid& own) {
     const Single G = run.lattice.lines[i].G;
-    const PlaneBranch branch(v, G, planeDab);
+    const geometry::PlaneBranch branch(v, G, planeDab);
     if (!branch.valid()) return;
     const double delta = run.lines[i].rangeDifference;
     double tmin = branch.parameter({v.Xs, v.Yw}), tmax = tmin;
@@ -773,7 +741,7 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
     double bestT = 0;
     for (int k = 0; k <= samples; ++k) {
       const double t = tmin + spacing * k;
-      const Measure m = measure(branch, fix, own, sheet, delta, t);
+      const Measure m = measure(v, branch, fix, own, sheet, delta, t);
       if (m.counts && (!best.counts || m.metres > best.metres)) {
         best = m;
         bestT = t;
@@ -783,7 +751,7 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
     // The largest lies within a sample of the best one; where it is cut off by
     // the sheet's edge, the search closes in on the edge from the sheet.
     largestOn(bestT - spacing, bestT + spacing, [&](double t) {
-      const Measure m = measure(branch, fix, own, sheet, delta, t);
+      const Measure m = measure(v, branch, fix, own, sheet, delta, t);
       if (!m.counts) return -1.0;
       if (m.metres > best.metres) best = m;
       return m.metres;

@@ -7,42 +7,6 @@ namespace hg::geometry {
 
 namespace {
 
-// Line G as a curve. With M the middle of the baseline, u the unit vector from
-// A to B and n the unit normal, the points whose range from A exceeds the range
-// from B by 2a are M + x u + t n with x = a sqrt(1 + t^2 / b^2), b^2 = c^2 - a^2
-// and c half the baseline: one branch of a hyperbola, met once by every line
-// across the baseline, so t orders the points along the line.
-class Branch {
- public:
-  Branch(const RunValues& v, Single G) {
-    const double AX = v.Xa, AY = v.Ya, BX = v.Xb, BY = v.Yb;
-    const double d = std::hypot(BX - AX, BY - AY);
-    const double c = d / 2;
-    a_ = (double(G) * double(v.W) - double(v.Dab)) * 1000 / 2;
-    b2_ = c * c - a_ * a_;
-    valid_ = d > 0 && b2_ > 0 && std::isfinite(b2_);
-    if (!valid_) return;
-    mx_ = (AX + BX) / 2;
-    my_ = (AY + BY) / 2;
-    ux_ = (BX - AX) / d;
-    uy_ = (BY - AY) / d;
-  }
-
-  bool valid() const { return valid_; }
-
-  GroundPoint at(double t) const {
-    const double x = a_ * std::sqrt(1 + t * t / b2_);
-    return {mx_ + x * ux_ - t * uy_, my_ + x * uy_ + t * ux_};
-  }
-
-  // The position along the line of a point on (or next to) it.
-  double parameter(GroundPoint p) const { return -(p.X - mx_) * uy_ + (p.Y - my_) * ux_; }
-
- private:
-  bool valid_ = false;
-  double a_ = 0, b2_ = 1, mx_ = 0, my_ = 0, ux_ = 1, uy_ = 0;
-};
-
 struct Sheet {
   double Xs, Xn, Yw, Ye;
   bool contains(GroundPoint p) const { return p.X >= Xs && p.X <= Xn && p.Y >= Yw && p.Y <= Ye; }
@@ -55,7 +19,7 @@ struct Vertex {
 
 // Where the line crosses the sheet's edge between an inside and an outside
 // parameter.
-double edgeCrossing(const Branch& line, const Sheet& sheet, double inside, double outside) {
+double edgeCrossing(const PlaneBranch& line, const Sheet& sheet, double inside, double outside) {
   for (int i = 0; i < 200 && inside != outside; ++i) {
     const double mid = inside + (outside - inside) / 2;
     if (mid == inside || mid == outside) break;
@@ -67,6 +31,25 @@ double edgeCrossing(const Branch& line, const Sheet& sheet, double inside, doubl
 constexpr int kSamples = 4096;
 
 }  // namespace
+
+PlaneBranch::PlaneBranch(const RunValues& v, Single G, double dabKm) {
+  const double AX = v.Xa, AY = v.Ya, BX = v.Xb, BY = v.Yb;
+  const double d = std::hypot(BX - AX, BY - AY);
+  const double c = d / 2;
+  a_ = (double(G) * double(v.W) - dabKm) * 1000 / 2;
+  b2_ = c * c - a_ * a_;
+  valid_ = d > 0 && b2_ > 0 && std::isfinite(b2_);
+  if (!valid_) return;
+  mx_ = (AX + BX) / 2;
+  my_ = (AY + BY) / 2;
+  ux_ = (BX - AX) / d;
+  uy_ = (BY - AY) / d;
+}
+
+GroundPoint PlaneBranch::at(double t) const {
+  const double x = a_ * std::sqrt(1 + t * t / b2_);
+  return {mx_ + x * ux_ - t * uy_, my_ + x * uy_ + t * ux_};
+}
 
 double rangeDifference(const RunValues& v, GroundPoint p) {
   return std::hypot(p.X - v.Xa, p.Y - v.Ya) - std::hypot(p.X - v.Xb, p.Y - v.Yb);
@@ -109,7 +92,7 @@ GroundPoint ontoLine(const RunValues& v, Single G, GroundPoint p) {
 std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G,
                                                     const std::vector<ListedPoint>& listed) {
   std::vector<std::vector<GroundPoint>> pieces;
-  const Branch line(v, G);
+  const PlaneBranch line(v, G, v.Dab);
   const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
   if (!line.valid() || !(sheet.Xs <= sheet.Xn && sheet.Yw <= sheet.Ye)) return pieces;
 

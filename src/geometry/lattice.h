@@ -70,6 +70,26 @@ void traceCourses(Lattice& lattice);
 std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& values, Single G,
                                                     const std::vector<ListedPoint>& listed);
 
+// Line G as a curve. With M the middle of the baseline, u the unit vector from
+// A to B and n the unit normal, the points whose range from A exceeds the range
+// from B by 2a are M + x u + t n with x = a sqrt(1 + t^2 / b^2), b^2 = c^2 - a^2
+// and c half the baseline: one branch of a hyperbola, met once by every line
+// across the baseline, so t orders the points along the line. `dabKm` is the
+// baseline the line numbers count from (the run's Dab in the plane model).
+class PlaneBranch {
+ public:
+  PlaneBranch(const RunValues& v, Single G, double dabKm);
+
+  bool valid() const { return valid_; }
+  GroundPoint at(double t) const;
+  // The position along the line of a point on (or next to) it.
+  double parameter(GroundPoint p) const { return -(p.X - mx_) * uy_ + (p.Y - my_) * ux_; }
+
+ private:
+  bool valid_ = false;
+  double a_ = 0, b2_ = 1, mx_ = 0, my_ = 0, ux_ = 1, uy_ = 0;
+};
+
 // Range from A minus range from B, in metres, at a point.
 double rangeDifference(const RunValues& values, GroundPoint p);
 
