@@ -54,6 +54,14 @@ Single cornerLine(Single Da, Single Db, Single Dab, Single W) {
 // The Single neighbour of v towards zero, for v > 0.
 Single below(Single v) { return std::nextafter(v, 0.0f); }
 
+// Refuses stations less than a millimetre apart: every line would be line 0
+// and no point would be listed.
+void refuseCoincidingStations(const RunValues& v) {
+  if (numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)) < Extended{0.001L}) {
+    throw RunRefused("Stations ВМ and ВЩ coincide: enter two different stations");
+  }
+}
+
 // Refuses, before the first fix, a sweep that would not end or would list an
 // absurd number of points. The refusals come after every fault of the steps
 // before them. `positiveScale` tells a scale denominator so small that c
@@ -267,6 +275,7 @@ RunValues deriveRunValues(const EntryTexts& entries) {
                                   : kLinesBeyondExactWhole);
   if (v.Gmin < v.Gmax && v.dG < 1) v.dG = 1;
 
+  refuseCoincidingStations(v);
   refuseEndlessSweep(v, scale > 0);
   refuseImpreciseSweep(v);
   return v;

@@ -142,14 +142,28 @@ TEST(DefaultRun, NestedRunDoesNotDisturbTheOuterOne) {
   EXPECT_EQ(w.caption2, "Конечная 814");
 }
 
-TEST(Stations, CoincidingStationsSweepNothing) {
-  FakeWindow w;
-  w.entry(8) = w.entry(6);
-  w.entry(9) = w.entry(7);
-  EXPECT_EQ(runMessage(w), "");
-  EXPECT_TRUE(w.list1.empty());
-  EXPECT_EQ(w.caption1, "Начальная 0");
-  EXPECT_EQ(w.caption2, "Конечная 0");
+// Stations less than a millimetre apart would sweep nothing: the run is
+// refused, as the true model refuses them; a millimetre apart they are two.
+TEST(Stations, CoincidingStationsAreRefused) {
+  const std::string coincide = "Stations ВМ and ВЩ coincide: enter two different stations";
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{8, "5470000"}, {9, "4280000"}}, coincide},
+      {{{6, "0"}, {7, "0"}, {8, "0.0005"}, {9, "-0.0005"}}, coincide},
+      {{{6, "0"}, {7, "0"}, {8, "0.001"}, {9, "0"}}, ""},
+      {{{8, "5470000"}, {9, "4280000"}, {5, "0"}}, coincide},  // before the scale
+      {{{8, "5470000"}, {9, "4280000"}, {10, "0"}}, "Invalid floating point operation"},  // faults first
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    for (const auto& [edit, text] : c.entries) w.entry(edit) = text;
+    EXPECT_EQ(runMessage(w), c.message) << ::testing::PrintToString(w.entries);
+    EXPECT_TRUE(w.list1.empty());
+    EXPECT_EQ(w.caption1, c.message.empty() ? "Начальная 0" : "Планшет");
+  }
 }
 
 // The entries are read Edit1-4, Edit6-10, then Edit5; the first bad one is named.
