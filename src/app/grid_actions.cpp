@@ -130,7 +130,8 @@ const geodesy::SheetPlace* GridActions::place(std::string& error) {
 
 void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
-    if (const std::string refused = geodesy::crsRefusal(text.toStdString()); !refused.empty()) {
+    const grid::RunValues* sheet = chart_.pairs.empty() ? nullptr : &chart_.pairs.front().lattice.values;
+    if (const std::string refused = geodesy::crsRefusal(text.toStdString(), sheet); !refused.empty()) {
       if (preview_) preview_->setCrs(text, QString::fromStdString(refused));
       return;
     }
@@ -175,7 +176,8 @@ const geometry::Chart* GridActions::trueChart(std::string& error) {
         geometry::Chart chart;
         chart.namedPairs = chart_.namedPairs;
         for (const geometry::ChartPair& pair : chart_.pairs) {
-          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.entries, *sheet, true);
+          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *sheet, true);
+          run.lattice.entries = pair.lattice.entries;
           if (!largestDifference_ || run.comparison->largest.metres > largestDifference_->metres) {
             largestDifference_ = run.comparison->largest;
           }

@@ -136,21 +136,21 @@ void TForm1::createControls() {
   lines2_ = new LineListModel(this);
 
   Panel1 = place(new BevelPanel(QStringLiteral("Планшет"), this), "Panel1", 144, 32, 185, 177);
-  Edit1 = entry(this, grid::Entry::Edit1, 208, 5);
-  Edit2 = entry(this, grid::Entry::Edit2, 210, 215);
-  Edit3 = entry(this, grid::Entry::Edit3, 73, 32);
-  Edit4 = entry(this, grid::Entry::Edit4, 335, 32);
-  Edit5 = entry(Panel1, grid::Entry::Edit5, 64, 56);
+  Edit1 = entry(this, grid::Entry::North, 208, 5);
+  Edit2 = entry(this, grid::Entry::South, 210, 215);
+  Edit3 = entry(this, grid::Entry::West, 73, 32);
+  Edit4 = entry(this, grid::Entry::East, 335, 32);
+  Edit5 = entry(Panel1, grid::Entry::Scale, 64, 56);
   Panel2 = place(new BevelPanel(QStringLiteral("Станции"), this), "Panel2", 0, 241, 483, 67);
-  Edit6 = entry(Panel2, grid::Entry::Edit6, 73, 8);
-  Edit7 = entry(Panel2, grid::Entry::Edit7, 73, 35);
-  Edit8 = entry(Panel2, grid::Entry::Edit8, 335, 8);
-  Edit9 = entry(Panel2, grid::Entry::Edit9, 335, 35);
+  Edit6 = entry(Panel2, grid::Entry::Xa, 73, 8);
+  Edit7 = entry(Panel2, grid::Entry::Ya, 73, 35);
+  Edit8 = entry(Panel2, grid::Entry::Xb, 335, 8);
+  Edit9 = entry(Panel2, grid::Entry::Yb, 335, 35);
   Button1 = place(new QPushButton(QStringLiteral("Рассчет"), Panel1), "Button1", 56, 96, 75, 25);
   Label1 = label(Panel2, "Label1", 40, 24, 14, "ВМ");
   Label2 = label(Panel2, "Label2", 298, 24, 17, "ВЩ");
   Label3 = label(Panel1, "Label3", 72, 37, 43, "масштаб");
-  Edit10 = entry(Panel1, grid::Entry::Edit10, 64, 148);
+  Edit10 = entry(Panel1, grid::Entry::Wavelength, 64, 148);
   Label4 = label(Panel1, "Label4", 64, 129, 66, "длина волны");
   ListBox1 = list(this, "ListBox1", 8, 59, lines1_);
   ListBox2 = list(this, "ListBox2", 344, 59, lines2_);
@@ -176,10 +176,8 @@ void TForm1::Button1Click() {
   ++running_;
   sinceServiced_.invalidate();
   // The entries as the run reads them, kept with its grid for the files.
-  std::array<std::string, 10> entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = operations.entryText(static_cast<grid::Entry>(i));
-  }
+  grid::EntryTexts entries;
+  for (grid::Entry e : grid::kEntries) entries[e] = operations.entryText(e);
   try {
     calculation_.run(operations, &recorder);
     auto run = std::make_shared<geometry::Lattice>(recorder.take());

@@ -24,67 +24,53 @@ namespace hg::cli {
 
 namespace {
 
-// The window's four operations over a run's entries: each listed point goes to
-// the table as it is listed, and into the recorded grid when files are wanted.
-class ToolWindow : public grid::WindowOps, public grid::RunObserver {
+// A sweep's points as the command line lists them: each line and point into
+// the table, with latitude and longitude where the sheet's place is given,
+// and into the recorded grid when files are wanted.
+class TableSink : public grid::PointSink {
  public:
-  // The sheet's place is found through `geodesy`, or is `known` already (a
-  // chart's later pairs share the first one's).
-  ToolWindow(const std::array<std::string, 10>& entries, output::PointsTable& table, bool latLon,
-             bool record, const geodesy::Module* geodesy, const std::string& crs,
-             const output::Georeference* known = nullptr)
-      : entries_(entries), table_(table), latLon_(latLon), record_(record), geodesy_(geodesy), crs_(crs),
-        known_(known) {}
-
-  std::string entryText(grid::Entry e) override { return entries_[static_cast<std::size_t>(e)]; }
-  void appendLine(grid::List, const std::string&) override {}
-  void servicePendingEvents() override {}
-  void setCaption(grid::Panel, const std::string&) override {}
-
-  // The sheet's place is found once its edges are known, before any point.
-  void sweepStarting(const grid::RunValues& values) override {
-    values_ = values;
-    if (record_) recorder_.sweepStarting(values);
-    if (geodesy_) {
-      std::string error;
-      place_ = geodesy_->place(crs_, values, "--crs", error);
-      if (!place_) throw numeric::Error(error);
-      known_ = place_.get();
-    }
+  TableSink(output::PointsTable& table, const grid::RunValues& values, const output::Georeference* latLon,
+            geometry::LatticeRecorder* recorder)
+      : table_(table), values_(values), latLon_(latLon), recorder_(recorder) {
+    if (recorder_) recorder_->sweepStarting(values);
   }
+
   void lineStarting(grid::Single G) override {
     table_.line(G);
-    if (record_) recorder_.lineStarting(G);
+    if (recorder_) recorder_->lineStarting(G);
   }
   void pointListed(const grid::ListedPoint& p) override {
     if (latLon_) {
-      table_.point(p, known_->toWgs84(geometry::groundPoint(values_, p)));
+      table_.point(p, latLon_->toWgs84(geometry::groundPoint(values_, p)));
     } else {
       table_.point(p);
     }
-    if (record_) recorder_.pointListed(p);
-  }
-
-  const grid::RunValues& values() const { return values_; }
-  std::unique_ptr<output::Georeference> takePlace() { return std::move(place_); }
-  geometry::Lattice takeLattice() {
-    geometry::Lattice lattice = recorder_.take();
-    lattice.entries = entries_;
-    return lattice;
+    if (recorder_) recorder_->pointListed(p);
   }
 
  private:
-  const std::array<std::string, 10>& entries_;
   output::PointsTable& table_;
-  bool latLon_;
-  bool record_;
-  const geodesy::Module* geodesy_;
-  const std::string& crs_;
-  grid::RunValues values_;
-  geometry::LatticeRecorder recorder_;
-  std::unique_ptr<output::Georeference> place_;
-  const output::Georeference* known_;
+  const grid::RunValues& values_;
+  const output::Georeference* latLon_;
+  geometry::LatticeRecorder* recorder_;
 };
+
+// The run's values from its entries, or nothing with `failure` set to the
+// message as shown.
+std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::string& failure) {
+  try {
+    return grid::deriveRunValues(entries);
+  } catch (const std::exception& e) {  // numeric::Error, or memory running out
+    failure = numeric::shownMessage(e.what());
+  }
+  return std::nullopt;
+}
+
+// The usage error of a named CRS that cannot serve the sheet.
+int crsRefused(const std::string& reason, std::ostream& err) {
+  err << "Usage: hypergrid-calc --crs TEXT: " << reason << '\n';
+  return 2;
+}
 
 // A file option's name for one chart of a batch: "{name}" and "{n}" replaced.
 std::string fileName(std::string pattern, const std::string& name, std::size_t n) {
@@ -177,48 +163,38 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
   return false;
 }
 
-// Loads what the sheet's place needs; a named CRS is checked before any run:
-// one PROJ does not know is a usage error. Returns the exit status to end
-// with, or -1 to go on.
-int prepareGeodesy(const CalcOptions& options, const std::vector<std::string>& namedCrs,
-                   const geodesy::Module*& geodesy, std::ostream& err) {
-  bool named = false;
-  for (const std::string& crs : namedCrs) named = named || !crs.empty();
+// Loads the module of the sheet's place when a file or option needs the place
+// or a CRS is named (it is then checked against the sheet). Returns the exit
+// status to end with, or -1 to go on.
+int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
+                          std::ostream& err) {
   if (!options.place() && !named) return -1;
   std::string error;
   if (!(geodesy = loadGeodesy(error))) {
     err << error << '\n';
     return 1;
   }
-  for (const std::string& crs : namedCrs) {
-    if (crs.empty()) continue;
-    if (const std::string refused = geodesy->checkCrs(crs); !refused.empty()) {
-      err << "Usage: hypergrid-calc --crs TEXT: " << refused << '\n';
-      return 2;
-    }
-  }
-  if (!options.place()) geodesy = nullptr;  // checked, but nothing needs the place
   return -1;
 }
 
-// The true model: the plane run gives the sheet's place and, for the same
-// entries, the same failures; the true lattice is then listed and drawn.
-int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ostream& out, std::ostream& err) {
-  std::ostream nowhere(nullptr);
-  output::PointsTable planeTable(nowhere, options.format);
-  ToolWindow window(options.entries, planeTable, false, false, &geodesy, options.crs);
+// The true model from the run's values: the true lattice is listed and drawn,
+// or compared with the plane one. `failure` is the run's failure so far (the
+// plane derivation's, or the sheet's place).
+int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const grid::RunValues& values,
+            const output::Georeference* place, std::string failure, std::ostream& out, std::ostream& err) {
   output::PointsTable table(out, options.format, options.latLon);
   geodesy::Module::TrueRun run;
-  std::unique_ptr<output::Georeference> place;
-  try {
-    grid::GridCalculation().run(window, &window);
-    place = window.takePlace();
-    run = geodesy.trueRun(options.entries, *place, options.compare);
-  } catch (const std::exception& failure) {
-    const std::string message = numeric::shownMessage(failure.what());
-    if (!options.compare) table.fail(message);
+  if (failure.empty()) {
+    try {
+      run = geodesy.trueRun(values, *place, options.compare);
+    } catch (const std::exception& e) {
+      failure = numeric::shownMessage(e.what());
+    }
+  }
+  if (!failure.empty()) {
+    if (!options.compare) table.fail(failure);
     outputWritten(out, err);
-    err << message << '\n';
+    err << failure << '\n';
     return 1;
   }
   if (options.compare) {
@@ -227,6 +203,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
     err << run.largestDifference << '\n';
     return 0;
   }
+  run.lattice.entries = options.entries;
   const grid::RunValues& v = run.lattice.values;
   for (const geometry::DrawnLine& line : run.lattice.lines) {
     table.line(line.G);
@@ -244,8 +221,8 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
     err << "Начальная " << numeric::singleText(v.Gmin) << '\t' << "Конечная " << numeric::singleText(v.Gmax) << '\n';
   }
   if (options.anyFile()) {
-    if (const std::string error =
-            writeFiles(geometry::singlePair(std::move(run.lattice)), options, place.get(), {}, 0, run.lines.get());
+    if (const std::string error = writeFiles(geometry::singlePair(std::move(run.lattice)), options, place, {}, 0,
+                                             run.lines.get());
         !error.empty()) {
       err << numeric::shownMessage(error) << '\n';
       return 1;
@@ -254,31 +231,57 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
   return 0;
 }
 
+// One run of the entries: derived first; the sheet's place from the named
+// CRS, checked against this sheet, or from the default of its zone; then the
+// sweep into the table.
 int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) {
   const geodesy::Module* geodesy = nullptr;
-  if (const int status = prepareGeodesy(options, {options.crs}, geodesy, err); status >= 0) return status;
-  if (options.ellipsoid || options.compare) return runTrue(options, *geodesy, out, err);
+  if (const int status = loadGeodesyWhenNeeded(options, !options.crs.empty(), geodesy, err); status >= 0) {
+    return status;
+  }
+  std::string failure;
+  const std::optional<grid::RunValues> values = derive(options.entries, failure);
+  std::unique_ptr<output::Georeference> place;
+  if (values && geodesy) {
+    std::string error;
+    place = geodesy->place(options.crs, *values, "--crs", error);
+    if (!place && !options.crs.empty()) return crsRefused(error, err);
+    if (!options.place()) {
+      place.reset();  // checked, but nothing needs the place
+    } else if (!place) {
+      failure = numeric::shownMessage(error);
+    }
+  }
+  if (options.ellipsoid || options.compare) {
+    return runTrue(options, *geodesy, values.value_or(grid::RunValues{}), place.get(), failure, out, err);
+  }
 
   output::PointsTable table(out, options.format, options.latLon);
-  ToolWindow window(options.entries, table, options.latLon, options.anyFile(), geodesy, options.crs);
-  try {
-    grid::GridCalculation().run(window, &window);
-  } catch (const std::exception& failure) {  // numeric::Error, or memory running out
-    const std::string message = numeric::shownMessage(failure.what());
-    table.fail(message);
+  geometry::LatticeRecorder recorder;
+  if (failure.empty()) {
+    TableSink sink(table, *values, options.latLon ? place.get() : nullptr, options.anyFile() ? &recorder : nullptr);
+    try {
+      grid::sweep(*values, sink);
+    } catch (const std::exception& e) {  // numeric::Error, or memory running out
+      failure = numeric::shownMessage(e.what());
+    }
+  }
+  if (!failure.empty()) {
+    table.fail(failure);
     outputWritten(out, err);
-    err << message << '\n';
+    err << failure << '\n';
     return 1;
   }
-  table.finish(window.values().Gmin, window.values().Gmax);
+  table.finish(values->Gmin, values->Gmax);
   if (!outputWritten(out, err)) return 1;
   if (options.format != output::TableFormat::Json) {  // json carries them itself
-    err << "Начальная " << numeric::singleText(window.values().Gmin) << '\t' << "Конечная "
-        << numeric::singleText(window.values().Gmax) << '\n';
+    err << "Начальная " << numeric::singleText(values->Gmin) << '\t' << "Конечная "
+        << numeric::singleText(values->Gmax) << '\n';
   }
   if (options.anyFile()) {
-    const std::unique_ptr<output::Georeference> place = window.takePlace();
-    if (const std::string error = writeFiles(geometry::singlePair(window.takeLattice()), options, place.get());
+    geometry::Lattice lattice = recorder.take();
+    lattice.entries = options.entries;
+    if (const std::string error = writeFiles(geometry::singlePair(std::move(lattice)), options, place.get());
         !error.empty()) {
       err << numeric::shownMessage(error) << '\n';
       return 1;
@@ -335,16 +338,43 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       return 2;
     }
   }
-  std::vector<std::string> namedCrs{options.crs};
-  for (const ChartInput& input : inputs) namedCrs.push_back(input.crs);
+  // Each sheet's named CRS is checked against the sheet (as its first pair
+  // derives it) before any sheet runs; the places made for it serve the runs.
+  bool named = !options.crs.empty();
+  for (const ChartInput& input : inputs) named = named || !input.crs.empty();
   const geodesy::Module* geodesy = nullptr;
-  if (const int status = prepareGeodesy(options, namedCrs, geodesy, err); status >= 0) return status;
+  if (const int status = loadGeodesyWhenNeeded(options, named, geodesy, err); status >= 0) return status;
+  std::vector<std::unique_ptr<output::Georeference>> places(inputs.size());
+  if (geodesy && named) {
+    bool optionChecked = options.crs.empty();
+    std::optional<grid::RunValues> firstSheet;
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+      if (inputs[n].slaves.empty()) continue;
+      std::string ignored, error;
+      const std::optional<grid::RunValues> values = derive(inputs[n].entries(0), ignored);
+      if (!values) continue;  // the sheet fails when it runs
+      if (!firstSheet) firstSheet = values;
+      const std::string& crs = inputs[n].crs.empty() ? options.crs : inputs[n].crs;
+      if (crs.empty()) continue;
+      places[n] = geodesy->place(crs, *values, "--crs", error);
+      if (!places[n]) return crsRefused(error, err);
+      optionChecked = optionChecked || inputs[n].crs.empty();
+      if (!options.place()) places[n].reset();  // checked, but nothing needs the place
+    }
+    // A --crs that no chart takes is still checked, against the first sheet.
+    if (!optionChecked && firstSheet) {
+      std::string error;
+      if (!geodesy->place(options.crs, *firstSheet, "--crs", error)) return crsRefused(error, err);
+    }
+  }
+  if (!options.place()) geodesy = nullptr;
 
   std::vector<std::string> keys = {"pair"};
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
   output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
+  const bool record = options.anyFile() || !options.fix.empty();
   int status = 0;
   grid::RunValues last;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -353,24 +383,35 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& crs = input.crs.empty() ? options.crs : input.crs;
     geometry::Chart chart;
     chart.namedPairs = true;
-    std::unique_ptr<output::Georeference> place;
+    std::unique_ptr<output::Georeference> place = std::move(places[n]);
     std::string failure;
     for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
       table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});
-      const std::array<std::string, 10> entries = input.entries(s);
-      ToolWindow window(entries, table, options.latLon, options.anyFile() || !options.fix.empty(),
-                        s == 0 ? geodesy : nullptr, crs, place.get());
+      const grid::EntryTexts entries = input.entries(s);
+      const std::optional<grid::RunValues> values = derive(entries, failure);
+      if (values && s == 0 && geodesy && !place) {  // the zone's default: named ones are made
+        std::string error;
+        place = geodesy->place(crs, *values, "--crs", error);
+        if (!place) failure = numeric::shownMessage(error);
+      }
+      if (!failure.empty()) {
+        failure = pair + ": " + failure;
+        break;
+      }
+      geometry::LatticeRecorder recorder;
+      TableSink sink(table, *values, options.latLon ? place.get() : nullptr, record ? &recorder : nullptr);
       try {
-        grid::GridCalculation().run(window, &window);
+        grid::sweep(*values, sink);
       } catch (const std::exception& e) {
         failure = pair + ": " + numeric::shownMessage(e.what());
         break;
       }
-      if (s == 0) place = window.takePlace();
-      last = window.values();
+      last = *values;
+      geometry::Lattice lattice = recorder.take();
+      lattice.entries = entries;
       chart.pairs.push_back({pair, input.slaves[s].colour.empty() ? geometry::pairColour(s) : input.slaves[s].colour,
-                             window.takeLattice()});
+                             std::move(lattice)});
     }
     try {
       if (failure.empty() && !options.fix.empty()) writeFix(chart, options.fix, place.get(), out);

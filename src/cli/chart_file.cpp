@@ -74,9 +74,21 @@ class Reader {
 
 }  // namespace
 
-std::array<std::string, 10> ChartInput::entries(std::size_t n) const {
+grid::EntryTexts ChartInput::entries(std::size_t n) const {
+  using grid::Entry;
   const SlaveInput& s = slaves.at(n);
-  return {sheet[0], sheet[1], sheet[2], sheet[3], sheet[4], masterX, masterY, s.x, s.y, s.wavelength};
+  grid::EntryTexts texts;
+  texts[Entry::North] = sheet[0];
+  texts[Entry::South] = sheet[1];
+  texts[Entry::West] = sheet[2];
+  texts[Entry::East] = sheet[3];
+  texts[Entry::Scale] = sheet[4];
+  texts[Entry::Xa] = masterX;
+  texts[Entry::Ya] = masterY;
+  texts[Entry::Xb] = s.x;
+  texts[Entry::Yb] = s.y;
+  texts[Entry::Wavelength] = s.wavelength;
+  return texts;
 }
 
 std::vector<ChartInput> readCharts(const std::string& path) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/entries.h"
+
 namespace hg::cli {
 
 struct SlaveInput {
@@ -31,8 +33,8 @@ struct ChartInput {
   std::string masterX, masterY;
   std::vector<SlaveInput> slaves;
 
-  // The window's ten entries for the pair of the master with slave n.
-  std::array<std::string, 10> entries(std::size_t n) const;
+  // The entries of the pair of the master with slave n.
+  grid::EntryTexts entries(std::size_t n) const;
 };
 
 // A file that cannot be read, or a field that is missing or bad; the message

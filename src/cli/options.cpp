@@ -14,23 +14,23 @@ namespace {
 
 using grid::Entry;
 
-// One option per entry, in the window's order Edit1 to Edit10.
+// One option per entry, in the form's order.
 struct EntryOption {
   Entry entry;
   const char* name;
   const char* help;
 };
 constexpr EntryOption kEntryOptions[] = {
-    {Entry::Edit1, "--north", "X (northing) of the sheet's north edge, m"},
-    {Entry::Edit2, "--south", "X (northing) of the sheet's south edge, m"},
-    {Entry::Edit3, "--west", "Y (easting) of the sheet's west edge, m"},
-    {Entry::Edit4, "--east", "Y (easting) of the sheet's east edge, m"},
-    {Entry::Edit5, "--scale", "scale denominator of the map"},
-    {Entry::Edit6, "--xa", "X (northing) of station A (ВМ), m"},
-    {Entry::Edit7, "--ya", "Y (easting) of station A (ВМ), m"},
-    {Entry::Edit8, "--xb", "X (northing) of station B (ВЩ), m"},
-    {Entry::Edit9, "--yb", "Y (easting) of station B (ВЩ), m"},
-    {Entry::Edit10, "--wavelength", "wavelength, km"},
+    {Entry::North, "--north", "X (northing) of the sheet's north edge, m"},
+    {Entry::South, "--south", "X (northing) of the sheet's south edge, m"},
+    {Entry::West, "--west", "Y (easting) of the sheet's west edge, m"},
+    {Entry::East, "--east", "Y (easting) of the sheet's east edge, m"},
+    {Entry::Scale, "--scale", "scale denominator of the map"},
+    {Entry::Xa, "--xa", "X (northing) of station A (ВМ), m"},
+    {Entry::Ya, "--ya", "Y (easting) of station A (ВМ), m"},
+    {Entry::Xb, "--xb", "X (northing) of station B (ВЩ), m"},
+    {Entry::Yb, "--yb", "Y (easting) of station B (ВЩ), m"},
+    {Entry::Wavelength, "--wavelength", "wavelength, km"},
 };
 
 const std::map<std::string, output::TableFormat> kFormats = {
@@ -69,7 +69,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
 
   CalcOptions options;
   for (const EntryOption& o : kEntryOptions) {
-    std::string& text = options.entries[static_cast<std::size_t>(o.entry)];
+    std::string& text = options.entries[o.entry];
     text = grid::defaultEntryText(o.entry);
     app.add_option(o.name, text, o.help)->capture_default_str()->type_name("TEXT");
   }

@@ -2,18 +2,18 @@
 // as typed there, and what to write.
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "grid/entries.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
 
 struct CalcOptions {
-  std::array<std::string, 10> entries;  // Edit1 to Edit10
+  grid::EntryTexts entries;  // as typed, the window's default where not given
   output::TableFormat format = output::TableFormat::Tsv;
   std::string crs;                         // the sheet's CRS; empty for the zone's default
   bool latLon = false;                     // points with latitude and longitude

@@ -9,15 +9,14 @@ namespace {
 
 class PlaceModule : public Module {
  public:
-  std::string checkCrs(const std::string& text) const override { return crsRefusal(text); }
   std::unique_ptr<output::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
                                               const std::string& optionName,
                                               std::string& error) const override {
     return placeSheet(crsText, sheet, optionName, error);
   }
-  TrueRun trueRun(const std::array<std::string, 10>& entries, const output::Georeference& place,
+  TrueRun trueRun(const grid::RunValues& values, const output::Georeference& place,
                   bool compare) const override {
-    geodesy::TrueRun run = runTrueModel(entries, dynamic_cast<const SheetPlace&>(place), compare);
+    geodesy::TrueRun run = runTrueModel(values, dynamic_cast<const SheetPlace&>(place), compare);
     TrueRun result{std::move(run.lattice), std::move(run.lines), {}, {}};
     if (run.comparison) {
       result.comparisonTable = comparisonTable(*run.comparison);

@@ -14,10 +14,9 @@ geometry::GroundPoint SheetPlace::fromWgs84(output::LatLon p) const {
   return {g.x, g.y};
 }
 
-std::string crsRefusal(const std::string& text) {
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
   try {
-    // The sheet only steers the choice of the transformation to WGS 84.
-    SheetCrs(text, SheetEdges{5600000, 5530000, 4300000, 4400000});
+    SheetCrs(text, sheet ? sheetEdges(*sheet) : SheetEdges{5600000, 5530000, 4300000, 4400000});
   } catch (const CrsError& e) {
     return e.what();
   }

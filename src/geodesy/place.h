@@ -28,8 +28,9 @@ class SheetPlace : public output::Georeference {
   SheetCrs crs_;
 };
 
-// The reason a text cannot name a sheet's CRS, or an empty string.
-std::string crsRefusal(const std::string& text);
+// The reason a text cannot name the CRS of this sheet, or an empty string.
+// Without a sheet (none is known yet) the text is tried on the default sheet.
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet = nullptr);
 
 // The sheet's place through the CRS named by `crsText`, or for an empty text
 // through the default of the sheet's zone. Nothing, with `error` set, when

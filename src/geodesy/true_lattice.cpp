@@ -507,43 +507,35 @@ void refuseEndlessSweep(const RunValues& v) {
 
 }  // namespace
 
-Entries entriesFromTexts(const std::array<std::string, 10>& texts) {
-  auto single = [&texts](std::size_t i) {
-    return static_cast<double>(store(numeric::strToFloat(texts[i])));
+Entries entriesFromTexts(const grid::EntryTexts& texts) {
+  auto single = [&texts](grid::Entry e) {
+    return static_cast<double>(store(numeric::strToFloat(texts[e])));
   };
   Entries e;
   // In the order the plane calculation reads them, so that the first bad
   // entry is the same.
-  e.Xn = single(0);
-  e.Xs = single(1);
-  e.Yw = single(2);
-  e.Ye = single(3);
-  e.Xa = single(5);
-  e.Ya = single(6);
-  e.Xb = single(7);
-  e.Yb = single(8);
-  e.wavelength = single(9);
-  e.scale = static_cast<double>(numeric::strToFloat(texts[4]));
+  e.Xn = single(grid::Entry::North);
+  e.Xs = single(grid::Entry::South);
+  e.Yw = single(grid::Entry::West);
+  e.Ye = single(grid::Entry::East);
+  e.Xa = single(grid::Entry::Xa);
+  e.Ya = single(grid::Entry::Ya);
+  e.Xb = single(grid::Entry::Xb);
+  e.Yb = single(grid::Entry::Yb);
+  e.wavelength = single(grid::Entry::Wavelength);
+  e.scale = static_cast<double>(numeric::strToFloat(texts[grid::Entry::Scale]));
   return e;
 }
 
-TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned threads) {
-  for (double value : {e.Xn, e.Xs, e.Yw, e.Ye, e.Xa, e.Ya, e.Xb, e.Yb, e.wavelength, e.scale}) {
-    if (std::isnan(value)) throw numeric::FloatFault(numeric::Fault::InvalidOperation);
-  }
-  RunValues v;
-  v.Xn = store(e.Xn);
-  v.Xs = store(e.Xs);
-  v.Yw = store(e.Yw);
-  v.Ye = store(e.Ye);
-  v.Xa = store(e.Xa);
-  v.Ya = store(e.Ya);
-  v.Xb = store(e.Xb);
-  v.Yb = store(e.Yb);
-  v.W = store(e.wavelength);
-  v.Diag = store(divide(numeric::hypot(ext(v.Xn) - ext(v.Xs), ext(v.Ye) - ext(v.Yw)), 1000));
-  v.c = store(divide(divide(static_cast<Extended>(e.scale), 100), 1000));
+namespace {
 
+// The sheet's diagonal as the plane calculation derives it.
+Single diagonal(const RunValues& v) {
+  return store(divide(numeric::hypot(ext(v.Xn) - ext(v.Xs), ext(v.Ye) - ext(v.Yw)), 1000));
+}
+
+// The run from the entered values in v (sheet, stations, W, c, Diag).
+TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned threads) {
   TrueLattice result;
   result.A = station(grid, v.Xa, v.Ya, "ВМ");
   result.B = station(grid, v.Xb, v.Yb, "ВЩ");
@@ -648,6 +640,43 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   }
   result.stats = stats;
   return result;
+}
+
+}  // namespace
+
+TrueLattice trueLattice(const RunValues& derived, const GridEllipsoid& grid, unsigned threads) {
+  RunValues v;
+  v.Xn = derived.Xn;
+  v.Xs = derived.Xs;
+  v.Yw = derived.Yw;
+  v.Ye = derived.Ye;
+  v.Xa = derived.Xa;
+  v.Ya = derived.Ya;
+  v.Xb = derived.Xb;
+  v.Yb = derived.Yb;
+  v.W = derived.W;
+  v.c = derived.c;
+  v.Diag = derived.Diag;
+  return trueLatticeFrom(v, grid, threads);
+}
+
+TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned threads) {
+  for (double value : {e.Xn, e.Xs, e.Yw, e.Ye, e.Xa, e.Ya, e.Xb, e.Yb, e.wavelength, e.scale}) {
+    if (std::isnan(value)) throw numeric::FloatFault(numeric::Fault::InvalidOperation);
+  }
+  RunValues v;
+  v.Xn = store(e.Xn);
+  v.Xs = store(e.Xs);
+  v.Yw = store(e.Yw);
+  v.Ye = store(e.Ye);
+  v.Xa = store(e.Xa);
+  v.Ya = store(e.Ya);
+  v.Xb = store(e.Xb);
+  v.Yb = store(e.Yb);
+  v.W = store(e.wavelength);
+  v.Diag = diagonal(v);
+  v.c = store(divide(divide(static_cast<Extended>(e.scale), 100), 1000));
+  return trueLatticeFrom(v, grid, threads);
 }
 
 // ---------------------------------------------------------------- comparison

@@ -23,6 +23,7 @@
 
 #include "geodesy/true_fix.h"
 #include "geometry/lattice.h"
+#include "grid/entries.h"
 
 namespace hg::geodesy {
 
@@ -48,8 +49,8 @@ class OutsideGrid : public GeodesyError {
   using GeodesyError::GeodesyError;
 };
 
-// The ten entries of a run: sheet edges and stations in grid metres, the
-// scale denominator, the wavelength in km.
+// The ten entries of a run as numbers: sheet edges and stations in grid
+// metres, the scale denominator, the wavelength in km.
 struct Entries {
   double Xn = 0, Xs = 0, Yw = 0, Ye = 0;
   double scale = 0;
@@ -58,9 +59,10 @@ struct Entries {
 };
 
 // The entries as the plane calculation reads the entry texts: each number
-// rounded to Single, the scale as read. Both models then start from the same
-// values. Throws numeric::ConversionError or numeric::FloatFault.
-Entries entriesFromTexts(const std::array<std::string, 10>& texts);
+// rounded to Single, the scale as read, the first bad text failing first.
+// Throws numeric::ConversionError or numeric::FloatFault. (For trials of the
+// true model on entries of their own; a run starts from its derived values.)
+Entries entriesFromTexts(const grid::EntryTexts& texts);
 
 // A listed point as computed, before its offsets are rounded to Single.
 struct TruePoint {
@@ -102,10 +104,19 @@ struct TrueLattice {
   TrueRunStats stats;
 };
 
-// One run. threads 0 uses every core. Throws numeric::Error: the plane
-// calculation's refusals and faults (grid::RunRefused, numeric::FloatFault)
-// for the same entries, OutsideGrid, StationsRefused, NoConvergence, or
-// GeodesyError for a broken ellipsoid.
+// One run from the values the plane calculation derived from the run's
+// entries (grid::deriveRunValues): the sheet, the stations, the wavelength and
+// c are taken from them, everything else is the true model's own. threads 0
+// uses every core. Throws numeric::Error: the true model's refusals
+// (grid::RunRefused) and faults (numeric::FloatFault) for its own line
+// numbers, OutsideGrid, StationsRefused, NoConvergence, or GeodesyError for a
+// broken ellipsoid.
+TrueLattice trueLattice(const grid::RunValues& derived, const GridEllipsoid& grid,
+                        unsigned threads = 0);
+
+// The same from entries given as numbers, each rounded to Single as the plane
+// calculation rounds them, c from the scale; a value that is not a number is
+// an invalid operation.
 TrueLattice trueLattice(const Entries& entries, const GridEllipsoid& grid, unsigned threads = 0);
 
 // How far line G of the plane calculation (the hyperbola of grid distances,

@@ -81,13 +81,12 @@ class TrueLines : public output::LineModel {
 
 }  // namespace
 
-TrueRun runTrueModel(const std::array<std::string, 10>& entries, const SheetPlace& place, bool compare) {
+TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, bool compare) {
   const SheetGridEllipsoid grid(place.crs());
-  TrueLattice run = trueLattice(entriesFromTexts(entries), grid);
+  TrueLattice run = trueLattice(values, grid);
   TrueRun result;
   if (compare) result.comparison = compareWithPlane(run, grid);
   result.lattice = std::move(run.lattice);
-  result.lattice.entries = entries;
   result.lines = std::make_unique<TrueLines>(grid);
   return result;
 }

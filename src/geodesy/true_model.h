@@ -3,7 +3,6 @@
 // the lines of constant geodesic range difference on its ellipsoid.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -35,10 +34,10 @@ struct TrueRun {
   std::optional<ModelComparison> comparison;
 };
 
-// The true lattice of the entries (as typed) on the sheet placed by `place`.
-// Throws numeric::Error for the plane calculation's failures of the same
-// entries and the true model's own.
-TrueRun runTrueModel(const std::array<std::string, 10>& entries, const SheetPlace& place, bool compare);
+// The true lattice of a run whose values the plane calculation derived, on the
+// sheet placed by `place`. The lattice carries no entry texts: the caller
+// adds them for the files. Throws numeric::Error for the true model's failures.
+TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, bool compare);
 
 // The comparison as a table: "line metres paper_mm X Y", a row per drawn line.
 std::string comparisonTable(const ModelComparison& comparison);

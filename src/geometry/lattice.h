@@ -4,7 +4,6 @@
 // are the run's own.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,10 @@ struct DrawnLine {
 struct Lattice {
   RunValues values;  // sheet edges, stations, scale, line numbers
   std::vector<DrawnLine> lines;  // every swept line, in sweep order
-  // The entries' texts as typed (Edit1 to Edit10), for the files that keep
-  // them; empty when the caller did not give them.
-  std::array<std::string, 10> entries;
+  // The entries' texts as typed, only for the files that keep them as their
+  // properties (the values above are what counts); empty when the caller did
+  // not give them.
+  grid::EntryTexts entries;
 };
 
 // Collects a run into a Lattice. Pass it as the run's observer; after the run

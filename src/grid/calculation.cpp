@@ -54,6 +54,14 @@ Single cornerLine(Single Da, Single Db, Single Dab, Single W) {
 // The Single neighbour of v towards zero, for v > 0.
 Single below(Single v) { return std::nextafter(v, 0.0f); }
 
+// Refuses stations less than a millimetre apart: every line would be line 0
+// and no point would be listed.
+void refuseCoincidingStations(const RunValues& v) {
+  if (numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)) < Extended{0.001L}) {
+    throw RunRefused("Stations ВМ and ВЩ coincide: enter two different stations");
+  }
+}
+
 // Refuses, before the first fix, a sweep that would not end or would list an
 // absurd number of points. The refusals come after every fault of the steps
 // before them. `positiveScale` tells a scale denominator so small that c
@@ -201,22 +209,28 @@ const char* defaultEntryText(Entry entry) {
   return texts[static_cast<int>(entry)];
 }
 
-void GridCalculation::run(WindowOps& window, RunObserver* observer) {
-  auto read = [&window](Entry e) { return numeric::strToFloat(window.entryText(e)); };
+EntryTexts EntryTexts::defaults() {
+  EntryTexts texts;
+  for (Entry e : kEntries) texts[e] = defaultEntryText(e);
+  return texts;
+}
+
+RunValues deriveRunValues(const EntryTexts& entries) {
+  auto read = [&entries](Entry e) { return numeric::strToFloat(entries[e]); };
 
   RunValues v;
-  v.Xn = store(read(Entry::Edit1));
-  v.Xs = store(read(Entry::Edit2));
-  v.Yw = store(read(Entry::Edit3));
-  v.Ye = store(read(Entry::Edit4));
-  v.Xa = store(read(Entry::Edit6));
-  v.Ya = store(read(Entry::Edit7));
-  v.Xb = store(read(Entry::Edit8));
-  v.Yb = store(read(Entry::Edit9));
-  v.W = store(read(Entry::Edit10));
+  v.Xn = store(read(Entry::North));
+  v.Xs = store(read(Entry::South));
+  v.Yw = store(read(Entry::West));
+  v.Ye = store(read(Entry::East));
+  v.Xa = store(read(Entry::Xa));
+  v.Ya = store(read(Entry::Ya));
+  v.Xb = store(read(Entry::Xb));
+  v.Yb = store(read(Entry::Yb));
+  v.W = store(read(Entry::Wavelength));
 
   v.Diag = store(divide(numeric::hypot(ext(v.Xn) - ext(v.Xs), ext(v.Ye) - ext(v.Yw)), 1000));
-  const Extended scale = read(Entry::Edit5);
+  const Extended scale = read(Entry::Scale);
   v.c = store(divide(divide(scale, 100), 1000));
   v.Dab = store(divide(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)), 1000));
 
@@ -261,19 +275,24 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
                                   : kLinesBeyondExactWhole);
   if (v.Gmin < v.Gmax && v.dG < 1) v.dG = 1;
 
+  refuseCoincidingStations(v);
   refuseEndlessSweep(v, scale > 0);
   refuseImpreciseSweep(v);
-  if (observer) observer->sweepStarting(v);
+  return v;
+}
 
+void sweep(const RunValues& v, PointSink& sink, Point* examined) {
   const Extended sheetNorth = ext(v.Xn) - ext(v.Xs);
   const Extended sheetEast = ext(v.Ye) - ext(v.Yw);
   const Extended cmOnGround = ext(v.c) * 1000;  // metres per cm of paper
   const Extended rangeStep = ext(v.c) * 5;
   bool fixing = false;
   Baseline baseline;  // made at the first fix, where its faults belong
+  Point last;
+  if (!examined) examined = &last;
 
   for (Single G = v.Gmin; G < v.Gmax; G = nextLine(v, G)) {
-    if (observer) observer->lineStarting(G);
+    sink.lineStarting(G);
     for (Ranges r = firstRanges(v, G); r.R1 < v.Dmax; r = nextRanges(r, rangeStep)) {
       const Single Da = metres(r.R1);
       const Single Db = metres(r.R2);
@@ -283,22 +302,51 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
       }
       const Crossings crossings = fix(baseline, Da, Db);
       for (int i = 0; i < crossings.count; ++i) {
-        x_ = crossings.point[i].x;
-        y_ = crossings.point[i].y;
-        x_ = store(ext(x_) - ext(v.Xs));
-        y_ = store(ext(y_) - ext(v.Yw));
-        if (x_ >= 0 && ext(x_) <= sheetNorth && y_ >= 0 && ext(y_) <= sheetEast) {
-          ListedPoint point{G, x_, y_, numeric::floatToStr(divide(ext(x_), cmOnGround)),
-                            numeric::floatToStr(divide(ext(y_), cmOnGround))};
-          window.appendLine(List::ListBox1, point.northText);
-          window.appendLine(List::ListBox2, point.eastText);
-          if (observer) observer->pointListed(point);
-          window.servicePendingEvents();
+        Point& p = *examined;
+        p = crossings.point[i];
+        p.x = store(ext(p.x) - ext(v.Xs));
+        p.y = store(ext(p.y) - ext(v.Yw));
+        if (p.x >= 0 && ext(p.x) <= sheetNorth && p.y >= 0 && ext(p.y) <= sheetEast) {
+          sink.pointListed(ListedPoint{G, p.x, p.y, numeric::floatToStr(divide(ext(p.x), cmOnGround)),
+                                       numeric::floatToStr(divide(ext(p.y), cmOnGround))});
         }
       }
     }
   }
+}
 
+namespace {
+
+// The window's lists as a sweep's sink: each point's texts appended to the
+// two lists, the observer told, the window serviced.
+class WindowLists : public PointSink {
+ public:
+  WindowLists(WindowOps& window, RunObserver* observer) : window_(window), observer_(observer) {}
+
+  void lineStarting(Single G) override {
+    if (observer_) observer_->lineStarting(G);
+  }
+  void pointListed(const ListedPoint& point) override {
+    window_.appendLine(List::ListBox1, point.northText);
+    window_.appendLine(List::ListBox2, point.eastText);
+    if (observer_) observer_->pointListed(point);
+    window_.servicePendingEvents();
+  }
+
+ private:
+  WindowOps& window_;
+  RunObserver* observer_;
+};
+
+}  // namespace
+
+void GridCalculation::run(WindowOps& window, RunObserver* observer) {
+  EntryTexts entries;
+  for (Entry e : kEntries) entries[e] = window.entryText(e);
+  const RunValues v = deriveRunValues(entries);
+  if (observer) observer->sweepStarting(v);
+  WindowLists lists(window, observer);
+  sweep(v, lists, &last_);
   window.setCaption(Panel::Panel1, "Начальная " + numeric::floatToStr(ext(v.Gmin)));
   window.setCaption(Panel::Panel2, "Конечная " + numeric::floatToStr(ext(v.Gmax)));
 }

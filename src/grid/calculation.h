@@ -1,28 +1,29 @@
-// The grid calculation behind the "Рассчет" button.
+// The grid calculation behind the "Рассчет" button, as three steps:
 //
-// It reads the ten entries, walks the lines of constant range difference that
-// cross the sheet, and appends every point of a drawn line that lies on the
-// sheet to the two lists as offsets in centimetres of the printed sheet from
-// the south and the west edge. It reaches the window only through WindowOps.
+//   deriveRunValues  the ten entry texts -> the run's values, or its failure
+//                    (a text that is no number, an arithmetic fault, a refusal);
+//   sweep            the run's values -> every point of a drawn line that lies
+//                    on the sheet, as offsets from the south and the west edge,
+//                    into a PointSink;
+//   GridCalculation  the window's button: reads the entries through WindowOps,
+//                    derives, sweeps into the two lists and sets the captions.
+//
+// The command line derives and sweeps itself; nothing here knows of a window
+// beyond WindowOps.
 #pragma once
 
 #include <string>
 
+#include "grid/entries.h"
 #include "grid/fix.h"
 #include "numeric/faults.h"
 
 namespace hg::grid {
 
-enum class Entry { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10 };
 enum class List { ListBox1, ListBox2 };
 enum class Panel { Panel1, Panel2 };
 
-// The text an entry shows when the program starts: the default sheet
-// (5600000, 5530000, 4300000, 4400000), scale 1:100000, stations A
-// (5470000, 4280000) and B (5390000, 4410000), wavelength 0.18 km.
-const char* defaultEntryText(Entry entry);
-
-// The four things the calculation needs of the window.
+// The four things the window's run needs of the window.
 class WindowOps {
  public:
   virtual ~WindowOps() = default;
@@ -45,18 +46,31 @@ class RunRefused : public numeric::Error {
   using numeric::Error::Error;
 };
 
-// The values a run derives from its entries before the sweep. Distances in
-// km, coordinates in m, line numbers are whole numbers held as Single.
+// The values a run derives from its entries before the sweep, each a Single.
+// Distances in km, coordinates in m. Line G is the set of points whose range
+// from A less their range from B is G*W - Dab; line numbers are whole numbers.
 struct RunValues {
-  Single Xn = 0, Xs = 0, Yw = 0, Ye = 0;  // sheet edges
-  Single Xa = 0, Ya = 0, Xb = 0, Yb = 0;  // stations A and B
-  Single W = 0;                           // wavelength
-  Single c = 0;                           // ground km per cm of the printed sheet
-  Single Diag = 0, Dab = 0;
+  Single Xn = 0, Xs = 0;  // the sheet's north and south edges (northing X), m
+  Single Yw = 0, Ye = 0;  // its west and east edges (easting Y), m
+  Single Xa = 0, Ya = 0;  // station A (ВМ), m
+  Single Xb = 0, Yb = 0;  // station B (ВЩ), m
+  Single W = 0;           // wavelength, km
+  Single c = 0;           // km on the ground per cm of the printed sheet (scale / 10^5)
+  Single Diag = 0;        // the sheet's diagonal, km
+  Single Dab = 0;         // the baseline: distance from A to B, km
+  // Ranges from A to the sheet's south-west, north-west, north-east and
+  // south-east corners, km.
   Single Dasw = 0, Danw = 0, Dane = 0, Dase = 0;
+  // Ranges from B to the same corners, km.
   Single Dbsw = 0, Dbnw = 0, Dbne = 0, Dbse = 0;
+  // The sweep's ranges from A: from the sheet's point nearest A (0 when A is on
+  // the sheet) up to, not including, its farthest corner, km.
   Single Dmin = 0, Dmax = 0;
+  // The line through each corner, (Da - Db + Dab) / W to the nearest whole.
   Single Gsw = 0, Gnw = 0, Gne = 0, Gse = 0;
+  // The first line swept and the end line (not swept: Gmin <= G < Gmax), as
+  // the panels show them; the step between drawn lines (at least 1 when any
+  // line is swept), about one drawn line per 5 cm of the sheet's diagonal.
   Single Gmin = 0, Gmax = 0, dG = 0;
 };
 
@@ -71,38 +85,68 @@ struct ListedPoint {
   std::string eastText;
 };
 
-// Optional listener for tools that need more than the list texts: the values
-// of the run and, for every listed point, the line it lies on.
-class RunObserver {
+// Where a sweep's points go, in sweep order: line by line from Gmin in steps
+// of dG, along each line by growing range from A, the right-hand crossing
+// before the left-hand one.
+class PointSink {
  public:
-  virtual ~RunObserver() = default;
+  virtual ~PointSink() = default;
+  // The sweep of line G begins (whether or not it lists a point).
+  virtual void lineStarting(Single /*G*/) {}
+  // A point of the line being swept lies on the sheet. Throws numeric::Error
+  // to end the sweep.
+  virtual void pointListed(const ListedPoint& /*point*/) {}
+};
+
+// Optional listener of the window's run for tools that need more than the
+// list texts: the values of the run and, for every listed point, the line it
+// lies on.
+class RunObserver : public PointSink {
+ public:
   // Called once the run has passed its checks, before the sweep.
   virtual void sweepStarting(const RunValues& /*values*/) {}
-  // Called as the sweep of line G begins.
-  virtual void lineStarting(Single /*G*/) {}
-  // Called after the point's two texts are appended.
-  virtual void pointListed(const ListedPoint& /*point*/) {}
+  // lineStarting as the sweep of line G begins; pointListed after the point's
+  // two texts are appended to the lists.
 };
 
 // The largest printed sheet a run accepts, as the diagonal in cm of paper.
 inline constexpr int kMaxPrintedDiagonalCm = 2000;
 
-// The calculation with the result of the last fix. One instance lives as long
-// as the window; a nested run shares it, as the window's runs share the window.
+// The run's values from its entries. The texts are read North, South, West,
+// East, Xa, Ya, Xb, Yb, Wavelength, then Scale, each rounded to Single (the
+// scale is kept extended for c). Throws numeric::Error: ConversionError for the
+// first text that is no number, FloatFault for an arithmetic fault, RunRefused
+// for a run that would not end, be absurdly long, list points Single precision
+// cannot hold, or whose stations coincide. The refusals come after every fault.
+RunValues deriveRunValues(const EntryTexts& entries);
+
+// Lists the points of a run's values into `sink`: every crossing of the range
+// circles of a drawn line that lies on the sheet, with its offsets from the
+// south and west edges and their texts in cm of the printed sheet. Throws
+// numeric::Error (an arithmetic fault of a fix, or the sink's own failure);
+// what the sink took before stays. `examined`, when given, holds the last
+// point examined (see GridCalculation::x()).
+void sweep(const RunValues& values, PointSink& sink, Point* examined = nullptr);
+
+// The window's button, with the result of the last fix. One instance lives as
+// long as the window; a nested run shares it, as the window's runs share the
+// window.
 class GridCalculation {
  public:
-  // One run. Throws numeric::Error (a conversion error, an arithmetic fault, a
-  // refused run, or a list's refusal) and leaves what it appended in place.
+  // One run: the entries read from the window, the values derived, the points
+  // appended to the two lists (the window serviced after each), the first and
+  // end line shown on the panels. Throws numeric::Error (a conversion error, an
+  // arithmetic fault, a refused run, or a list's refusal) and leaves what it
+  // appended in place.
   void run(WindowOps& window, RunObserver* observer = nullptr);
 
   // The last point examined by a run, as offsets in metres from the sheet's
   // south-west corner (or the crossing itself when a fault struck between).
-  Single x() const { return x_; }
-  Single y() const { return y_; }
+  Single x() const { return last_.x; }
+  Single y() const { return last_.y; }
 
  private:
-  Single x_ = 0;
-  Single y_ = 0;
+  Point last_;
 };
 
 }  // namespace hg::grid

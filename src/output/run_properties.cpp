@@ -9,8 +9,8 @@ std::vector<std::pair<std::string, std::string>> runProperties(const geometry::L
                                        "scale",       "xa",          "ya",         "xb",
                                        "yb",          "wavelength_km"};
   std::vector<std::pair<std::string, std::string>> properties;
-  for (std::size_t i = 0; i < lattice.entries.size(); ++i) {
-    properties.emplace_back(kNames[i], lattice.entries[i]);
+  for (grid::Entry e : grid::kEntries) {
+    properties.emplace_back(kNames[static_cast<std::size_t>(e)], lattice.entries[e]);
   }
   const std::string id = place.identifier();
   properties.emplace_back("crs", id.empty() ? place.name() : id);

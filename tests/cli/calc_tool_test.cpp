@@ -177,6 +177,42 @@ std::string writeText(const std::string& name, const std::string& text) {
   return path;
 }
 
+// A named CRS is checked against the sheet of the run, not another one: a
+// sheet over Prague in S-JTSK / Krovak East North is placed where PROJ's
+// cs2cs puts it (-749224.375 -1048232.4375 EPSG:5514 -> 50.0330838 N,
+// 14.3424806 E), alone or in a chart; a sheet outside the CRS's projection is
+// a usage error naming that sheet.
+TEST(CalcTool, ANamedCrsIsCheckedAgainstTheRunsSheet) {
+  const std::vector<std::string> prague = {"--crs=EPSG:5514", "--north=-1040000", "--south=-1050000",
+                                           "--west=-750000",  "--east=-740000",   "--xa=-1045000",
+                                           "--ya=-760000",    "--xb=-1030000",    "--yb=-735000",
+                                           "--scale=25000"};
+  std::vector<std::string> args = prague;
+  args.push_back("--lonlat");
+  const Result placed = run(args);
+  EXPECT_EQ(placed.status, 0) << placed.err;
+  EXPECT_TRUE(placed.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n96\t7.07025\t3.1025\t50.0330838\t14.3424806\n"))
+      << placed.out.substr(0, 200);
+
+  const std::string chart = writeText("prague.json", R"({"sheet": {"north": "-1040000", "south": "-1050000",
+      "west": "-750000", "east": "-740000", "scale": "25000"}, "crs": "EPSG:5514",
+      "master": {"x": "-1045000", "y": "-760000"},
+      "slaves": [{"x": "-1030000", "y": "-735000", "wavelength": "0.18"}]})");
+  const Result charted = run({"--chart", chart, "--lonlat"});
+  EXPECT_EQ(charted.status, 0) << charted.err;
+  EXPECT_NE(charted.out.find("\t96\t7.07025\t3.1025\t50.0330838\t14.3424806\n"), std::string::npos)
+      << charted.out.substr(0, 200);
+
+  const Result outside = run({"--crs=EPSG:5514", "--north=6600000", "--south=6530000", "--lonlat"});
+  EXPECT_EQ(outside.status, 2);
+  EXPECT_EQ(outside.out, "");
+  EXPECT_TRUE(outside.err.starts_with("Usage: hypergrid-calc --crs TEXT: The sheet (north 6600000, south 6530000, "
+                                      "west 4300000, east 4400000) does not lie within the projection of "
+                                      "S-JTSK / Krovak East North"))
+      << outside.err;
+}
+
+
 const std::string kExampleChart = HYPERGRID_EXAMPLES "/chain.json";
 
 TEST(CalcTool, AChartListsEachPairAsItsOwnRun) {

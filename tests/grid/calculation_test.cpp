@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "grid/fake_window.h"
 #include "grid/geometry_check.h"
+#include "grid/test_sheets.h"
 #include "numeric/text.h"
 
 namespace hg::grid {
@@ -37,10 +39,10 @@ std::vector<Row> defaultRunFixture() {
   return rows;
 }
 
-std::string runMessage(FakeWindow& w) {
+std::string runMessage(FakeWindow& w, RunObserver* observer = nullptr) {
   GridCalculation calc;
   try {
-    calc.run(w);
+    calc.run(w, observer);
   } catch (const numeric::Error& e) {
     return e.what();
   }
@@ -140,14 +142,28 @@ TEST(DefaultRun, NestedRunDoesNotDisturbTheOuterOne) {
   EXPECT_EQ(w.caption2, "Конечная 814");
 }
 
-TEST(Stations, CoincidingStationsSweepNothing) {
-  FakeWindow w;
-  w.entry(8) = w.entry(6);
-  w.entry(9) = w.entry(7);
-  EXPECT_EQ(runMessage(w), "");
-  EXPECT_TRUE(w.list1.empty());
-  EXPECT_EQ(w.caption1, "Начальная 0");
-  EXPECT_EQ(w.caption2, "Конечная 0");
+// Stations less than a millimetre apart would sweep nothing: the run is
+// refused, as the true model refuses them; a millimetre apart they are two.
+TEST(Stations, CoincidingStationsAreRefused) {
+  const std::string coincide = "Stations ВМ and ВЩ coincide: enter two different stations";
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{8, "5470000"}, {9, "4280000"}}, coincide},
+      {{{6, "0"}, {7, "0"}, {8, "0.0005"}, {9, "-0.0005"}}, coincide},
+      {{{6, "0"}, {7, "0"}, {8, "0.001"}, {9, "0"}}, ""},
+      {{{8, "5470000"}, {9, "4280000"}, {5, "0"}}, coincide},  // before the scale
+      {{{8, "5470000"}, {9, "4280000"}, {10, "0"}}, "Invalid floating point operation"},  // faults first
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    for (const auto& [edit, text] : c.entries) w.entry(edit) = text;
+    EXPECT_EQ(runMessage(w), c.message) << ::testing::PrintToString(w.entries);
+    EXPECT_TRUE(w.list1.empty());
+    EXPECT_EQ(w.caption1, c.message.empty() ? "Начальная 0" : "Планшет");
+  }
 }
 
 // The entries are read Edit1-4, Edit6-10, then Edit5; the first bad one is named.
@@ -366,6 +382,62 @@ TEST(Failures, AppendedLinesStayAfterAFault) {
   EXPECT_EQ(refusing.list1.size(), 4u);
   EXPECT_EQ(refusing.list2.size(), 3u);
   EXPECT_EQ(refusing.caption1, "Планшет");
+}
+
+// The window's run is its entries' values swept into the lists: derived and
+// swept on their own, the same entries give the same values, points, texts
+// and failures.
+TEST(RunAsValues, DerivingAndSweepingIsTheWindowsRun) {
+  class Collected : public PointSink {
+   public:
+    std::vector<Single> lines;
+    std::vector<ListedPoint> points;
+    void lineStarting(Single G) override { lines.push_back(G); }
+    void pointListed(const ListedPoint& p) override { points.push_back(p); }
+  };
+  class Lines : public Recorder {
+   public:
+    std::vector<Single> lines;
+    void lineStarting(Single G) override { lines.push_back(G); }
+  };
+  std::vector<EntryTexts> runs;
+  for (const testing::Geometry& g : testing::kGeometries) runs.emplace_back(g.entries);
+  const std::pair<Entry, const char*> changes[] = {
+      {Entry::Scale, "abc"},  {Entry::Wavelength, "0"}, {Entry::Scale, "0"},
+      {Entry::Scale, "0.1"}, {Entry::Wavelength, "-0.18"}, {Entry::Xb, "2e10"}};
+  for (const auto& [entry, text] : changes) {
+    runs.push_back(EntryTexts::defaults());
+    runs.back()[entry] = text;
+  }
+  for (const EntryTexts& entries : runs) {
+    FakeWindow w;
+    for (Entry e : kEntries) w.entries[static_cast<std::size_t>(e)] = entries[e];
+    Lines window;
+    const std::string message = runMessage(w, &window);
+
+    Collected swept;
+    std::string failure;
+    RunValues v;
+    try {
+      v = deriveRunValues(entries);
+      sweep(v, swept);
+    } catch (const numeric::Error& e) {
+      failure = e.what();
+    }
+    const std::string shown = ::testing::PrintToString(w.entries);
+    EXPECT_EQ(failure, message) << shown;
+    if (!message.empty()) continue;
+    EXPECT_EQ(std::memcmp(&v, &window.values, sizeof v), 0) << shown;
+    EXPECT_EQ(swept.lines, window.lines) << shown;
+    ASSERT_EQ(swept.points.size(), window.points.size()) << shown;
+    for (std::size_t i = 0; i < swept.points.size(); ++i) {
+      const ListedPoint &a = swept.points[i], &b = window.points[i];
+      EXPECT_TRUE(a.line == b.line && a.north == b.north && a.east == b.east) << shown << " point " << i;
+      EXPECT_EQ(a.northText, w.list1[i]);
+      EXPECT_EQ(a.eastText, w.list2[i]);
+    }
+    EXPECT_EQ(w.caption1, "Начальная " + numeric::singleText(v.Gmin));
+  }
 }
 
 }  // namespace
