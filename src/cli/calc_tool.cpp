@@ -292,7 +292,11 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
     run = geodesy.trueRun(options.entries, *place, options.compare);
   } catch (const std::exception& failure) {
     const std::string message = numeric::shownMessage(failure.what());
-    if (!options.compare) table.fail(message);
+    if (options.compare) {
+      writeComparisonFailure(message, options.format, out);
+    } else {
+      table.fail(message);
+    }
     outputWritten(out, err);
     err << message << '\n';
     return 1;

@@ -190,4 +190,8 @@ void writeComparison(const std::string& table, const std::string& largest, Table
   out << "}\n";
 }
 
+void writeComparisonFailure(const std::string& message, TableFormat format, std::ostream& out) {
+  if (format == TableFormat::Json) out << "{\"lines\":[],\"error\":" << output::jsonString(message) << "}\n";
+}
+
 }  // namespace hg::cli

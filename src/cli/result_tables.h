@@ -48,6 +48,10 @@ class FixTable {
 void writeComparison(const std::string& table, const std::string& largest, output::TableFormat format,
                      std::ostream& out);
 
+// A comparison that failed with `message`: json {"lines":[],"error":"…"},
+// nothing in tsv and csv (the message goes to the messages).
+void writeComparisonFailure(const std::string& message, output::TableFormat format, std::ostream& out);
+
 // RFC 4180: a field holding a comma, a quote or a line break in quotes, its
 // quotes doubled.
 std::string csvField(std::string_view text);

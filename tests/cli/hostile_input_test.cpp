@@ -380,6 +380,14 @@ TEST(HostileInput, TheModelsComparisonInEachFormat) {
   }
   ASSERT_EQ(sentence.size(), 5u) << tsv.err;
   sameRow({sentence[2], sentence[0], sentence[1], sentence[3], sentence[4]}, doc["largest"]);
+
+  // A failed comparison is still one document, with the message.
+  const Result failed = run({"--compare", "--format=json", "--wavelength=0"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "Floating point division by zero.\n");
+  const auto failure = nlohmann::json::parse(failed.out);
+  EXPECT_EQ(failure["error"], "Floating point division by zero.");
+  EXPECT_TRUE(failure["lines"].empty());
 }
 
 TEST(HostileInput, CsvFieldsFollowRfc4180) {
