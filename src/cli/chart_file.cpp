@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/file_patterns.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
@@ -91,8 +92,8 @@ std::array<std::string, 10> ChartInput::entries(std::size_t n) const {
 std::vector<ChartInput> readCharts(const std::string& path) {
   const Reader reader(path);
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) reader.fail("is a folder, not a chart file");
-  std::ifstream file(path, std::ios::binary);
+  if (std::filesystem::is_directory(utf8Path(path), error)) reader.fail("is a folder, not a chart file");
+  std::ifstream file(utf8Path(path), std::ios::binary);
   if (!file) reader.fail(std::string("cannot be read: ") + std::strerror(errno));
   // A list of charts is read one chart at a time: each is taken as it is
   // complete and its JSON let go, so a batch of any length is held only as

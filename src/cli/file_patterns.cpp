@@ -1,6 +1,5 @@
 #include "cli/file_patterns.h"
 
-#include <filesystem>
 #include <unordered_map>
 
 #include "cli/shown_texts.h"
@@ -23,12 +22,17 @@ std::vector<std::string> filesOf(const PlannedFile& file) {
 
 // Two spellings of one path are one key: "out/./a.svg" is "out/a.svg".
 std::string pathKey(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().generic_string();
+  const std::u8string key = utf8Path(path).lexically_normal().generic_u8string();
+  return std::string(key.begin(), key.end());
 }
 
 std::string sheetText(const PlannedFile& f) { return std::to_string(f.sheet); }
 
 }  // namespace
+
+std::filesystem::path utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 bool isPattern(std::string_view pattern) {
   return pattern.find(kName) != std::string_view::npos || pattern.find(kNumber) != std::string_view::npos;

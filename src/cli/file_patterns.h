@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "output/exports.h"
 
 namespace hg::cli {
+
+// A UTF-8 file name as the file system's path, on every system.
+std::filesystem::path utf8Path(const std::string& name);
 
 // The name holds "{name}" or "{n}".
 bool isPattern(std::string_view pattern);
