@@ -10,8 +10,11 @@
 #include <optional>
 
 #include "cli/chart_file.h"
+#include "cli/file_patterns.h"
 #include "cli/modules.h"
 #include "cli/options.h"
+#include "cli/result_tables.h"
+#include "cli/shown_texts.h"
 #include "geometry/chart.h"
 #include "geometry/position_fix.h"
 #include "grid/calculation.h"
@@ -67,18 +70,88 @@ std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::stri
 }
 
 // The usage error of a named CRS that cannot serve the sheet.
-int crsRefused(const std::string& reason, std::ostream& err) {
-  err << "Usage: hypergrid-calc --crs TEXT: " << reason << '\n';
+int crsRefused(const std::string& reason, const std::string& crs, std::ostream& err) {
+  err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(reason, {crs}) << '\n';
   return 2;
 }
 
 // A file option's name for one chart of a batch: "{name}" and "{n}" replaced.
-std::string fileName(std::string pattern, const std::string& name, std::size_t n) {
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{name}", name},
-                                   {"{n}", std::to_string(n)}}) {
-    for (std::size_t at; (at = pattern.find(key)) != std::string::npos;) pattern.replace(at, key.size(), value);
+std::string fileName(const std::string& pattern, const std::string& name, std::size_t n) {
+  return filledPattern(pattern, name, n);
+}
+
+// The file options, by the name the user gave.
+struct FileOption {
+  const char* option;
+  output::FileKind kind;
+  const std::string* path;
+};
+std::vector<FileOption> fileOptions(const CalcOptions& options) {
+  return {{"--geojson", output::FileKind::GeoJson, &options.geojson},
+          {"--kml", output::FileKind::Kml, &options.kml},
+          {"--shp", output::FileKind::Shapefile, &options.shp},
+          {"--pdf", output::FileKind::OverlayPdf, &options.pdf},
+          {"--svg", output::FileKind::OverlaySvg, &options.svg}};
+}
+
+// The files of a run without a chart file are named once each: two options
+// naming one file are a usage error. Returns the exit status, or -1 to go on.
+int checkSingleRunFiles(const CalcOptions& options, std::ostream& err) {
+  std::vector<PlannedFile> files;
+  for (const FileOption& f : fileOptions(options)) {
+    if (!f.path->empty()) files.push_back({f.option, f.kind, *f.path, 0});
   }
-  return pattern;
+  bool within = false;
+  if (const std::string twice = collision(files, within); !twice.empty()) {
+    err << "Usage: hypergrid-calc: " << twice << '\n';
+    return 2;
+  }
+  return -1;
+}
+
+// The sheet's name as a chart's files and rows name it.
+std::string sheetName(const ChartInput& input, std::size_t n) {
+  return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
+}
+
+// Checks a chart file's sheets before any is run: readings for pairs the
+// charts have, and the names of the files each sheet writes. A sheet whose
+// name cannot stand in a file's name gets its message in `refusals` (it
+// fails, the others run); two sheets that would write one file end the run
+// before anything is written. Returns the exit status, or -1 to go on.
+int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& inputs,
+                    std::vector<std::string>& refusals, std::ostream& err) {
+  const bool batch = inputs.size() > 1;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    if (options.fix.size() > inputs[n].slaves.size()) {
+      err << "Usage: hypergrid-calc --fix LINE,LINE: " << options.fix.size() << " readings for "
+          << (batch ? "sheet " + numeric::shownText(sheetName(inputs[n], n)) + ", a chart" : std::string("a chart"))
+          << " of " << inputs[n].slaves.size() << (inputs[n].slaves.size() == 1 ? " pair" : " pairs")
+          << ": one line number per pair\n";
+      return 2;
+    }
+  }
+  refusals.assign(inputs.size(), {});
+  std::vector<PlannedFile> files;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    const std::string sheet = sheetName(inputs[n], n);
+    const std::vector<FileOption> named = fileOptions(options);
+    if (std::any_of(named.begin(), named.end(), [](const FileOption& f) {
+          return f.path->find("{name}") != std::string::npos;
+        })) {
+      refusals[n] = nameRefusal(sheet);
+      if (!refusals[n].empty()) continue;
+    }
+    for (const FileOption& f : named) {
+      if (!f.path->empty()) files.push_back({f.option, f.kind, fileName(*f.path, sheet, n + 1), n + 1});
+    }
+  }
+  bool within = false;
+  if (const std::string twice = collision(files, within); !twice.empty()) {
+    err << (within ? "Usage: hypergrid-calc: " : "hypergrid-calc: ") << twice << '\n';
+    return within ? 2 : 1;
+  }
+  return -1;
 }
 
 // The sheet's CRS as the overlay's legend names it: the run's place, or else
@@ -148,7 +221,9 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
-    if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) return error;
+    if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
+      return shownIn(error, {target});
+    }
   }
   return {};
 }
@@ -182,7 +257,9 @@ int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy:
 // plane derivation's, or the sheet's place).
 int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const grid::RunValues& values,
             const output::Georeference* place, std::string failure, std::ostream& out, std::ostream& err) {
-  output::PointsTable table(out, options.format, options.latLon);
+  // --compare writes the comparison instead of the points.
+  std::ostream nowhere(nullptr);
+  output::PointsTable table(options.compare ? nowhere : out, options.format, options.latLon);
   geodesy::Module::TrueRun run;
   if (failure.empty()) {
     try {
@@ -192,15 +269,19 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const gr
     }
   }
   if (!failure.empty()) {
-    if (!options.compare) table.fail(failure);
+    if (options.compare) {
+      writeComparisonFailure(failure, options.format, out);
+    } else {
+      table.fail(failure);
+    }
     outputWritten(out, err);
     err << failure << '\n';
     return 1;
   }
   if (options.compare) {
-    out << run.comparisonTable;
+    writeComparison(run.comparisonTable, run.largestDifference, options.format, out);
     if (!outputWritten(out, err)) return 1;
-    err << run.largestDifference << '\n';
+    if (options.format != output::TableFormat::Json) err << run.largestDifference << '\n';  // json carries it
     return 0;
   }
   run.lattice.entries = options.entries;
@@ -245,11 +326,11 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (values && geodesy) {
     std::string error;
     place = geodesy->place(options.crs, *values, "--crs", error);
-    if (!place && !options.crs.empty()) return crsRefused(error, err);
+    if (!place && !options.crs.empty()) return crsRefused(error, options.crs, err);
     if (!options.place()) {
       place.reset();  // checked, but nothing needs the place
     } else if (!place) {
-      failure = numeric::shownMessage(error);
+      failure = shownIn(numeric::shownMessage(error), {options.crs});
     }
   }
   if (options.ellipsoid || options.compare) {
@@ -290,10 +371,10 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   return 0;
 }
 
-// The position where the chart's lines cross, for the readings of --fix: grid
-// metres, cm on the sheet, and latitude and longitude where the place is known.
-void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
-              const output::Georeference* place, std::ostream& out) {
+// The positions where the chart's lines cross, for the readings of --fix:
+// grid metres, cm on the sheet, and latitude and longitude with `place`.
+std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<double>& readings,
+                            const output::Georeference* place) {
   const grid::RunValues& first = chart.pairs[0].lattice.values;
   const grid::RunValues& second = chart.pairs[1].lattice.values;
   std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
@@ -306,20 +387,18 @@ void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
     });
   }
   if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
-  out << "fix\tX\tY\tnorth_cm\teast_cm" << (place ? "\tlat\tlon" : "") << '\n';
   const double cmOnGround = double(first.c) * 1000;
-  char text[160];
-  for (std::size_t i = 0; i < crossings.size(); ++i) {
-    const geometry::GroundPoint& p = crossings[i];
-    std::snprintf(text, sizeof text, "%zu\t%.3f\t%.3f\t%.4f\t%.4f", i + 1, p.X, p.Y,
-                  (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround);
-    out << text;
+  std::vector<FixRow> rows;
+  for (const geometry::GroundPoint& p : crossings) {
+    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}};
     if (place) {
       const output::LatLon g = place->toWgs84(p);
-      out << '\t' << output::degreesText(g.lat) << '\t' << output::degreesText(g.lon);
+      row.lat = g.lat;
+      row.lon = g.lon;
     }
-    out << '\n';
+    rows.push_back(row);
   }
+  return rows;
 }
 
 int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) {
@@ -332,12 +411,14 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   }
   const bool batch = inputs.size() > 1;
   for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
-    if (batch && !file->empty() && file->find("{n}") == std::string::npos &&
-        file->find("{name}") == std::string::npos) {
-      err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: " << *file << '\n';
+    if (batch && !file->empty() && !isPattern(*file)) {
+      err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: "
+          << numeric::shownText(*file) << '\n';
       return 2;
     }
   }
+  std::vector<std::string> refusals;
+  if (const int status = checkChartFiles(options, inputs, refusals, err); status >= 0) return status;
   // Each sheet's named CRS is checked against the sheet (as its first pair
   // derives it) before any sheet runs; the places made for it serve the runs.
   bool named = !options.crs.empty();
@@ -357,14 +438,14 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       const std::string& crs = inputs[n].crs.empty() ? options.crs : inputs[n].crs;
       if (crs.empty()) continue;
       places[n] = geodesy->place(crs, *values, "--crs", error);
-      if (!places[n]) return crsRefused(error, err);
+      if (!places[n]) return crsRefused(error, crs, err);
       optionChecked = optionChecked || inputs[n].crs.empty();
       if (!options.place()) places[n].reset();  // checked, but nothing needs the place
     }
     // A --crs that no chart takes is still checked, against the first sheet.
     if (!optionChecked && firstSheet) {
       std::string error;
-      if (!geodesy->place(options.crs, *firstSheet, "--crs", error)) return crsRefused(error, err);
+      if (!geodesy->place(options.crs, *firstSheet, "--crs", error)) return crsRefused(error, options.crs, err);
     }
   }
   if (!options.place()) geodesy = nullptr;
@@ -375,11 +456,18 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   std::ostream nowhere(nullptr);
   output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
   const bool record = options.anyFile() || !options.fix.empty();
+  std::optional<FixTable> fixes;
+  if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);
   int status = 0;
   grid::RunValues last;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     const ChartInput& input = inputs[n];
-    const std::string sheet = input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
+    const std::string sheet = sheetName(input, n);
+    if (!refusals[n].empty()) {
+      err << numeric::shownText(sheet) << ": " << refusals[n] << '\n';
+      status = 1;  // the other sheets still run
+      continue;
+    }
     const std::string& crs = input.crs.empty() ? options.crs : input.crs;
     geometry::Chart chart;
     chart.namedPairs = true;
@@ -393,10 +481,10 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       if (values && s == 0 && geodesy && !place) {  // the zone's default: named ones are made
         std::string error;
         place = geodesy->place(crs, *values, "--crs", error);
-        if (!place) failure = numeric::shownMessage(error);
+        if (!place) failure = shownIn(numeric::shownMessage(error), {crs});
       }
       if (!failure.empty()) {
-        failure = pair + ": " + failure;
+        failure = numeric::shownText(pair) + ": " + failure;
         break;
       }
       geometry::LatticeRecorder recorder;
@@ -404,7 +492,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       try {
         grid::sweep(*values, sink);
       } catch (const std::exception& e) {
-        failure = pair + ": " + numeric::shownMessage(e.what());
+        failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
         break;
       }
       last = *values;
@@ -414,7 +502,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
                              std::move(lattice)});
     }
     try {
-      if (failure.empty() && !options.fix.empty()) writeFix(chart, options.fix, place.get(), out);
+      if (failure.empty() && fixes) fixes->sheet(sheet, fixRows(chart, options.fix, options.latLon ? place.get() : nullptr));
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }
@@ -422,11 +510,12 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1));
     }
     if (!failure.empty()) {
-      err << (batch ? sheet + ": " : std::string()) << failure << '\n';
+      err << (batch ? numeric::shownText(sheet) + ": " : std::string()) << failure << '\n';
       status = 1;  // the other sheets still run
     }
   }
   table.finish(last.Gmin, last.Gmax);
+  if (fixes) fixes->finish();
   if (!outputWritten(out, err)) return 1;
   return status;
 }
@@ -438,7 +527,19 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
   if (!options) return status;
   numeric::setDecimalSeparator('.');
-  return options->chart.empty() ? runSingle(*options, out, err) : runCharts(*options, out, err);
+  // Whatever a library throws ends here with its message, never in an abort.
+  try {
+    if (options->chart.empty()) {
+      if (const int checked = checkSingleRunFiles(*options, err); checked >= 0) return checked;
+      return runSingle(*options, out, err);
+    }
+    return runCharts(*options, out, err);
+  } catch (const std::exception& failure) {
+    err << shownIn(numeric::shownMessage(failure.what())) << '\n';
+  } catch (...) {
+    err << "The run failed in an unknown way.\n";
+  }
+  return 1;
 }
 
 }  // namespace hg::cli

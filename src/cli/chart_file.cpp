@@ -2,9 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "cli/file_patterns.h"
+#include "cli/shown_texts.h"
+#include "numeric/faults.h"
 #include "numeric/text.h"
 
 namespace hg::cli {
@@ -15,11 +20,12 @@ using nlohmann::json;
 
 class Reader {
  public:
-  explicit Reader(std::string path) : path_(std::move(path)) {}
+  explicit Reader(const std::string& path) : path_(numeric::shownText(path)) {}
 
   [[noreturn]] void fail(const std::string& field, const std::string& problem) const {
     throw ChartFileError(path_ + ": " + field + ": " + problem);
   }
+  [[noreturn]] void fail(const std::string& problem) const { throw ChartFileError(path_ + ": " + problem); }
 
   // A text field; a number text is checked as the window converts it.
   std::string text(const json& object, const std::string& where, const char* key, bool number,
@@ -32,7 +38,7 @@ class Reader {
     const json& value = object.at(key);
     if (!value.is_string()) fail(field, "must be a text as typed in the window, in quotes");
     const std::string t = value.get<std::string>();
-    if (number && !numeric::parseFloat(t)) fail(field, "'" + t + "' is not a valid floating point value");
+    if (number && !numeric::parseFloat(t)) fail(field, "'" + numeric::shownText(t) + "' is not a valid floating point value");
     return t;
   }
 
@@ -53,6 +59,10 @@ class Reader {
     if (!c.contains("slaves") || !c.at("slaves").is_array() || c.at("slaves").empty()) {
       fail(slaves, "must list at least one slave");
     }
+    if (c.at("slaves").size() > kMostSlaves) {
+      fail(slaves, "lists " + std::to_string(c.at("slaves").size()) + " slaves; a chart holds at most " +
+                       std::to_string(kMostSlaves));
+    }
     for (std::size_t n = 0; n < c.at("slaves").size(); ++n) {
       const json& s = c.at("slaves").at(n);
       const std::string slave = slaves + "[" + std::to_string(n) + "]";
@@ -62,7 +72,7 @@ class Reader {
       const std::string& colour = input.slaves.back().colour;
       if (!colour.empty() && (colour.size() != 7 || colour[0] != '#' ||
                               colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)) {
-        fail(slave + ".colour", "'" + colour + "' is not a colour like \"#d01c1c\"");
+        fail(slave + ".colour", "'" + numeric::shownText(colour) + "' is not a colour like \"#d01c1c\"");
       }
     }
     return input;
@@ -92,21 +102,38 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
 }
 
 std::vector<ChartInput> readCharts(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ChartFileError(path + ": cannot be read");
+  const Reader reader(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(utf8Path(path), error)) reader.fail("is a folder, not a chart file");
+  std::ifstream file(utf8Path(path), std::ios::binary);
+  if (!file) reader.fail(std::string("cannot be read: ") + std::strerror(errno));
+  // A list of charts is read one chart at a time: each is taken as it is
+  // complete and its JSON let go, so a batch of any length is held only as
+  // its entries' texts.
+  std::vector<ChartInput> charts;
+  bool list = false;
+  const json::parser_callback_t takeChart = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (depth == 0 && event == json::parse_event_t::array_start) list = true;
+    if (!list || depth != 1) return true;
+    if (event != json::parse_event_t::object_end && event != json::parse_event_t::array_end &&
+        event != json::parse_event_t::value) {
+      return true;
+    }
+    charts.push_back(reader.chart(parsed, "[" + std::to_string(charts.size()) + "]"));
+    return false;
+  };
   json document;
   try {
-    document = json::parse(file);
-  } catch (const json::parse_error& e) {
-    throw ChartFileError(path + ": not JSON: " + e.what());
+    document = json::parse(file, takeChart);
+  } catch (const json::exception& e) {
+    reader.fail("not JSON: " + shownIn(e.what()));
+  } catch (const ChartFileError&) {
+    throw;
+  } catch (const std::exception& e) {  // the stream's read failing part-way
+    reader.fail("cannot be read: " + shownIn(e.what()));
   }
-  const Reader reader(path);
-  std::vector<ChartInput> charts;
-  if (document.is_array()) {
-    if (document.empty()) throw ChartFileError(path + ": lists no chart");
-    for (std::size_t i = 0; i < document.size(); ++i) {
-      charts.push_back(reader.chart(document.at(i), "[" + std::to_string(i) + "]"));
-    }
+  if (list) {
+    if (charts.empty()) reader.fail("lists no chart");
   } else {
     charts.push_back(reader.chart(document, ""));
   }

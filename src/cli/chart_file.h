@@ -26,6 +26,10 @@ struct SlaveInput {
   std::string name, colour;      // empty for the defaults
 };
 
+// The most slaves a chart holds: a chain's master works with a few, and every
+// drawing of a chart grows with its pairs.
+inline constexpr std::size_t kMostSlaves = 8;
+
 struct ChartInput {
   std::string name;                 // empty when the file gives none
   std::array<std::string, 5> sheet;  // north, south, west, east, scale
@@ -38,7 +42,7 @@ struct ChartInput {
 };
 
 // A file that cannot be read, or a field that is missing or bad; the message
-// names the file, the field and the text.
+// names the file, the field and the text, each as messages show them.
 class ChartFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <vector>
 
+#include "cli/shown_texts.h"
 #include "grid/calculation.h"
+#include "numeric/faults.h"
 #include "output/print_layout.h"
 
 namespace hg::cli {
@@ -55,6 +59,54 @@ std::vector<std::string> parserArguments(int argc, const char* const* argv) {
   return args;
 }
 
+// The texts of the arguments that a parser's message may quote: each whole,
+// and its parts around "=" and ",".
+std::vector<std::string> quotedTexts(const std::vector<std::string>& args) {
+  std::vector<std::string> texts;
+  for (const std::string& arg : args) {
+    texts.push_back(arg);
+    for (std::size_t from = 0, at = 0; at <= arg.size(); ++at) {
+      if (at == arg.size() || arg[at] == '=' || arg[at] == ',') {
+        if (from > 0 || at < arg.size()) texts.push_back(arg.substr(from, at - from));
+        from = at + 1;
+      }
+    }
+  }
+  return texts;
+}
+
+// A file option's name is never empty: "--svg=" names no file.
+std::string fileNamed(const std::string& name) { return name.empty() ? "the file name is empty" : std::string(); }
+
+// A reading of --fix: a line number with an optional fraction of its lane,
+// finite, "." whatever the locale; nothing when the text is none.
+std::optional<double> reading(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  const char* begin = text.data() + first;
+  const char* end = text.data() + last + 1;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The readings as given, each value split at its commas: an empty reading
+// ("1,,2") stays one, to be refused.
+std::vector<std::string> splitReadings(const std::vector<std::string>& values) {
+  std::vector<std::string> readings;
+  for (const std::string& value : values) {
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = value.find(',', from);
+      readings.push_back(value.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  return readings;
+}
+
 }  // namespace
 
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out,
@@ -84,7 +136,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
   CLI::Option* pdf =
       app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
-          ->type_name("FILE");
+          ->type_name("FILE")
+          ->check(fileNamed);
   app.add_option("--paper", options.paper,
                  "print the PDF in tiles on A4, A3, A2, A1, A0, Letter, Legal or Tabloid: an assembly "
                  "page, then the tiles at true scale, overlapping by 1 cm; without it the PDF is one page "
@@ -92,18 +145,19 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       ->type_name("PAPER")
       ->check([](const std::string& name) {
         return output::findPaper(name) ? std::string()
-                                       : "unknown paper '" + name + "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
+                                       : "unknown paper '" + numeric::shownText(name) +
+                                             "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
       })
       ->needs(pdf);
-  app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE");
+  app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE")->check(fileNamed);
   app.add_option("--geojson", options.geojson,
                  "also write the drawn lines as GeoJSON (WGS 84 longitude, latitude)")
-      ->type_name("FILE");
+      ->type_name("FILE")->check(fileNamed);
   app.add_option("--kml", options.kml, "also write the drawn lines and stations as KML (WGS 84)")
-      ->type_name("FILE");
+      ->type_name("FILE")->check(fileNamed);
   app.add_option("--shp", options.shp,
                  "also write the drawn lines as a Shapefile in the sheet's grid (.shp .shx .dbf .prj)")
-      ->type_name("FILE");
+      ->type_name("FILE")->check(fileNamed);
 
   std::string lattice = "plane";
   app.add_option("--lattice", lattice,
@@ -117,14 +171,15 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_option("--chart", options.chart,
                  "draw the chart of a chain from a JSON file: a sheet, a master and its slaves, or a "
                  "list of such charts; file names may then hold {name} or {n}")
-      ->type_name("FILE");
-  app.add_option("--fix", options.fix,
+      ->type_name("FILE")->check(fileNamed);
+  std::vector<std::string> readings;
+  CLI::Option* fix = app.add_option("--fix", readings,
                  "with --chart: the position where these lines cross, one line number per pair "
                  "(a fraction of a lane allowed, e.g. 485.3,612)")
-      ->delimiter(',')
       ->type_name("LINE,LINE");
 
-  std::vector<std::string> args = parserArguments(argc, argv);
+  const std::vector<std::string> given = parserArguments(argc, argv);
+  std::vector<std::string> args = given;  // the parser takes them up
   try {
     app.parse(args);
   } catch (const CLI::CallForHelp&) {
@@ -138,7 +193,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   } catch (const CLI::ParseError& e) {
     err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
            "[--crs TEXT] [--lonlat] [--pdf FILE [--paper A4|...]] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
-        << e.what() << "\nRun with --help for more information.\n";
+        << shownIn(e.what(), quotedTexts(given)) << "\nRun with --help for more information.\n";
     status = 2;
     return std::nullopt;
   }
@@ -150,7 +205,17 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  if (!options.fix.empty() && (options.chart.empty() || options.fix.size() < 2)) {
+  for (const std::string& text : splitReadings(readings)) {
+    const std::optional<double> line = reading(text);
+    if (!line) {
+      err << "Usage: hypergrid-calc --fix LINE,LINE: '" << numeric::shownText(text)
+          << "' is not a line number (a number such as 485.3)\n";
+      status = 2;
+      return std::nullopt;
+    }
+    options.fix.push_back(*line);
+  }
+  if (fix->count() > 0 && (options.chart.empty() || options.fix.size() < 2)) {
     err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "
            "or more of a chart\n";
     status = 2;

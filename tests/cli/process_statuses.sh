@@ -75,6 +75,20 @@ done
 leftovers=$(find "$work" -name '.kept*' | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "FAIL: temporary files left behind"; failures=$((failures + 1)); }
 
+# Hostile chart files and texts end in their message and status, never in an
+# abort, and a sheet's name never moves its file out of the pattern's folder.
+chain="$(dirname "$0")/../../docs/examples/chain.json"
+mkdir -p "$work/charts/out"
+printf '[1e400]' > "$work/charts/big.json"
+expect 1 "a chart number out of range" -- "$calc" --chart "$work/charts/big.json"
+expect 1 "a chart path that is a folder" -- "$calc" --chart "$work/charts"
+grep -q ': is a folder, not a chart file$' "$work/err" || { echo "FAIL: a chart folder's message"; failures=$((failures + 1)); }
+expect 2 "an empty file name" -- "$calc" --svg=
+expect 2 "more readings than pairs" -- "$calc" --chart "$chain" --fix 485.3,612,700,800
+sed 's/"default-sheet"/"..\/escaped"/' "$chain" > "$work/charts/climbing.json"
+expect 1 "a name climbing out of the folder" -- "$calc" --chart "$work/charts/climbing.json" --svg "$work/charts/out/{name}.svg"
+[ ! -e "$work/charts/escaped.svg" ] || { echo "FAIL: a sheet's name moved its file out of the folder"; failures=$((failures + 1)); }
+
 # A plain run loads no Qt library; a drawing loads the module.
 if LD_DEBUG=libs "$calc" 2>&1 >/dev/null | grep -q 'libQt6'; then
   echo "FAIL: a plain run loads Qt"; failures=$((failures + 1))

@@ -1,0 +1,47 @@
+// The files a run writes, named by the file options. With a chart file each
+// name is a pattern: "{name}" stands for the sheet's name, "{n}" for its
+// number in the file (from 1).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/exports.h"
+
+namespace hg::cli {
+
+// A UTF-8 file name as the file system's path, on every system.
+std::filesystem::path utf8Path(const std::string& name);
+
+// The name holds "{name}" or "{n}".
+bool isPattern(std::string_view pattern);
+
+// The pattern with every "{name}" and "{n}" replaced, left to right, once:
+// the inserted texts are never read again.
+std::string filledPattern(std::string_view pattern, std::string_view name, std::size_t n);
+
+// Why `name` cannot stand for "{name}" in a file's name (it would move the
+// file out of the pattern's folder, or hide in the name: a separator, a ".."
+// or "." component, a control character or an invalid UTF-8 sequence), as a
+// message naming the name; an empty string when it can.
+std::string nameRefusal(const std::string& name);
+
+// A file a run would write: the option that names it, and the sheet's number
+// (from 1; 0 for a run without a chart file).
+struct PlannedFile {
+  std::string option;  // "--svg"
+  output::FileKind kind;
+  std::string path;
+  std::size_t sheet = 0;
+};
+
+// The message for two planned files that are one file (a Shapefile's parts
+// included): "sheets 1 and 3 would both write out/dup.svg"; an empty string
+// when every file is written once. `within` is set when the two come from
+// one sheet (two options naming one file).
+std::string collision(const std::vector<PlannedFile>& files, bool& within);
+
+}  // namespace hg::cli

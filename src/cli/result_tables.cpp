@@ -1,0 +1,197 @@
+#include "cli/result_tables.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace hg::cli {
+
+namespace {
+
+using output::TableFormat;
+
+// A number with a fixed count of decimals, "." whatever the locale; "nan",
+// "inf" or "-inf" when it is not finite.
+std::string fixedText(double v, int decimals) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char text[400];
+  const auto [end, failed] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+  return failed == std::errc() ? std::string(text, end) : "nan";
+}
+
+// A JSON number's text as RFC 8259 has it: -?int(.digits)?([eE][+-]?digits)?
+bool jsonNumber(std::string_view t) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+    return i > from;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// A number's text as a JSON value: the number, or null when it is none.
+std::string jsonValue(const std::string& text) { return jsonNumber(text) ? text : "null"; }
+
+// A field as the format writes it.
+std::string field(std::string_view text, TableFormat format) {
+  return format == TableFormat::Csv ? csvField(text) : std::string(text);
+}
+
+// The columns of a fix, in their order.
+struct FixColumn {
+  const char* header;  // tsv and csv
+  const char* key;     // json
+  int decimals;
+  std::optional<double> (*value)(const FixRow&);
+  bool lonlat;  // written with --lonlat only
+};
+constexpr FixColumn kFixColumns[] = {
+    {"X", "x", 3, [](const FixRow& r) -> std::optional<double> { return r.x; }, false},
+    {"Y", "y", 3, [](const FixRow& r) -> std::optional<double> { return r.y; }, false},
+    {"north_cm", "north_cm", 4, [](const FixRow& r) -> std::optional<double> { return r.north_cm; }, false},
+    {"east_cm", "east_cm", 4, [](const FixRow& r) -> std::optional<double> { return r.east_cm; }, false},
+    {"lat", "lat", 7, [](const FixRow& r) { return r.lat; }, true},
+    {"lon", "lon", 7, [](const FixRow& r) { return r.lon; }, true},
+};
+
+std::vector<std::string> splitTabs(const std::string& row) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1) {
+    fields.push_back(row.substr(from, tab - from));
+  }
+  fields.push_back(row.substr(from));
+  return fields;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+FixTable::FixTable(std::ostream& out, TableFormat format, bool withLatLon, bool bySheet)
+    : out_(out), format_(format), withLatLon_(withLatLon), bySheet_(bySheet) {
+  if (format_ == TableFormat::Json) {
+    out_ << "{\"fixes\":[";
+    return;
+  }
+  const char d = format_ == TableFormat::Csv ? ',' : '\t';
+  if (bySheet_) out_ << "sheet" << d;
+  out_ << "fix";
+  for (const FixColumn& c : kFixColumns) {
+    if (!c.lonlat || withLatLon_) out_ << d << c.header;
+  }
+  out_ << '\n';
+}
+
+void FixTable::sheet(const std::string& name, const std::vector<FixRow>& rows) {
+  const char d = format_ == TableFormat::Csv ? ',' : '\t';
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (format_ == TableFormat::Json) {
+      out_ << (first_ ? "{" : ",{");
+      first_ = false;
+      const char* separator = "";
+      if (bySheet_) {
+        out_ << "\"sheet\":" << output::jsonString(name);
+        separator = ",";
+      }
+      for (const FixColumn& c : kFixColumns) {
+        if (c.lonlat && !withLatLon_) continue;
+        const std::optional<double> v = c.value(rows[i]);
+        out_ << separator << '"' << c.key << "\":" << (v ? jsonValue(fixedText(*v, c.decimals)) : "null");
+        separator = ",";
+      }
+      out_ << '}';
+      continue;
+    }
+    if (bySheet_) out_ << field(name, format_) << d;
+    out_ << i + 1;
+    for (const FixColumn& c : kFixColumns) {
+      if (c.lonlat && !withLatLon_) continue;
+      const std::optional<double> v = c.value(rows[i]);
+      out_ << d << (v ? fixedText(*v, c.decimals) : "");
+    }
+    out_ << '\n';
+  }
+}
+
+void FixTable::finish() {
+  if (format_ == TableFormat::Json) out_ << "]}\n";
+}
+
+void writeComparison(const std::string& table, const std::string& largest, TableFormat format, std::ostream& out) {
+  if (format == TableFormat::Tsv) {
+    out << table;
+    return;
+  }
+  std::istringstream rows(table);
+  std::string row;
+  std::getline(rows, row);
+  const std::vector<std::string> header = splitTabs(row);
+  if (format == TableFormat::Csv) {
+    const auto csvRow = [&](const std::vector<std::string>& fields) {
+      for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << csvField(fields[i]);
+      out << '\n';
+    };
+    csvRow(header);
+    while (std::getline(rows, row)) csvRow(splitTabs(row));
+    return;
+  }
+  // json: an object per row, its keys the header's names.
+  const auto object = [&](const std::vector<std::string>& fields) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      text += (i ? "," : "") + output::jsonString(lowered(header[i])) + ":" + jsonValue(i < fields.size() ? fields[i] : "");
+    }
+    return text + '}';
+  };
+  out << "{\"lines\":[";
+  for (bool first = true; std::getline(rows, row); first = false) out << (first ? "" : ",") << object(splitTabs(row));
+  // The sentence's numbers, in its order: metres, paper_mm, line, X, Y.
+  std::vector<std::string> numbers;
+  std::istringstream words(largest);
+  for (std::string word; words >> word;) {
+    if (word.ends_with(',')) word.pop_back();
+    if (jsonNumber(word)) numbers.push_back(word);
+  }
+  out << "],\"largest\":";
+  if (numbers.size() == 5 && header.size() == 5) {
+    out << object({numbers[2], numbers[0], numbers[1], numbers[3], numbers[4]});
+  } else {
+    out << "null";
+  }
+  out << "}\n";
+}
+
+void writeComparisonFailure(const std::string& message, TableFormat format, std::ostream& out) {
+  if (format == TableFormat::Json) out << "{\"lines\":[],\"error\":" << output::jsonString(message) << "}\n";
+}
+
+}  // namespace hg::cli

@@ -1,0 +1,59 @@
+// The command line's tables beside the points, in each output format: the
+// position fixes of --fix and the comparison of the two models of --compare.
+// Every number is written with "." whatever the locale.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "output/points_table.h"
+
+namespace hg::cli {
+
+// One crossing of the readings' lines, by named column. A further column is a
+// member here and a row in the column list of result_tables.cpp.
+struct FixRow {
+  double x = 0, y = 0;                // grid metres (X northing, Y easting)
+  double north_cm = 0, east_cm = 0;   // on the printed sheet, from its south and west edges
+  std::optional<double> lat, lon;     // WGS 84 degrees, with --lonlat
+};
+
+// The fixes, row by row:
+//   tsv/csv: "[sheet] fix X Y north_cm east_cm [lat lon]", the crossings of
+//            each sheet numbered from 1, nearest first;
+//   json:    {"fixes":[{["sheet":"…",]"x":…,"y":…,"north_cm":…,"east_cm":…[,"lat":…,"lon":…]},…]}
+class FixTable {
+ public:
+  // `withLatLon`: the lat and lon columns; `bySheet`: the leading sheet column.
+  FixTable(std::ostream& out, output::TableFormat format, bool withLatLon, bool bySheet);
+  // The crossings of one sheet, nearest first.
+  void sheet(const std::string& name, const std::vector<FixRow>& rows);
+  // Closes the json document.
+  void finish();
+
+ private:
+  std::ostream& out_;
+  output::TableFormat format_;
+  bool withLatLon_, bySheet_;
+  bool first_ = true;
+};
+
+// The comparison of --compare as the true model gives it (a tab-separated
+// table "line metres paper_mm X Y", a row per drawn line, and its largest
+// difference as a sentence) in `format`: tsv as it is, csv, or json
+// {"lines":[{"line":…,"metres":…,"paper_mm":…,"x":…,"y":…},…],"largest":{…}}
+// (the sentence's numbers; in tsv and csv the sentence goes to the messages).
+void writeComparison(const std::string& table, const std::string& largest, output::TableFormat format,
+                     std::ostream& out);
+
+// A comparison that failed with `message`: json {"lines":[],"error":"…"},
+// nothing in tsv and csv (the message goes to the messages).
+void writeComparisonFailure(const std::string& message, output::TableFormat format, std::ostream& out);
+
+// RFC 4180: a field holding a comma, a quote or a line break in quotes, its
+// quotes doubled.
+std::string csvField(std::string_view text);
+
+}  // namespace hg::cli
