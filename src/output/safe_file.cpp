@@ -502,7 +502,9 @@ std::string fileSetRefusal(const std::string& path) {
   if (path.empty()) return "Cannot write a file without a name";
   const Target target = resolve(path);
   if (target.kind == Target::Failed) return target.message;
-  if (target.kind == Target::InPlace || target.file.starts_with("/dev/") || target.file.starts_with("/proc/")) {
+  // /dev/stdout names a descriptor even when it leads to a regular file.
+  const auto special = [](const std::string& p) { return p.starts_with("/dev/") || p.starts_with("/proc/"); };
+  if (target.kind == Target::InPlace || special(path) || special(target.file)) {
     return cannotWrite(path, "a set of files needs a path to a regular file, not a device, a pipe or a descriptor");
   }
   return {};

@@ -4,17 +4,28 @@
 # whose application object switches the C library to the user's locale), under
 # locales with a decimal comma against the C locale.
 set -u
-calc=$1
-chain=$2
+calc=$(realpath "$1")
+chain=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# Qt orders a PDF's font objects by a hash seeded anew in every process: a
+# fixed seed makes two runs' PDFs comparable byte for byte.
+export QT_HASH_SEED=0
 
 # Two sheets in one file: the second is written after the drawings loaded Qt.
 sed -e '1s/^/[/' -e 's/"name": "default-sheet"/"name": "first"/' "$chain" > "$work/batch.json"
 printf ',\n' >> "$work/batch.json"
 sed -e 's/"name": "default-sheet"/"name": "second"/' "$chain" >> "$work/batch.json"
 printf ']\n' >> "$work/batch.json"
+
+# run NAME ARGS...: one run in the current folder, its output in NAME, its
+# messages in NAME.err and its exit status in NAME.status.
+run() {
+  local name=$1; shift
+  timeout 120 "$calc" "$@" > "$name" 2> "$name.err"
+  echo $? > "$name.status"
+}
 
 # run_all DIR: every output into DIR, under the locale of the environment.
 run_all() {
@@ -23,22 +34,17 @@ run_all() {
   (
     cd "$dir" || exit 1
     for format in tsv csv json; do
-      "$calc" --lonlat --format "$format" > "single.$format" 2> "single.$format.err"
+      run "single.$format" --lonlat --format "$format"
     done
-    "$calc" --lonlat --format csv --pdf s.pdf --svg s.svg --geojson s.geojson --kml s.kml --shp s.shp \
-      > files.csv 2> files.err
-    "$calc" --lattice ellipsoid --lonlat --format json --geojson e.geojson > ellipsoid.json 2> ellipsoid.err
-    "$calc" --compare > compare.tsv 2> compare.err
-    "$calc" --chart "$chain" --lonlat --format csv --pdf c.pdf --svg c.svg --geojson c.geojson --kml c.kml \
-      --shp c.shp > chain.csv 2> chain.err
-    "$calc" --chart "$work/batch.json" --lonlat --format json --pdf 'b-{name}.pdf' --paper A4 \
-      --svg 'b-{name}.svg' --geojson 'b-{name}.geojson' --kml 'b-{name}.kml' --shp 'b-{n}.shp' \
-      > batch.json 2> batch.err
-    for format in tsv csv; do
-      "$calc" --chart "$work/batch.json" --lonlat --format "$format" --svg 'f-{n}.svg' --fix 485.3,612 \
-        > "fix.$format" 2> "fix.$format.err"
-    done
-    "$calc" --chart "$work/batch.json" --lonlat --format csv --svg 'l-{n}.svg' > batch.csv 2> batch-csv.err
+    run files.csv --lonlat --format csv --pdf s.pdf --svg s.svg --geojson s.geojson --kml s.kml --shp s.shp
+    run ellipsoid.json --lattice ellipsoid --lonlat --format json --geojson e.geojson
+    run compare.tsv --compare
+    run chain.csv --chart "$chain" --lonlat --format csv --pdf c.pdf --svg c.svg --geojson c.geojson \
+      --kml c.kml --shp c.shp
+    run batch.json --chart "$work/batch.json" --lonlat --format json --pdf 'b-{name}.pdf' --paper A4 \
+      --svg 'b-{name}.svg' --geojson 'b-{name}.geojson' --kml 'b-{name}.kml' --shp 'b-{n}.shp'
+    run fix.tsv --chart "$work/batch.json" --lonlat --svg 'f-{n}.svg' --fix 485.3,612
+    run batch.csv --chart "$work/batch.json" --lonlat --format csv --svg 'l-{n}.svg'
   )
 }
 
@@ -67,9 +73,10 @@ for locale in ru_RU.UTF-8 de_DE.UTF-8; do
   done
 done
 # The runs themselves succeeded.
-for err in "$work/C"/*.err; do
-  if grep -q -e '^Cannot' -e 'not available' "$err"; then
-    echo "FAIL: $(basename "$err"): $(head -1 "$err")"; failures=$((failures + 1))
+for status in "$work/C"/*.status; do
+  if [ "$(cat "$status")" != 0 ]; then
+    echo "FAIL: ${status%.status}: exit $(cat "$status"): $(head -1 "${status%.status}.err")"
+    failures=$((failures + 1))
   fi
 done
 

@@ -2,6 +2,7 @@
 // C library to the user's locale (and Qt to its own), and every file the
 // window writes must still hold the same bytes as under the C locale.
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ class LocaleExportsTest : public QObject {
 };
 
 void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
+  // Qt orders a PDF's fonts by a hash: seeded alike, two exports compare.
+  QHashSeed::setDeterministicGlobalSeed();
   // The window's chart of the example chain: three pairs on the default sheet.
   geometry::Chart chart;
   const std::pair<std::string, std::string> slaves[] = {{"5390000", "4410000"}, {"5640000", "4450000"}, {"5500000", "4560000"}};
