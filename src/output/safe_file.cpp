@@ -86,13 +86,19 @@ bool writeAll(HANDLE file, std::string_view bytes) {
 }
 
 // A new file ".<name>.<process>-<n>" beside the target, removed again unless
-// it was moved over the target.
+// it was moved over the target. Its name is never longer than the target's
+// (or than 16 characters): a long target name is cut, between characters.
 class Temporary {
  public:
   explicit Temporary(const std::wstring& target) {
     const std::size_t slash = target.find_last_of(L"\\/:");
     const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start) + L"." +
+    const std::size_t length = target.size() - start;
+    constexpr std::size_t kAdded = 16;  // ".", ".", the process (10 digits at most), "-", n
+    std::size_t room = length > kAdded ? length - kAdded : 0;
+    // Not between the two halves of a character beyond the first 65536.
+    if (room > 0 && target[start + room] >= 0xDC00 && target[start + room] <= 0xDFFF) --room;
+    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start, room) + L"." +
                                 std::to_wstring(::GetCurrentProcessId()) + L"-";
     for (int n = 0; n < 100 && file_ == INVALID_HANDLE_VALUE; ++n) {
       path_ = prefix + std::to_wstring(n);
