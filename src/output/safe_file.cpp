@@ -448,7 +448,16 @@ std::string commit(Staged& staged) {
   return {};
 }
 
+// While a set of files is renamed an interrupt is held back: the handler only
+// notes it, and it takes effect once the whole set is in place.
+std::atomic<bool> gHolding{false};
+std::atomic<int> gHeldSignal{0};
+
 void interrupted(int signal) {
+  if (gHolding.load()) {
+    gHeldSignal.store(signal);
+    return;
+  }
   for (char* name : gTemporary) {
     if (name[0] != '\0') ::unlink(name);
   }
@@ -457,7 +466,8 @@ void interrupted(int signal) {
 }
 
 // Holds back the interrupts while a set of files is renamed, so that the set
-// is renamed whole; a signal that came meanwhile arrives afterwards.
+// is renamed whole: blocked in this thread, and noted by the handler should
+// one reach another thread; either arrives afterwards.
 class InterruptsHeld {
  public:
   InterruptsHeld() {
@@ -465,8 +475,13 @@ class InterruptsHeld {
     sigemptyset(&held);
     for (int signal : kInterrupts) sigaddset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    gHolding.store(true);
   }
-  ~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  ~InterruptsHeld() {
+    gHolding.store(false);
+    if (const int signal = gHeldSignal.exchange(0)) interrupted(signal);
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
 
  private:
   sigset_t previous_;

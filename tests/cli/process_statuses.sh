@@ -89,6 +89,37 @@ for target in /dev/full /dev/stdout "$work/fifo"; do
   [ ! -e "$target.shp" ] || { echo "FAIL: --shp $target made $target.shp"; failures=$((failures + 1)); rm -f "$target".*; }
 done
 
+# A Shapefile's parts belong together: two writers of the same set, and
+# interrupts at any moment, leave one whole set, never parts of two.
+mkdir "$work/set"
+"$calc" --shp "$work/set/a.shp" > /dev/null 2>&1
+"$calc" --shp "$work/set/b.shp" --wavelength=0.2 > /dev/null 2>&1
+whole_set() {  # whole_set NAME: the parts of NAME are all a's or all b's
+  local ref
+  for ref in a b; do
+    if cmp -s "$work/set/$1.shp" "$work/set/$ref.shp" && cmp -s "$work/set/$1.shx" "$work/set/$ref.shx" &&
+       cmp -s "$work/set/$1.dbf" "$work/set/$ref.dbf"; then return 0; fi
+  done
+  return 1
+}
+for round in 1 2 3 4 5; do
+  "$calc" --shp "$work/set/shared.shp" > /dev/null 2>&1 &
+  first=$!
+  "$calc" --shp "$work/set/shared.shp" --wavelength=0.2 > /dev/null 2>&1
+  wait $first
+  whole_set shared || { echo "FAIL: two writers mixed a Shapefile (round $round)"; failures=$((failures + 1)); }
+done
+for delay in 0.05 0.1 0.2 0.3 0.4; do
+  "$calc" --shp "$work/set/shared.shp" --wavelength=0.2 > /dev/null 2>&1 &
+  sleep "$delay"
+  kill -TERM $! 2>/dev/null
+  wait $!
+  whole_set shared || { echo "FAIL: an interrupt after ${delay}s broke the Shapefile"; failures=$((failures + 1)); }
+  "$calc" --shp "$work/set/shared.shp" > /dev/null 2>&1
+done
+[ "$(find "$work/set" -name '.*' -type f | wc -l)" -eq 0 ] ||
+  { echo "FAIL: temporary parts left behind"; failures=$((failures + 1)); }
+
 # A file that fails is reported and the others of the run are still written.
 expect 1 "one file of several fails" -- "$calc" --geojson "$work/missing/x.geojson" --kml "$work/others.kml" \
   --svg "$work/others.svg"
