@@ -15,7 +15,7 @@ packages=(g++ clang cmake ninja-build pkg-config
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
-          g++-mingw-w64-x86-64 wine wine64)
+          g++-mingw-w64-x86-64 wine wine64 locales)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -31,6 +31,27 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${apt_get[@]}" update -qq
   "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Locales with a decimal comma, under which the tests check that every file
+# and output keeps "." in its numbers.
+test_locales=(ru_RU.UTF-8 de_DE.UTF-8)
+generate_locales() {
+  local missing=()
+  for l in "${test_locales[@]}"; do
+    # `locale -a` spells them in lower case without the hyphen: ru_RU.utf8.
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "Generating locales: ${missing[*]}"
+  for l in "${missing[@]}"; do
+    if grep -q "^# *$l UTF-8" /etc/locale.gen; then
+      "${sudo[@]}" sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8" /etc/locale.gen; then
+      echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo[@]}" locale-gen >/dev/null
 }
 
 build() {  # build DIR [cmake options...]; $CXX picks the compiler of a new DIR
@@ -109,6 +130,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    generate_locales
     export QT_QPA_PLATFORM=offscreen
     # Every part must build here: none may be skipped for a missing package.
     parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF)

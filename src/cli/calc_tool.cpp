@@ -183,8 +183,8 @@ std::string today() {
   return text;
 }
 
-// Writes the files that were asked for; returns the first failure's message,
-// or an empty string. Every file is checked before any is written.
+// Writes the files that were asked for; returns the failures' messages, one a
+// line, or an empty string. Every file is checked before any is written.
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
                        const std::string& name = {}, std::size_t n = 0,
                        const output::LineModel* lines = nullptr) {
@@ -218,14 +218,16 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   if (!lines) {
     for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
   }
+  // A file that fails is reported and the others are still written.
+  std::string failures;
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
     if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
-      return shownIn(error, {target});
+      failures += (failures.empty() ? "" : ".\n") + shownIn(error, {target});
     }
   }
-  return {};
+  return failures;
 }
 
 // The output stream's state after the last row: a failed write is reported.
@@ -510,7 +512,12 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1));
     }
     if (!failure.empty()) {
-      err << (batch ? numeric::shownText(sheet) + ": " : std::string()) << failure << '\n';
+      // Each failure on its own line, each naming the sheet.
+      const std::string prefix = batch ? numeric::shownText(sheet) + ": " : std::string();
+      for (std::size_t at = 0; (at = failure.find('\n', at)) != std::string::npos; at += prefix.size() + 1) {
+        failure.insert(at + 1, prefix);
+      }
+      err << prefix << failure << '\n';
       status = 1;  // the other sheets still run
     }
   }

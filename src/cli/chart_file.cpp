@@ -11,6 +11,7 @@
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "output/points_table.h"
 
 namespace hg::cli {
 
@@ -42,10 +43,19 @@ class Reader {
     return t;
   }
 
+  // A sheet's or slave's name, which the tables write as a column.
+  std::string name(const json& object, const std::string& where) const {
+    const std::string t = text(object, where, "name", false, false);
+    if (const std::string refusal = output::tableNameRefusal(t); !refusal.empty()) {
+      fail(where.empty() ? "name" : where + ".name", refusal);
+    }
+    return t;
+  }
+
   ChartInput chart(const json& c, const std::string& where) const {
     if (!c.is_object()) fail(where.empty() ? "chart" : where, "must be an object");
     ChartInput input;
-    input.name = text(c, where, "name", false, false);
+    input.name = name(c, where);
     const std::string sheet = where.empty() ? "sheet" : where + ".sheet";
     if (!c.contains("sheet")) fail(sheet, "missing");
     const char* const edges[] = {"north", "south", "west", "east", "scale"};
@@ -67,7 +77,7 @@ class Reader {
       const json& s = c.at("slaves").at(n);
       const std::string slave = slaves + "[" + std::to_string(n) + "]";
       input.slaves.push_back({text(s, slave, "x", true), text(s, slave, "y", true),
-                             text(s, slave, "wavelength", true), text(s, slave, "name", false, false),
+                             text(s, slave, "wavelength", true), name(s, slave),
                              text(s, slave, "colour", false, false)});
       const std::string& colour = input.slaves.back().colour;
       if (!colour.empty() && (colour.size() != 7 || colour[0] != '#' ||

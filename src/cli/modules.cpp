@@ -51,13 +51,31 @@ const T* load(const std::string& file, const char* entryPoint, std::string& erro
   return nullptr;
 }
 
+// A module loaded once: the object, or the reason it could not be loaded,
+// given again to every later request.
+template <typename T>
+struct Loaded {
+  const T* object = nullptr;
+  std::string error;
+};
+
+template <typename T>
+const T* remembered(const Loaded<T>& loaded, std::string& error) {
+  if (!loaded.object) error = loaded.error;
+  return loaded.object;
+}
+
 }  // namespace
 #endif
 
 const output::Drawing* loadDrawing(std::string& error) {
 #if HYPERGRID_DRAWING_MODULE
-  static const output::Drawing* drawing = load<output::Drawing>("hypergrid-drawing.so", "hypergrid_drawing", error);
-  return drawing;
+  static const Loaded<output::Drawing> drawing = [] {
+    Loaded<output::Drawing> loaded;
+    loaded.object = load<output::Drawing>("hypergrid-drawing.so", "hypergrid_drawing", loaded.error);
+    return loaded;
+  }();
+  return remembered(drawing, error);
 #else
   error = "The drawings are not available in this build of hypergrid-calc";
   return nullptr;
@@ -66,8 +84,12 @@ const output::Drawing* loadDrawing(std::string& error) {
 
 const geodesy::Module* loadGeodesy(std::string& error) {
 #if HYPERGRID_GEODESY_MODULE
-  static const geodesy::Module* geodesy = load<geodesy::Module>("hypergrid-geodesy.so", "hypergrid_geodesy", error);
-  return geodesy;
+  static const Loaded<geodesy::Module> geodesy = [] {
+    Loaded<geodesy::Module> loaded;
+    loaded.object = load<geodesy::Module>("hypergrid-geodesy.so", "hypergrid_geodesy", loaded.error);
+    return loaded;
+  }();
+  return remembered(geodesy, error);
 #else
   error = "The coordinate references are not available in this build of hypergrid-calc";
   return nullptr;

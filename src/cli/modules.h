@@ -12,7 +12,8 @@ namespace hg::cli {
 
 // Each loads its module on first use: next to the program (as built) or in
 // the program's library folder (as installed). Nothing, with `error` set, when
-// it cannot be loaded.
+// it cannot be loaded: a module that failed once is not tried again, and every
+// later request gets the same message.
 const output::Drawing* loadDrawing(std::string& error);
 const geodesy::Module* loadGeodesy(std::string& error);
 

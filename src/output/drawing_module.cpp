@@ -2,6 +2,7 @@
 // drawing is asked for, so that a plain run starts without Qt.
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdio>
 
 #include "numeric/text.h"
@@ -23,6 +24,11 @@ void ensureApplication() {
   // Kept for the life of the process, as the module is.
   static QGuiApplication* const application = new QGuiApplication(argc, argv);
   (void)application;
+  // The application object switches the C library to the user's locale; its
+  // numbers go back to "." at once, as Qt advises, so that nothing formatted
+  // by the C library afterwards (a later sheet of a batch) gains a decimal
+  // comma. The files format their numbers without the C library regardless.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 class ModuleDrawing : public Drawing {

@@ -84,13 +84,13 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
         break;
       case FileKind::Shapefile: {
+        // A set of files: refused for a device, a pipe or a descriptor, and
+        // written whole or not at all.
+        if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
         std::string error;
-        const auto files = shapefile(chart, *tools.place, path, error);
+        const auto files = shapefile(chart, *tools.place, path, error, tools.lines ? *tools.lines : planeLines());
         if (!error.empty()) return error;
-        for (const auto& [name, content] : files) {
-          if (std::string failed = writeFile(name, content); !failed.empty()) return failed;
-        }
-        return {};
+        return writeFileSet({files.begin(), files.end()});
       }
       case FileKind::OverlayPdf:
       case FileKind::OverlaySvg: {

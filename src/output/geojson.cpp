@@ -1,6 +1,10 @@
 #include "output/geojson.h"
 
+#include <cmath>
+#include <optional>
+
 #include "numeric/text.h"
+#include "output/number_text.h"
 #include "output/gis_course.h"
 #include "output/points_table.h"
 #include "output/run_properties.h"
@@ -18,6 +22,10 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
   for (const auto& [name, text] : runProperties(lattice, place, lines)) {
     shared += "," + jsonString(name) + ":" + jsonString(text);
   }
+  // How the grid reached WGS 84, and how well: beside the CRS.
+  const std::optional<double> accuracy = place.accuracyMetres();
+  shared += ",\"transformation\":" + jsonString(place.transformation()) + ",\"accuracy_m\":" +
+            (accuracy && std::isfinite(*accuracy) ? shortestText(*accuracy) : "null");
   const std::string pairProperty = namePair ? "\"pair\":" + jsonString(pair.name) + "," : "";
   for (const geometry::DrawnLine& line : lattice.lines) {
     const std::string number = numeric::singleText(line.G);
@@ -25,15 +33,23 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
       out += first ? "\n" : ",\n";
       first = false;
       out += "{\"type\":\"Feature\",\"properties\":{" + pairProperty + "\"line\":" + number +
-             ",\"piece\":" + std::to_string(k + 1) + shared +
-             "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
-      bool firstVertex = true;
-      for (const LatLon& p : gisCourse(lattice, line.G, line.pieces[k], place, lines)) {
-        out += firstVertex ? "[" : ",[";
-        firstVertex = false;
-        out += degreesText(p.lon) + "," + degreesText(p.lat) + "]";
+             ",\"piece\":" + std::to_string(k + 1) + shared + "},\"geometry\":";
+      // A piece cut at the antimeridian is one MultiLineString of its parts.
+      const std::vector<std::vector<LatLon>> parts = gisCourse(lattice, line.G, line.pieces[k], place, lines);
+      const bool multi = parts.size() > 1;
+      out += multi ? "{\"type\":\"MultiLineString\",\"coordinates\":[" : "{\"type\":\"LineString\",\"coordinates\":";
+      for (std::size_t part = 0; part < parts.size(); ++part) {
+        out += part ? ",[" : "[";
+        bool firstVertex = true;
+        for (const LatLon& p : parts[part]) {
+          out += firstVertex ? "[" : ",[";
+          firstVertex = false;
+          out += degreesText(p.lon) + "," + degreesText(p.lat) + "]";
+        }
+        out += "]";
       }
-      out += "]}}";
+      if (parts.empty()) out += "[]";
+      out += multi ? "]}}" : "}}";
     }
   }
 }

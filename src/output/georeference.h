@@ -3,6 +3,7 @@
 // Built from PROJ in the geodesy floor; the files see only this.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "geometry/lattice.h"
@@ -44,6 +45,12 @@ class Georeference {
   virtual std::string identifier() const = 0;
   // The CRS as ESRI WKT, for a Shapefile's .prj.
   virtual std::string esriWkt() const = 0;
+  // The transformation from the grid to WGS 84 as PROJ names it ("Inverse of
+  // 6-degree Gauss-Kruger zone 4 + Pulkovo 1942(58) to WGS 84 (1)"), or the
+  // empty string when it is not known.
+  virtual std::string transformation() const { return {}; }
+  // Its stated accuracy in metres; nothing when none is stated.
+  virtual std::optional<double> accuracyMetres() const { return std::nullopt; }
 };
 
 }  // namespace hg::output

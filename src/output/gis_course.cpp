@@ -1,38 +1,92 @@
 #include "output/gis_course.h"
 
+#include <cmath>
+
 namespace hg::output {
 
 namespace {
 
+// A tenth below the tolerance keeps a margin for the first-order distance.
+constexpr double kSplitBeyond = kGisSegmentToleranceM * 0.9;
+constexpr int kDeepest = 24;  // 2^24 pieces of a 100 km segment: 6 mm
+
+// A longitude brought into -180..180.
+double wrapped(double lon) {
+  while (lon > 180) lon -= 360;
+  while (lon < -180) lon += 360;
+  return lon;
+}
+
+// Longitude b - a the short way round the Earth.
+double eastward(double a, double b) { return wrapped(b - a); }
+
+struct Vertex {
+  geometry::GroundPoint ground;
+  LatLon place;
+};
+
 // Splits a segment whose midpoint strays too far, depth first, so the vertices
-// come out in order along the line.
+// come out in order along the line. A GIS draws the segment straight in
+// longitude and latitude (the short way across the antimeridian) for the
+// WGS 84 files, straight in grid metres for the Shapefile.
 class Densifier {
  public:
-  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference& place,
+  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference* place,
             const LineModel& lines)
       : values_(lattice.values), G_(G), place_(place), lines_(lines) {}
 
-  void add(geometry::GroundPoint a, LatLon la, geometry::GroundPoint b, LatLon lb, int depth,
-           std::vector<LatLon>& out) const {
-    // A tenth below the tolerance keeps a margin for the first-order distance.
-    constexpr double kSplitBeyond = kGisSegmentToleranceM * 0.9;
-    constexpr int kDeepest = 24;  // 2^24 pieces of a 100 km segment: 6 mm
-    const LatLon middle{(la.lat + lb.lat) / 2, (la.lon + lb.lon) / 2};
-    if (depth < kDeepest &&
-        lines_.distanceToLine(values_, G_, place_.fromWgs84(middle)) > kSplitBeyond) {
-      const geometry::GroundPoint m = lines_.ontoLine(values_, G_, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
-      const LatLon lm = place_.toWgs84(m);
-      add(a, la, m, lm, depth + 1, out);
-      add(m, lm, b, lb, depth + 1, out);
+  Vertex vertex(geometry::GroundPoint p) const {
+    const geometry::GroundPoint on = lines_.ontoLine(values_, G_, p);
+    return {on, place_ ? place_->toWgs84(on) : LatLon{}};
+  }
+
+  void add(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
+    if (depth < kDeepest && lines_.distanceToLine(values_, G_, middle(a, b)) > kSplitBeyond) {
+      const Vertex m = vertex({(a.ground.X + b.ground.X) / 2, (a.ground.Y + b.ground.Y) / 2});
+      add(a, m, depth + 1, out);
+      add(m, b, depth + 1, out);
       return;
     }
-    out.push_back(lb);
+    out.push_back(b);
+  }
+
+  // The vertices of a piece, each moved onto the line (the calculation's
+  // single precision puts listed points up to metres beside it), densified.
+  std::vector<Vertex> course(const std::vector<geometry::GroundPoint>& piece) const {
+    std::vector<Vertex> out;
+    if (piece.empty()) return out;
+    out.push_back(vertex(piece.front()));
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      const Vertex from = out.back();
+      add(from, vertex(piece[i]), 0, out);
+    }
+    return out;
+  }
+
+  // Where the line crosses the antimeridian between two vertices on either
+  // side of it: halved along the line until the two ends are a millimetre
+  // apart on the ground.
+  LatLon antimeridianCrossing(const Vertex& a, const Vertex& b) const {
+    Vertex west = a, east = b;  // `west` on a's side
+    const bool aEast = a.place.lon > 0;
+    for (int i = 0; i < 64 && std::hypot(west.ground.X - east.ground.X, west.ground.Y - east.ground.Y) > 1e-3; ++i) {
+      const Vertex m = vertex({(west.ground.X + east.ground.X) / 2, (west.ground.Y + east.ground.Y) / 2});
+      ((m.place.lon > 0) == aEast ? west : east) = m;
+    }
+    return {(west.place.lat + east.place.lat) / 2, aEast ? 180.0 : -180.0};
   }
 
  private:
+  geometry::GroundPoint middle(const Vertex& a, const Vertex& b) const {
+    if (!place_) return {(a.ground.X + b.ground.X) / 2, (a.ground.Y + b.ground.Y) / 2};
+    const LatLon m{(a.place.lat + b.place.lat) / 2,
+                   wrapped(a.place.lon + eastward(a.place.lon, b.place.lon) / 2)};
+    return place_->fromWgs84(m);
+  }
+
   const grid::RunValues& values_;
   grid::Single G_;
-  const Georeference& place_;
+  const Georeference* place_;
   const LineModel& lines_;
 };
 
@@ -55,25 +109,36 @@ const LineModel& planeLines() {
   return lines;
 }
 
-std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
-                              const std::vector<geometry::GroundPoint>& piece,
-                              const Georeference& place, const LineModel& lines) {
-  std::vector<LatLon> course;
-  if (piece.empty()) return course;
-  const Densifier densifier(lattice, G, place, lines);
-  // A course runs through the listed points, which the calculation's single
-  // precision puts up to metres beside the line: in a GIS the line itself is
-  // drawn, each vertex moved onto it.
-  geometry::GroundPoint from = lines.ontoLine(lattice.values, G, piece.front());
-  LatLon previous = place.toWgs84(from);
-  course.push_back(previous);
-  for (std::size_t i = 1; i < piece.size(); ++i) {
-    const geometry::GroundPoint to = lines.ontoLine(lattice.values, G, piece[i]);
-    const LatLon next = place.toWgs84(to);
-    densifier.add(from, previous, to, next, 0, course);
-    from = to;
-    previous = next;
+std::vector<std::vector<LatLon>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
+                                           const std::vector<geometry::GroundPoint>& piece,
+                                           const Georeference& place, const LineModel& lines) {
+  const Densifier densifier(lattice, G, &place, lines);
+  const std::vector<Vertex> vertices = densifier.course(piece);
+  std::vector<std::vector<LatLon>> parts;
+  if (vertices.empty()) return parts;
+  parts.emplace_back();
+  parts.back().push_back(vertices.front().place);
+  for (std::size_t i = 1; i < vertices.size(); ++i) {
+    const Vertex& a = vertices[i - 1];
+    const Vertex& b = vertices[i];
+    // A segment crossing the antimeridian is cut there: the cut point on
+    // both parts, at 180 on the eastern one and -180 on the western.
+    if (std::abs(b.place.lon - a.place.lon) > 180) {
+      const LatLon cut = densifier.antimeridianCrossing(a, b);
+      parts.back().push_back(cut);
+      parts.emplace_back();
+      parts.back().push_back({cut.lat, -cut.lon});
+    }
+    parts.back().push_back(b.place);
   }
+  return parts;
+}
+
+std::vector<geometry::GroundPoint> gridCourse(const geometry::Lattice& lattice, grid::Single G,
+                                              const std::vector<geometry::GroundPoint>& piece,
+                                              const LineModel& lines) {
+  std::vector<geometry::GroundPoint> course;
+  for (const Vertex& v : Densifier(lattice, G, nullptr, lines).course(piece)) course.push_back(v.ground);
   return course;
 }
 

@@ -1,6 +1,10 @@
 #include "output/kml.h"
 
+#include <cmath>
+#include <optional>
+
 #include "numeric/text.h"
+#include "output/number_text.h"
 #include "output/gis_course.h"
 #include "output/points_table.h"
 #include "output/run_properties.h"
@@ -42,6 +46,9 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
   const grid::RunValues& v = first.values;
   std::string description;
   for (const auto& [name, text] : runProperties(first, place, lines)) description += name + " " + text + "; ";
+  const std::optional<double> accuracy = place.accuracyMetres();
+  description += "transformation " + place.transformation() + "; accuracy_m " +
+                 (accuracy && std::isfinite(*accuracy) ? shortestText(*accuracy) : "unknown") + "; ";
 
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -60,17 +67,22 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
     for (const geometry::DrawnLine& line : pair.lattice.lines) {
       const std::string number = numeric::singleText(line.G);
       for (std::size_t k = 0; k < line.pieces.size(); ++k) {
-        std::string coordinates;
-        for (const LatLon& p : gisCourse(pair.lattice, line.G, line.pieces[k], place, lines)) {
-          coordinates += coordinate(p) + " ";
+        // A piece cut at the antimeridian is one placemark of several lines.
+        const std::vector<std::vector<LatLon>> parts = gisCourse(pair.lattice, line.G, line.pieces[k], place, lines);
+        std::string shape;
+        for (const std::vector<LatLon>& part : parts) {
+          shape += "<LineString><tessellate>1</tessellate><coordinates>";
+          for (const LatLon& p : part) shape += coordinate(p) + " ";
+          shape += "</coordinates></LineString>";
         }
+        if (parts.size() > 1) shape = "<MultiGeometry>" + shape + "</MultiGeometry>";
+        if (parts.empty()) shape = "<LineString><tessellate>1</tessellate><coordinates></coordinates></LineString>";
         out += placemark(number,
                          "<styleUrl>#pair" + std::to_string(n + 1) + "</styleUrl><ExtendedData>" + pairData +
                              "<Data name=\"line\"><value>" + number +
                              "</value></Data><Data name=\"piece\"><value>" + std::to_string(k + 1) +
                              "</value></Data></ExtendedData>",
-                         "<LineString><tessellate>1</tessellate><coordinates>" + coordinates +
-                             "</coordinates></LineString>");
+                         shape);
       }
     }
   }

@@ -1,10 +1,10 @@
 #include "output/points_table.h"
 
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 
 #include "numeric/text.h"
+#include "output/number_text.h"
 
 namespace hg::output {
 
@@ -21,10 +21,14 @@ PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon,
     return;
   }
   const char d = delimiter_;
-  for (const std::string& key : keys_) out_ << key << d;
+  for (const std::string& key : keys_) out_ << field(key) << d;
   out_ << "line" << d << "north_cm" << d << "east_cm";
   if (withLatLon_) out_ << d << "lat" << d << "lon";
   out_ << '\n';
+}
+
+std::string PointsTable::field(const std::string& text) const {
+  return format_ == TableFormat::Csv ? csvField(text) : text;
 }
 
 void PointsTable::setKeys(std::vector<std::string> values) {
@@ -47,7 +51,7 @@ void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place)
     return;
   }
   const char d = delimiter_;
-  for (const std::string& value : values_) out_ << value << d;
+  for (const std::string& value : values_) out_ << field(value) << d;
   out_ << lineText_ << d << p.northText << d << p.eastText;
   if (withLatLon_ && place) out_ << d << degreesText(place->lat) << d << degreesText(place->lon);
   out_ << '\n';
@@ -64,10 +68,21 @@ void PointsTable::fail(std::string_view message) {
   out_ << "],\"error\":" << jsonString(message) << "}\n";
 }
 
-std::string degreesText(double degrees) {
-  char text[32];
-  const int n = std::snprintf(text, sizeof text, "%.7f", degrees);
-  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+std::string degreesText(double degrees) { return fixedText(degrees, 7); }
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string tableNameRefusal(std::string_view name) {
+  if (name.find_first_of("\t\r\n") == std::string_view::npos) return {};
+  return "must not hold a tab or a line break: a tab-separated table cannot hold it";
 }
 
 std::string jsonString(std::string_view text) {

@@ -4,7 +4,8 @@
 // of any size streams through in constant memory.
 //
 //   tsv/csv: a header "[sheet] [pair] line north_cm east_cm [lat lon]", one row
-//            per point (the leading columns name the row's chart and pair);
+//            per point (the leading columns name the row's chart and pair;
+//            csv quotes them as RFC 4180 does);
 //   json:    {"points":[{"line":"235","north":"3.833","east":"4.1415"},...],
 //             "first":"210","end":"814"}  or  {"points":[...],"error":"..."}
 #pragma once
@@ -46,6 +47,9 @@ class PointsTable {
   bool withLatLon_;
   std::vector<std::string> keys_;
   std::vector<std::string> values_;
+  // A leading column's text as the format writes it (quoted in csv).
+  std::string field(const std::string& text) const;
+
   char delimiter_;
   std::string lineText_;
   bool firstPoint_ = true;
@@ -53,6 +57,14 @@ class PointsTable {
 
 // Degrees with 7 decimals (about 1 cm on the ground), as every GIS file writes them.
 std::string degreesText(double degrees);
+
+// A field of a csv row as RFC 4180 writes it: in quotes, its quotes doubled,
+// when it holds a comma, a quote or a line break; else as it is.
+std::string csvField(std::string_view text);
+
+// Why a sheet's or pair's name cannot be a column of the tables, or an empty
+// string: a tab-separated table has no way to quote a tab or a line break.
+std::string tableNameRefusal(std::string_view name);
 
 // Text as a JSON string, quotes included.
 std::string jsonString(std::string_view text);

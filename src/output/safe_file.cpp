@@ -10,17 +10,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #endif
 
 namespace hg::output {
@@ -81,13 +86,19 @@ bool writeAll(HANDLE file, std::string_view bytes) {
 }
 
 // A new file ".<name>.<process>-<n>" beside the target, removed again unless
-// it was moved over the target.
+// it was moved over the target. Its name is never longer than the target's
+// (or than 16 characters): a long target name is cut, between characters.
 class Temporary {
  public:
   explicit Temporary(const std::wstring& target) {
     const std::size_t slash = target.find_last_of(L"\\/:");
     const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start) + L"." +
+    const std::size_t length = target.size() - start;
+    constexpr std::size_t kAdded = 16;  // ".", ".", the process (10 digits at most), "-", n
+    std::size_t room = length > kAdded ? length - kAdded : 0;
+    // Not between the two halves of a character beyond the first 65536.
+    if (room > 0 && target[start + room] >= 0xDC00 && target[start + room] <= 0xDFFF) --room;
+    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start, room) + L"." +
                                 std::to_wstring(::GetCurrentProcessId()) + L"-";
     for (int n = 0; n < 100 && file_ == INVALID_HANDLE_VALUE; ++n) {
       path_ = prefix + std::to_wstring(n);
@@ -152,6 +163,46 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
   return {};
 }
 
+std::string fileSetRefusal(const std::string& path) {
+  if (path.empty()) return "Cannot write a file without a name";
+  const std::wstring target = widePath(path);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return cannotWrite(path, std::strerror(EISDIR));
+  }
+  const HANDLE existing = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    const bool disk = ::GetFileType(existing) == FILE_TYPE_DISK;
+    ::CloseHandle(existing);
+    if (!disk) return cannotWrite(path, "a set of files needs a path to a regular file, not a device or a pipe");
+  }
+  return {};
+}
+
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::unique_ptr<Temporary>> temporaries;
+  std::vector<std::wstring> targets;
+  for (const auto& [path, bytes] : files) {
+    if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
+    targets.push_back(widePath(path));
+    temporaries.push_back(std::make_unique<Temporary>(targets.back()));
+    Temporary& temporary = *temporaries.back();
+    if (!temporary.created() || !writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) ||
+        !temporary.close()) {
+      return cannotWrite(path, reason(::GetLastError()));
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!::MoveFileExW(temporaries[i]->path().c_str(), targets[i].c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return cannotWrite(files[i].first, reason(::GetLastError()));
+    }
+    temporaries[i]->keep();
+  }
+  return {};
+}
+
 // Windows has no file-size signal, and an interrupt (Ctrl+C) ends the process
 // at once: nothing to set up. The target then stays whole, but the temporary
 // file of an interrupted write may stay beside it.
@@ -161,10 +212,16 @@ void setUpSafeWriting() {}
 
 namespace {
 
-// The temporary file being written, for the interrupt handler: a fixed buffer,
-// since a handler may not allocate.
-char gTemporary[PATH_MAX + 1];
-std::atomic<bool> gTemporaryInUse{false};
+// The temporary files being written, for the interrupt handler: fixed
+// buffers, since a handler may not allocate. A slot is in use while its
+// first byte is not zero; a Shapefile's parts take one each.
+constexpr int kTemporarySlots = 8;
+char gTemporary[kTemporarySlots][PATH_MAX + 1];
+std::atomic<bool> gSlotTaken[kTemporarySlots];
+
+// The signals that end the process and before which a temporary file is
+// removed.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -212,30 +269,50 @@ std::string writeInPlace(const std::string& path, std::string_view bytes, bool r
   return written ? std::string() : cannotWrite(path, reason(error));
 }
 
+// The first `bytes` bytes of a UTF-8 text or fewer, cut between characters.
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+// A new file ".<name>.XXXXXX" beside the target, removed again unless it was
+// moved over the target. Its name is never longer than the target's (or than
+// 8 bytes), so that every name the folder can hold can be written: a long
+// target name is cut.
 class Temporary {
  public:
   explicit Temporary(const std::string& target) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    path_ = folder + "." + name + ".XXXXXX";
+    const std::string_view name = std::string_view(target).substr(folder.size());
+    constexpr std::size_t kAdded = 8;  // "." before, ".XXXXXX" after
+    const std::size_t room = name.size() > kAdded ? name.size() - kAdded : 0;
+    path_ = folder + "." + std::string(utf8Prefix(name, room)) + ".XXXXXX";
     if (path_.size() > PATH_MAX) {
       errno = ENAMETOOLONG;
       return;
     }
-    bool expected = false;
-    registered_ = gTemporaryInUse.compare_exchange_strong(expected, true);
+    for (int n = 0; n < kTemporarySlots && slot_ < 0; ++n) {
+      bool expected = false;
+      if (gSlotTaken[n].compare_exchange_strong(expected, true)) slot_ = n;
+    }
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     made_ = fd_ >= 0;
-    if (made_ && registered_) std::memcpy(gTemporary, path_.c_str(), path_.size() + 1);
+    if (made_ && slot_ >= 0) {
+      // The first byte last: the handler sees the whole name or none.
+      char* slot = gTemporary[slot_];
+      std::memcpy(slot + 1, path_.c_str() + 1, path_.size());
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      slot[0] = path_[0];
+    }
   }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
   ~Temporary() {
     if (fd_ >= 0) ::close(fd_);
     if (made_ && !kept_) ::unlink(path_.c_str());
-    if (registered_) {
-      gTemporary[0] = '\0';
-      gTemporaryInUse.store(false);
-    }
+    release();
   }
   bool created() const { return made_; }
   int fd() const { return fd_; }
@@ -246,78 +323,247 @@ class Temporary {
     fd_ = -1;
     return ::close(fd) == 0;
   }
-  void keep() { kept_ = true; }
+  // The file was renamed over its target: nothing to remove any more.
+  void keep() {
+    kept_ = true;
+    release();
+  }
 
  private:
+  void release() {
+    if (slot_ < 0) return;
+    gTemporary[slot_][0] = '\0';
+    gSlotTaken[slot_].store(false);
+    slot_ = -1;
+  }
+
   std::string path_;
   int fd_ = -1;
+  int slot_ = -1;
   bool made_ = false;
   bool kept_ = false;
-  bool registered_ = false;
 };
 
-// The file a path finally names: a symbolic link is followed, so that the file
-// it points to is replaced and the link stays.
-std::string finalTarget(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
+// The folder part of a path, with its final slash; "" for a bare name.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the bytes of `path` go.
+struct Target {
+  enum Kind { Replace, InPlace, Failed } kind = Replace;
+  std::string file;     // the file replaced (a symbolic link's target) or written in place
+  std::string message;  // for Failed
+  bool regular = false;  // an existing regular file
+  mode_t mode = 0;
+};
+
+// Follows a dangling symbolic link (or a chain of them) to the name it
+// finally points to, which does not exist yet.
+std::string danglingTarget(const std::string& path) {
+  std::string target = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    std::string to(PATH_MAX + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), PATH_MAX);
+    if (n <= 0) break;
+    to.resize(static_cast<std::size_t>(n));
+    target = to.front() == '/' ? to : folderOf(target) + to;
+  }
   return target;
 }
 
+Target resolve(const std::string& path) {
+  Target t;
+  t.file = path;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    t.regular = S_ISREG(existing.st_mode);
+    t.mode = existing.st_mode & 07777;
+    if (S_ISDIR(existing.st_mode)) return {Target::Failed, path, cannotWrite(path, reason(EISDIR))};
+    // /dev/stdout and /dev/fd/N lead to /proc/self/fd: an open descriptor,
+    // whatever it refers to, is written in place, as is any file that is
+    // not regular.
+    struct stat link {};
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (!S_ISREG(existing.st_mode) || path.starts_with("/proc/")) {
+      t.kind = Target::InPlace;
+      return t;
+    }
+    if (isLink) {  // the file it points to is replaced and the link stays
+      char* resolved = ::realpath(path.c_str(), nullptr);
+      if (!resolved) return {Target::Failed, path, cannotWrite(path, reason(errno))};
+      t.file = resolved;
+      std::free(resolved);
+      if (t.file.starts_with("/proc/")) t.kind = Target::InPlace;
+    }
+    return t;
+  }
+  const int error = errno;
+  if (error == ELOOP) return {Target::Failed, path, cannotWrite(path, reason(error))};
+  t.file = danglingTarget(path);
+  if (t.file != path) {
+    struct stat folder {};
+    const std::string in = folderOf(t.file);
+    if (::stat(in.empty() ? "." : in.c_str(), &folder) != 0) {
+      return {Target::Failed, path,
+              cannotWrite(path, "the folder of its link's target, " + in + ", does not exist")};
+    }
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  t.mode = 0666 & ~mask;
+  return t;
+}
+
+// The bytes of one target in its temporary file, flushed to the disk and
+// closed, ready to be renamed over the target.
+struct Staged {
+  std::string path;
+  Target target;
+  std::unique_ptr<Temporary> temporary;
+};
+
+std::string stage(const std::string& path, const Target& target, std::string_view bytes, Staged& staged) {
+  staged.path = path;
+  staged.target = target;
+  staged.temporary = std::make_unique<Temporary>(target.file);
+  Temporary& temporary = *staged.temporary;
+  if (!temporary.created()) return cannotWrite(path, reason(errno));
+  if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 ||
+      ::fchmod(temporary.fd(), target.mode) != 0) {
+    return cannotWrite(path, reason(errno));
+  }
+  if (!temporary.close()) return cannotWrite(path, reason(errno));
+  return {};
+}
+
+std::string commit(Staged& staged) {
+  if (::rename(staged.temporary->path().c_str(), staged.target.file.c_str()) != 0) {
+    return cannotWrite(staged.path, reason(errno));
+  }
+  staged.temporary->keep();
+  return {};
+}
+
+// While a set of files is renamed an interrupt is held back: the handler only
+// notes it, and it takes effect once the whole set is in place.
+std::atomic<bool> gHolding{false};
+std::atomic<int> gHeldSignal{0};
+
 void interrupted(int signal) {
-  if (gTemporary[0] != '\0') ::unlink(gTemporary);
+  if (gHolding.load()) {
+    gHeldSignal.store(signal);
+    return;
+  }
+  for (char* name : gTemporary) {
+    if (name[0] != '\0') ::unlink(name);
+  }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+
+// Holds back the interrupts while a set of files is renamed, so that the set
+// is renamed whole: blocked in this thread, and noted by the handler should
+// one reach another thread; either arrives afterwards.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kInterrupts) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    gHolding.store(true);
+  }
+  ~InterruptsHeld() {
+    gHolding.store(false);
+    if (const int signal = gHeldSignal.exchange(0)) interrupted(signal);
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  sigset_t previous_;
+};
+
+// An exclusive lock on a folder while a set of files in it is renamed: two
+// writers of the same set rename theirs one after the other, never mixed.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
 std::string writeFile(const std::string& path, std::string_view bytes) {
   ignoreFileSizeSignal();
   if (path.empty()) return "Cannot write a file without a name";
-  const std::string target = finalTarget(path);
+  const Target target = resolve(path);
+  if (target.kind == Target::Failed) return target.message;
+  if (target.kind == Target::InPlace) return writeInPlace(target.file, bytes, target.regular);
+  Staged staged;
+  if (std::string error = stage(path, target, bytes, staged); !error.empty()) return error;
+  return commit(staged);
+}
 
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return cannotWrite(path, reason(EISDIR));
-  // /dev/stdout and /dev/fd/N lead to /proc/self/fd: an open descriptor,
-  // whatever it refers to, is written in place.
-  if ((exists && !S_ISREG(existing.st_mode)) || target.starts_with("/proc/")) {
-    return writeInPlace(target, bytes, exists && S_ISREG(existing.st_mode));
+std::string fileSetRefusal(const std::string& path) {
+  if (path.empty()) return "Cannot write a file without a name";
+  const Target target = resolve(path);
+  if (target.kind == Target::Failed) return target.message;
+  // /dev/stdout names a descriptor even when it leads to a regular file.
+  const auto special = [](const std::string& p) { return p.starts_with("/dev/") || p.starts_with("/proc/"); };
+  if (target.kind == Target::InPlace || special(path) || special(target.file)) {
+    return cannotWrite(path, "a set of files needs a path to a regular file, not a device, a pipe or a descriptor");
   }
+  return {};
+}
 
-  Temporary temporary(target);
-  if (!temporary.created()) return cannotWrite(path, reason(errno));
-  mode_t mode = existing.st_mode & 07777;
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+  ignoreFileSizeSignal();
+  std::vector<Staged> staged(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& [path, bytes] = files[i];
+    if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
+    if (std::string error = stage(path, resolve(path), bytes, staged[i]); !error.empty()) return error;
   }
-  if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 ||
-      ::fchmod(temporary.fd(), mode) != 0) {
-    return cannotWrite(path, reason(errno));
+  const InterruptsHeld held;
+  std::vector<std::unique_ptr<FolderLock>> locks;
+  std::vector<std::string> folders;
+  for (const Staged& s : staged) {
+    std::string folder = folderOf(s.target.file);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
   }
-  if (!temporary.close()) return cannotWrite(path, reason(errno));
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) return cannotWrite(path, reason(errno));
-  temporary.keep();
+  std::sort(folders.begin(), folders.end());  // always locked in the same order
+  for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder));
+  for (Staged& s : staged) {
+    if (std::string error = commit(s); !error.empty()) return error;
+  }
   return {};
 }
 
 void setUpSafeWriting() {
   ignoreFileSizeSignal();
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : kInterrupts) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
       std::signal(signal, interrupted);
     }
   }
 }
-
 
 #endif
 

@@ -6,6 +6,11 @@
 // temporary file renamed over the target. On any failure the temporary file is
 // removed, the target is untouched and the message gives the system's reason.
 //
+// A symbolic link stays a link: the file it points to is written, and a
+// dangling link's target is made (or the message names its missing folder).
+// A temporary file's name is never longer than its target's (beyond 8
+// bytes), so that any name the folder can hold can be written.
+//
 // A target that is not a regular file (a terminal, /dev/null, a pipe, a
 // socket, or /dev/stdout and /dev/fd/N naming an open descriptor) cannot be
 // replaced; it is written in place instead. A pipe that nobody reads fails at
@@ -18,6 +23,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace hg::output {
 
@@ -28,10 +35,22 @@ std::string cannotWrite(std::string_view path, std::string_view reason);
 // message for the user.
 std::string writeFile(const std::string& path, std::string_view bytes);
 
+// Why `path` cannot name a set of files such as a Shapefile's (a device, a
+// pipe, a name of an open descriptor, a folder), or an empty string.
+std::string fileSetRefusal(const std::string& path);
+
+// Writes files that belong together (a Shapefile's parts), each given as its
+// path and bytes, as one: every part to its temporary file, all flushed to the
+// disk, and only then all renamed over their targets, with the interrupts held
+// back and the folder locked against another writer of the same set. On any
+// failure before the renaming no target changes. Returns an empty string, or
+// the message for the user.
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files);
+
 // Call once at start-up: a write beyond the process's file-size limit then
 // fails with its reason instead of ending the process (SIGXFSZ), and the
 // temporary file of a write in progress is removed when the process is
-// interrupted (SIGINT, SIGTERM, SIGHUP), which then ends as the signal would
+// interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT), which then ends as the signal would
 // have ended it.
 void setUpSafeWriting();
 

@@ -2,9 +2,12 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "output/gis_course.h"
 
 namespace hg::output {
 
@@ -77,9 +80,17 @@ SAHooks memoryHooks() {
 
 }  // namespace
 
+std::string_view shapefileText(std::string_view text) {
+  constexpr std::size_t kLongest = 254;
+  if (text.size() <= kLongest) return text;
+  std::size_t end = kLongest;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+  return text.substr(0, end);
+}
+
 std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
                                              const Georeference& place, const std::string& path,
-                                             std::string& failure) {
+                                             std::string& failure, const LineModel& lines) {
   const std::string base = path.ends_with(".shp") ? path.substr(0, path.size() - 4) : path;
   std::map<std::string, std::unique_ptr<MemoryFile>> files;
   tFiles = &files;
@@ -90,14 +101,20 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
   DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "UTF-8", &hooks);
   const int lineField = dbf ? DBFAddField(dbf, "line", FTInteger, 10, 0) : -1;
   const int pieceField = dbf ? DBFAddField(dbf, "piece", FTInteger, 4, 0) : -1;
-  const int pairField = dbf && chart.showsPairs() ? DBFAddField(dbf, "pair", FTString, 32, 0) : -1;
+  // The pair's field as wide as its longest name, in bytes (32 at least).
+  std::size_t pairWidth = 32;
+  for (const geometry::ChartPair& pair : chart.pairs) pairWidth = std::max(pairWidth, shapefileText(pair.name).size());
+  const int pairField =
+      dbf && chart.showsPairs() ? DBFAddField(dbf, "pair", FTString, static_cast<int>(pairWidth), 0) : -1;
   int record = 0;
   if (shp && dbf && lineField >= 0 && pieceField >= 0) {
     for (const geometry::ChartPair& pair : chart.pairs) {
       for (const geometry::DrawnLine& line : pair.lattice.lines) {
         for (std::size_t k = 0; k < line.pieces.size(); ++k) {
           std::vector<double> east, north;
-          for (const geometry::GroundPoint& p : line.pieces[k]) {
+          // The line itself, as the GeoJSON draws it: vertices on the line,
+          // no chord more than 5 cm from it.
+          for (const geometry::GroundPoint& p : gridCourse(pair.lattice, line.G, line.pieces[k], lines)) {
             east.push_back(p.Y);
             north.push_back(p.X);
           }
@@ -106,7 +123,8 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
           const bool written = shape && SHPWriteObject(shp, -1, shape) >= 0 &&
                                DBFWriteIntegerAttribute(dbf, record, lineField, static_cast<int>(line.G)) &&
                                DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1)) &&
-                               (pairField < 0 || DBFWriteStringAttribute(dbf, record, pairField, pair.name.c_str()));
+                               (pairField < 0 ||
+                                DBFWriteStringAttribute(dbf, record, pairField, std::string(shapefileText(pair.name)).c_str()));
           if (shape) SHPDestroyObject(shape);
           if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
           ++record;

@@ -61,19 +61,91 @@ for option in --geojson --pdf --svg; do
 done
 # An interrupted write leaves the old file or the whole new one, and nothing
 # else: the interruption comes at some moment of a long drawing.
-"$calc" --svg "$work/kept.svg" > /dev/null 2>&1
-cp "$work/kept.svg" "$work/kept.svg.orig"
-for delay in 0.05 0.15 0.3; do
-  "$calc" --scale=20000 --svg "$work/kept.svg" > /dev/null 2>&1 &
+ulimit -c 0  # SIGQUIT would leave a core file
+mkdir "$work/interrupted"
+"$calc" --svg "$work/interrupted/kept.svg" > /dev/null 2>&1
+cp "$work/interrupted/kept.svg" "$work/kept.svg.orig"
+for signal in TERM QUIT; do
+  for delay in 0.05 0.15 0.3; do
+    "$calc" --scale=20000 --svg "$work/interrupted/kept.svg" > /dev/null 2>&1 &
+    sleep "$delay"
+    kill -"$signal" $! 2>/dev/null
+    wait $!
+    if ! cmp -s "$work/interrupted/kept.svg" "$work/kept.svg.orig" &&
+       [ "$(tail -c 7 "$work/interrupted/kept.svg" | head -c 6)" != '</svg>' ]; then
+      echo "FAIL: a write interrupted by SIG$signal after ${delay}s left a partial file"; failures=$((failures + 1))
+    fi
+  done
+done
+leftovers=$(find "$work/interrupted" -name '.*' -type f | wc -l)
+[ "$leftovers" -eq 0 ] || { echo "FAIL: temporary files left behind"; failures=$((failures + 1)); }
+
+# A Shapefile is a set of files: a target that is no path to a regular file is
+# refused, and nothing is made beside it.
+for target in /dev/full /dev/stdout "$work/fifo"; do
+  expect 1 "--shp $target" -- "$calc" --shp "$target"
+  stderr_is "$captions"$'\n'"Cannot write $target: a set of files needs a path to a regular file, not a device, a pipe or a descriptor." \
+    "--shp $target message"
+  [ ! -e "$target.shp" ] || { echo "FAIL: --shp $target made $target.shp"; failures=$((failures + 1)); rm -f "$target".*; }
+done
+
+# A Shapefile's parts belong together: two writers of the same set, and
+# interrupts at any moment, leave one whole set, never parts of two.
+mkdir "$work/set"
+"$calc" --shp "$work/set/a.shp" > /dev/null 2>&1
+"$calc" --shp "$work/set/b.shp" --wavelength=0.2 > /dev/null 2>&1
+whole_set() {  # whole_set NAME: the parts of NAME are all a's or all b's
+  local ref
+  for ref in a b; do
+    if cmp -s "$work/set/$1.shp" "$work/set/$ref.shp" && cmp -s "$work/set/$1.shx" "$work/set/$ref.shx" &&
+       cmp -s "$work/set/$1.dbf" "$work/set/$ref.dbf"; then return 0; fi
+  done
+  return 1
+}
+for round in 1 2 3 4 5; do
+  "$calc" --shp "$work/set/shared.shp" > /dev/null 2>&1 &
+  first=$!
+  "$calc" --shp "$work/set/shared.shp" --wavelength=0.2 > /dev/null 2>&1
+  wait $first
+  whole_set shared || { echo "FAIL: two writers mixed a Shapefile (round $round)"; failures=$((failures + 1)); }
+done
+for delay in 0.05 0.1 0.2 0.3 0.4; do
+  "$calc" --shp "$work/set/shared.shp" --wavelength=0.2 > /dev/null 2>&1 &
   sleep "$delay"
   kill -TERM $! 2>/dev/null
   wait $!
-  if ! cmp -s "$work/kept.svg" "$work/kept.svg.orig" && [ "$(tail -c 7 "$work/kept.svg" | head -c 6)" != '</svg>' ]; then
-    echo "FAIL: an interrupted write after ${delay}s left a partial file"; failures=$((failures + 1))
-  fi
+  whole_set shared || { echo "FAIL: an interrupt after ${delay}s broke the Shapefile"; failures=$((failures + 1)); }
+  "$calc" --shp "$work/set/shared.shp" > /dev/null 2>&1
 done
-leftovers=$(find "$work" -name '.kept*' | wc -l)
-[ "$leftovers" -eq 0 ] || { echo "FAIL: temporary files left behind"; failures=$((failures + 1)); }
+[ "$(find "$work/set" -name '.*' -type f | wc -l)" -eq 0 ] ||
+  { echo "FAIL: temporary parts left behind"; failures=$((failures + 1)); }
+
+# A file that fails is reported and the others of the run are still written.
+expect 1 "one file of several fails" -- "$calc" --geojson "$work/missing/x.geojson" --kml "$work/others.kml" \
+  --svg "$work/others.svg"
+stderr_is "$captions"$'\n'"Cannot write $work/missing/x.geojson: No such file or directory." "the failing file's message"
+[ -s "$work/others.kml" ] && [ -s "$work/others.svg" ] ||
+  { echo "FAIL: a failing file skipped the others"; failures=$((failures + 1)); }
+
+# Any name the folder holds (255 bytes), and a dangling link's target.
+long=$(printf 'n%.0s' $(seq 251)).svg
+expect 0 "a name of 255 bytes" -- "$calc" --svg "$work/$long"
+[ -s "$work/$long" ] || { echo "FAIL: the 255-byte name was not written"; failures=$((failures + 1)); }
+ln -s made.svg "$work/dangling.svg"
+expect 0 "a dangling link" -- "$calc" --svg "$work/dangling.svg"
+[ -L "$work/dangling.svg" ] && [ -s "$work/made.svg" ] ||
+  { echo "FAIL: the dangling link was not kept or its target not written"; failures=$((failures + 1)); }
+
+# A module that cannot be loaded says so for every sheet of a batch: exit 1.
+mkdir "$work/alone"
+cp "$calc" "$work/alone/hypergrid-calc"
+sheet='{"sheet": {"north": "5600000", "south": "5530000", "west": "4300000", "east": "4400000", "scale": "100000"},
+        "master": {"x": "5470000", "y": "4280000"}, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18"}]}'
+echo "[$sheet, $sheet]" > "$work/two.json"
+expect 1 "a batch without its drawing module" -- "$work/alone/hypergrid-calc" --chart "$work/two.json" --svg "$work/m-{n}.svg"
+if [ "$(grep -c '^sheet[12]: Cannot load the module hypergrid-drawing.so' "$work/err")" -ne 2 ]; then
+  echo "FAIL: not every sheet reported the missing module:"; sed 's/^/  /' "$work/err"; failures=$((failures + 1))
+fi
 
 # Hostile chart files and texts end in their message and status, never in an
 # abort, and a sheet's name never moves its file out of the pattern's folder.

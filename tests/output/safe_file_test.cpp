@@ -83,6 +83,82 @@ TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "kept.pdf"}));
 }
 
+TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
+  ASSERT_EQ(::mkdir(path("real").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("real/made.svg", path("dangling.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("dangling.svg", path("chain.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("loop-b", path("loop-a").c_str()), 0);
+  ASSERT_EQ(::symlink("loop-a", path("loop-b").c_str()), 0);
+  ASSERT_EQ(::symlink("gone/x.svg", path("nowhere.svg").c_str()), 0);
+  // 255 bytes, the most a name may hold, in two-byte letters and ASCII.
+  std::string cyrillic;
+  while (cyrillic.size() < 250) cyrillic += "ж";
+  struct Case {
+    std::string target, written, message;  // written: the file that then holds the bytes
+  };
+  const Case cases[] = {
+      {path(std::string(255, 'n')), path(std::string(255, 'n')), ""},
+      {path(cyrillic + "a.svg"), path(cyrillic + "a.svg"), ""},
+      {path("a"), path("a"), ""},
+      {path("chain.svg"), path("real/made.svg"), ""},
+      {path("loop-a"), "", "Cannot write " + path("loop-a") + ": Too many levels of symbolic links"},
+      {path("nowhere.svg"), "",
+       "Cannot write " + path("nowhere.svg") + ": the folder of its link's target, " + path("gone/") +
+           ", does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writeFile(c.target, "bytes"), c.message) << c.target.size();
+    if (!c.written.empty()) {
+      EXPECT_EQ(readAll(c.written), "bytes");
+    }
+  }
+  for (const char* link : {"dangling.svg", "chain.svg", "loop-a", "nowhere.svg"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " stays a link";
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "chain.svg", "dangling.svg", "loop-a", "loop-b",
+                                               std::string(255, 'n'), "nowhere.svg", "real",
+                                               cyrillic + "a.svg"}));
+}
+
+TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
+  const std::vector<std::pair<std::string, std::string>> old = {
+      {path("lines.shp"), "old shp"}, {path("lines.shx"), "old shx"}, {path("lines.dbf"), "old dbf"}};
+  ASSERT_EQ(writeFileSet(old), "");
+  ASSERT_EQ(::mkdir(path("lines.prj").c_str(), 0755), 0);  // one part cannot be written
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(writeFileSet({{path("lines.shp"), "new shp"}, {path("lines.shx"), "new shx"},
+                          {path("lines.prj"), "new prj"}, {path("lines.dbf"), "new dbf"}}),
+            "Cannot write " + path("lines.prj") + ": Is a directory");
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  ASSERT_EQ(::rmdir(path("lines.prj").c_str()), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
+
+  // A set needs paths to regular files.
+  const std::string refused = ": a set of files needs a path to a regular file, not a device, a pipe or a descriptor";
+  for (const std::string& target : {std::string("/dev/full"), std::string("/dev/stdout"), path("fifo")}) {
+    EXPECT_EQ(fileSetRefusal(target), "Cannot write " + target + refused);
+  }
+  EXPECT_EQ(fileSetRefusal(path("lines.shp")), "");
+  EXPECT_EQ(fileSetRefusal(path("new.shp")), "");
+
+  // A part that fails as it is written (the file-size limit) keeps the old set.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = writeFileSet(
+        {{path("lines.shp"), "new shp"}, {path("lines.dbf"), std::string(100000, 'n')}, {path("lines.shx"), "new shx"}});
+    ::_exit(error == "Cannot write " + path("lines.dbf") + ": File too large" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
+}
+
 TEST_F(SafeFile, FileSizeLimitKeepsTheOldFile) {
   const std::string kept = path("kept.pdf");
   const std::string old(4000, 'o');

@@ -84,8 +84,22 @@ int main() {
   // A device is written in place.
   check(writeFile("NUL", "discarded") == "", "NUL is written in place");
 
+  // Any name the folder holds: 255 characters.
+  const std::string longest(251, 'n');
+  check(writeFile(longest + ".svg", "long") == "" && readAll(longest + ".svg") == "long", "a name of 255 characters");
+
+  // A set of files, written as one; a device cannot hold one.
+  check(hg::output::writeFileSet({{"lines.shp", "shp"}, {"lines.dbf", "dbf"}}) == "" &&
+            readAll("lines.shp") == "shp" && readAll("lines.dbf") == "dbf",
+        "a set of files is written");
+  check(hg::output::fileSetRefusal("NUL").starts_with("Cannot write NUL: a set of files needs a path to a regular file"),
+        "a device is refused for a set of files");
+  check(hg::output::writeFileSet({{"lines.shp", "new"}, {"sub", "x"}}) == "Cannot write sub: Is a directory" &&
+            readAll("lines.shp") == "shp",
+        "a set with a part that cannot be written leaves the old set");
+
   const std::vector<std::wstring> left = names();
-  check(left.size() == 3, "nothing but the written files is left: " + std::to_string(left.size()) + " names");
+  check(left.size() == 6, "nothing but the written files is left: " + std::to_string(left.size()) + " names");
   for (const std::wstring& name : left) check(name[0] != L'.', "a temporary file is left behind");
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,22 @@
+#include "output/number_text.h"
+
+#include <charconv>
+
+namespace hg::output {
+
+std::string fixedText(double value, int decimals) {
+  // 309 digits before the point at most, the decimals, a sign and the point.
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return {};
+  return std::string(text, end);
+}
+
+std::string shortestText(double value) {
+  char text[40];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) return {};
+  return std::string(text, end);
+}
+
+}  // namespace hg::output

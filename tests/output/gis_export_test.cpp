@@ -1,0 +1,139 @@
+// The GIS files on the real sheet's place: lines cut at the antimeridian as
+// RFC 7946 asks, the transformation beside the CRS, and Shapefile names of any
+// length as GDAL reads them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "geodesy/place.h"
+#include "grid/fake_window.h"
+#include "output/exports.h"
+#include "output/geojson.h"
+#include "output/kml.h"
+#include "output/shapefile.h"
+
+namespace hg::output {
+namespace {
+
+// A sheet in zone 30 over Chukotka, which the antimeridian (177° + 3°) crosses
+// at about Y 30 638 000; the stations north and south of it, so that the lines
+// run east–west across the meridian.
+const std::array<std::string, 10> kChukotka = {"7330000", "7260000", "30600000", "30700000", "100000",
+                                               "7100000", "30650000", "7500000", "30660000", "0.18"};
+
+struct Sheet {
+  geometry::Lattice lattice;
+  std::unique_ptr<geodesy::SheetPlace> place;
+  explicit Sheet(const std::array<std::string, 10>& entries) : lattice(grid::testing::latticeOf(entries)) {
+    lattice.entries = entries;
+    std::string error;
+    place = geodesy::placeSheet("", lattice.values, "--crs", error);
+    EXPECT_TRUE(place) << error;
+  }
+};
+
+// The parts of a course: a LineString's one, a MultiLineString's several.
+std::vector<nlohmann::json> partsOf(const nlohmann::json& geometry) {
+  if (geometry["type"] == "LineString") return {geometry["coordinates"]};
+  EXPECT_EQ(geometry["type"], "MultiLineString");
+  return {geometry["coordinates"].begin(), geometry["coordinates"].end()};
+}
+
+TEST(Antimeridian, CoursesAreCutThereWithTheCutPointOnTheLine) {
+  const Sheet sheet(kChukotka);
+  ASSERT_TRUE(sheet.place);
+  const grid::RunValues& v = sheet.lattice.values;
+  const auto doc = nlohmann::json::parse(geoJson(geometry::singlePair(sheet.lattice), *sheet.place));
+  std::size_t cuts = 0;
+  for (const auto& feature : doc["features"]) {
+    const std::vector<nlohmann::json> parts = partsOf(feature["geometry"]);
+    const grid::Single G = feature["properties"]["line"].get<float>();
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const auto& c = parts[k];
+      for (std::size_t i = 1; i < c.size(); ++i) {
+        EXPECT_LE(std::abs(double(c[i][0]) - double(c[i - 1][0])), 180) << "a segment jumps across the Earth";
+      }
+      if (k == 0) continue;
+      // The previous part ends where this one starts, at ±180 on the line.
+      const auto& end = parts[k - 1].back();
+      const auto& start = c.front();
+      EXPECT_EQ(std::abs(double(end[0])), 180);
+      EXPECT_EQ(double(start[0]), -double(end[0]));
+      EXPECT_EQ(double(start[1]), double(end[1]));
+      const geometry::GroundPoint cut = sheet.place->fromWgs84({double(end[1]), double(end[0])});
+      EXPECT_LT(std::abs(geometry::distanceToLine(v, G, cut)), 0.02);
+      ++cuts;
+    }
+  }
+  EXPECT_GT(cuts, 10u);
+
+  // KML likewise: a placemark of several lines, none jumping across.
+  const std::string text = kml(geometry::singlePair(sheet.lattice), *sheet.place);
+  EXPECT_NE(text.find("<MultiGeometry><LineString>"), std::string::npos);
+  const std::regex coordinates("<coordinates>([^<]*)</coordinates>");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), coordinates); it != std::sregex_iterator(); ++it) {
+    std::istringstream points((*it)[1].str());
+    double previous = NAN, lon = 0, lat = 0, height = 0;
+    char comma = 0;
+    while (points >> lon >> comma >> lat >> comma >> height) {
+      if (!std::isnan(previous)) {
+        EXPECT_LE(std::abs(lon - previous), 180);
+      }
+      previous = lon;
+    }
+  }
+}
+
+TEST(GisProperties, TheTransformationBesideTheCrs) {
+  const Sheet sheet(grid::testing::kDefaultEntries);
+  ASSERT_TRUE(sheet.place);
+  const auto doc = nlohmann::json::parse(geoJson(geometry::singlePair(sheet.lattice), *sheet.place));
+  for (const auto& feature : doc["features"]) {
+    const auto& p = feature["properties"];
+    EXPECT_EQ(p["crs"], "EPSG:3334");
+    EXPECT_EQ(p["transformation"], sheet.place->transformation());
+    const std::optional<double> accuracy = sheet.place->accuracyMetres();
+    if (accuracy) {
+      EXPECT_EQ(p["accuracy_m"].get<double>(), *accuracy);
+    } else {
+      EXPECT_TRUE(p["accuracy_m"].is_null());
+    }
+  }
+  const std::string text = kml(geometry::singlePair(sheet.lattice), *sheet.place);
+  EXPECT_NE(text.find("; transformation " + sheet.place->transformation() + "; accuracy_m "), std::string::npos);
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST(Shapefile, GdalReadsNamesLongerThanTheOldFieldWhole) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  const Sheet sheet(grid::testing::kDefaultEntries);
+  ASSERT_TRUE(sheet.place);
+  std::string longName;
+  while (longName.size() < 300) longName += "Щ";
+  geometry::Chart chart;
+  chart.pairs.push_back({longName, "#d01c1c", sheet.lattice});
+  chart.pairs.push_back({"ВЩ2 — the second slave, named at length", "#1a8f2e", sheet.lattice});
+  const std::string path = ::testing::TempDir() + "long-names.shp";
+  ASSERT_EQ(exportFile(FileKind::Shapefile, chart, path, ExportTools{nullptr, sheet.place.get(), {}}), "");
+  const std::string info = commandOutput("ogrinfo -al -q " + path);
+  EXPECT_NE(info.find("pair (String) = " + std::string(shapefileText(longName)) + "\n"), std::string::npos)
+      << info.substr(0, 2000);
+  EXPECT_NE(info.find("pair (String) = ВЩ2 — the second slave, named at length\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hg::output
