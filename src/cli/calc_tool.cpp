@@ -1,6 +1,7 @@
 #include "cli/calc_tool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,7 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
   }
 
   const grid::RunValues& values() const { return values_; }
+  const output::Georeference* place() const { return known_; }
   std::unique_ptr<output::Georeference> takePlace() { return std::move(place_); }
   geometry::Lattice takeLattice() {
     geometry::Lattice lattice = recorder_.take();
@@ -177,6 +179,43 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// What the user must know about the sheet's place (a ballpark way to WGS 84
+// where WGS 84 is shown, a centre outside the CRS's area of use, entries in
+// another zone), each on a line starting "Warning:". The run goes on.
+void warnAboutPlace(const geodesy::Module* geodesy, const output::Georeference* place, const CalcOptions& options,
+                    std::ostream& err, const std::string& sheet = {}) {
+  if (!geodesy || !place) return;
+  const bool wgs84 = options.latLon || !options.geojson.empty() || !options.kml.empty();
+  for (const std::string& warning : geodesy->warnings(*place, wgs84)) {
+    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << numeric::shownMessage(warning) << '\n';
+  }
+}
+
+// A number for --crs-info: the shortest form that reads back, or fixed
+// decimals; locale-free.
+std::string infoNumber(double value, int decimals = -1) {
+  char text[64];
+  const auto result = decimals < 0 ? std::to_chars(text, text + sizeof text, value)
+                                   : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
+// A name for a --crs-info line: no tab, line break or other control character.
+std::string infoField(const std::string& text) {
+  std::string field;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      field += "\uFFFD";
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}
+
+// --crs-info: the sheet's CRS and its zone's others, for the entries' sheet.
+int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err);
+
 // Loads what the sheet's place needs; a named CRS is checked before any run:
 // one PROJ does not know is a usage error. Returns the exit status to end
 // with, or -1 to go on.
@@ -184,7 +223,7 @@ int prepareGeodesy(const CalcOptions& options, const std::vector<std::string>& n
                    const geodesy::Module*& geodesy, std::ostream& err) {
   bool named = false;
   for (const std::string& crs : namedCrs) named = named || !crs.empty();
-  if (!options.place() && !named) return -1;
+  if (!options.place() && !options.crsInfo && !named) return -1;
   std::string error;
   if (!(geodesy = loadGeodesy(error))) {
     err << error << '\n';
@@ -197,7 +236,7 @@ int prepareGeodesy(const CalcOptions& options, const std::vector<std::string>& n
       return 2;
     }
   }
-  if (!options.place()) geodesy = nullptr;  // checked, but nothing needs the place
+  if (!options.place() && !options.crsInfo) geodesy = nullptr;  // checked, but nothing needs the place
   return -1;
 }
 
@@ -213,6 +252,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
   try {
     grid::GridCalculation().run(window, &window);
     place = window.takePlace();
+    warnAboutPlace(&geodesy, place.get(), options, err);
     run = geodesy.trueRun(options.entries, *place, options.compare);
   } catch (const std::exception& failure) {
     const std::string message = numeric::shownMessage(failure.what());
@@ -257,6 +297,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
 int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) {
   const geodesy::Module* geodesy = nullptr;
   if (const int status = prepareGeodesy(options, {options.crs}, geodesy, err); status >= 0) return status;
+  if (options.crsInfo) return runCrsInfo(options, out, err);
   if (options.ellipsoid || options.compare) return runTrue(options, *geodesy, out, err);
 
   output::PointsTable table(out, options.format, options.latLon);
@@ -270,6 +311,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     err << message << '\n';
     return 1;
   }
+  warnAboutPlace(geodesy, window.place(), options, err);
   table.finish(window.values().Gmin, window.values().Gmax);
   if (!outputWritten(out, err)) return 1;
   if (options.format != output::TableFormat::Json) {  // json carries them itself
@@ -367,7 +409,10 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
         failure = pair + ": " + numeric::shownMessage(e.what());
         break;
       }
-      if (s == 0) place = window.takePlace();
+      if (s == 0) {
+        place = window.takePlace();
+        warnAboutPlace(geodesy, place.get(), options, err, batch ? sheet : std::string());
+      }
       last = window.values();
       chart.pairs.push_back({pair, input.slaves[s].colour.empty() ? geometry::pairColour(s) : input.slaves[s].colour,
                              window.takeLattice()});
@@ -388,6 +433,53 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   table.finish(last.Gmin, last.Gmax);
   if (!outputWritten(out, err)) return 1;
   return status;
+}
+
+int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  const geodesy::Module* geodesy = nullptr;
+  std::string error;
+  if (!(geodesy = loadGeodesy(error))) {
+    err << error << '\n';
+    return 1;
+  }
+  // The run derives the sheet's edges from the entries, with the same failures.
+  std::ostream nowhere(nullptr);
+  output::PointsTable table(nowhere, options.format);
+  ToolWindow window(options.entries, table, false, false, nullptr, options.crs);
+  try {
+    grid::GridCalculation().run(window, &window);
+  } catch (const std::exception& failure) {
+    err << numeric::shownMessage(failure.what()) << '\n';
+    return 1;
+  }
+  const std::vector<geodesy::CrsChoice> choices = geodesy->crsChoices(options.crs, window.values(), "--crs", error);
+  if (choices.empty()) {
+    err << numeric::shownMessage(error) << '\n';
+    return 1;
+  }
+  if (options.format == output::TableFormat::Json) {
+    out << "[";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const geodesy::CrsChoice& c = choices[i];
+      out << (i ? ",\n " : "") << "{\"role\":" << (c.chosen ? "\"chosen\"" : "\"other\"")
+          << ",\"crs\":" << output::jsonString(c.identifier) << ",\"name\":" << output::jsonString(c.name)
+          << ",\"transformation\":" << output::jsonString(c.transformation)
+          << ",\"accuracy_m\":" << (c.accuracy ? infoNumber(*c.accuracy) : "null")
+          << ",\"ballpark\":" << (c.ballpark ? "true" : "false")
+          << ",\"area_holds_sheet\":" << (c.areaHoldsSheet ? "true" : "false")
+          << ",\"offset_m\":" << infoNumber(c.offset, 1) << "}";
+    }
+    out << "]\n";
+  } else {
+    out << "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\n";
+    for (const geodesy::CrsChoice& c : choices) {
+      out << (c.chosen ? "chosen" : "other") << '\t' << infoField(c.identifier) << '\t' << infoField(c.name) << '\t'
+          << infoField(c.transformation) << '\t' << (c.accuracy ? infoNumber(*c.accuracy) : "unknown") << '\t'
+          << (c.ballpark ? "yes" : "no") << '\t' << (c.areaHoldsSheet ? "yes" : "no") << '\t'
+          << infoNumber(c.offset, 1) << '\n';
+    }
+  }
+  return outputWritten(out, err) ? 0 : 1;
 }
 
 }  // namespace

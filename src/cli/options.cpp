@@ -82,6 +82,12 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
       ->type_name("TEXT");
   app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
+  app.add_flag("--crs-info", options.crsInfo,
+               "print the sheet's CRS and the other CRSs of its zone instead of the points, one per "
+               "line: role (chosen or other), crs, name, transformation to WGS 84, accuracy_m "
+               "(or unknown), ballpark (yes or no), whether its area of use holds the sheet, and "
+               "offset_m, how far from the chosen CRS it puts the sheet's centre; with --format "
+               "json as a JSON list");
   CLI::Option* pdf =
       app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
           ->type_name("FILE");
@@ -147,6 +153,11 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
            "take the entries of one pair\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (options.crsInfo && !options.chart.empty()) {
+    err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";
     status = 2;
     return std::nullopt;
   }

@@ -443,11 +443,11 @@ Horizontal horizontalPart(Context& context, Pj object, const std::string& shown)
                  ", not a projected one: the sheet's grid needs a projected system.");
 }
 
-// PROJ's operations from `source` to `target`. With an area of interest only those whose
-// area of use holds the whole area count, so that one operation serves every point of the
-// sheet. Nothing is downloaded: operations needing data that is not installed are left out.
+// PROJ's operations from `source` to `target`. With an area of interest, those whose area
+// of use holds the whole area (`whole`) or meets it. Nothing is downloaded: operations
+// needing data that is not installed are left out.
 std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
-                           const LonLatBox* area, const std::string& what) {
+                           const LonLatBox* area, const std::string& what, bool whole = true) {
   PJ_CONTEXT* const ctx = context.get();
   context.clearMessages();
   std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
@@ -459,7 +459,8 @@ std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
     proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south,
                                                         area->east, area->north);
     proj_operation_factory_context_set_spatial_criterion(
-        ctx, factory.get(), PROJ_SPATIAL_CRITERION_STRICT_CONTAINMENT);
+        ctx, factory.get(),
+        whole ? PROJ_SPATIAL_CRITERION_STRICT_CONTAINMENT : PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
   }
   std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
       proj_create_operations(ctx, source, target, factory.get()));
@@ -492,6 +493,7 @@ struct Transformation {
   bool ballpark = false;
   std::optional<double> accuracy;  // metres; empty when unknown
   double area = 0.0;               // of its area of use, square degrees; huge when unknown
+  bool holdsSheet = true;          // its area of use holds the whole sheet
 };
 
 Transformation weighed(Context& context, Pj operation) {
@@ -522,14 +524,27 @@ bool better(const Transformation& a, const Transformation& b) {
   return key(a) < key(b);
 }
 
-// The best transformation from `source` to WGS 84 over the sheet's area; of equals, the one
-// PROJ lists first.
+// The best transformation from `source` to WGS 84 for the sheet's area; of equals, the one
+// PROJ lists first. Those made for an area holding the whole sheet come first; when they
+// are only ballparks, a real one made for an area that meets the sheet serves better, but
+// it must be said (holdsSheet false).
 Transformation bestTransformation(Context& context, const PJ* source, const PJ* wgs84,
                                   const LonLatBox& area, const std::string& what) {
-  std::vector<Transformation> found;
-  for (Pj& operation : operations(context, source, wgs84, &area, what))
-    found.push_back(weighed(context, std::move(operation)));
-  return std::move(*std::min_element(found.begin(), found.end(), better));
+  const auto best = [&](bool whole) {
+    std::vector<Transformation> found;
+    for (Pj& operation : operations(context, source, wgs84, &area, what, whole))
+      found.push_back(weighed(context, std::move(operation)));
+    return std::move(*std::min_element(found.begin(), found.end(), better));
+  };
+  Transformation chosen = best(true);
+  if (chosen.ballpark) {
+    Transformation partial = best(false);
+    if (!partial.ballpark) {
+      partial.holdsSheet = false;
+      return partial;
+    }
+  }
+  return chosen;
 }
 
 // The operation in longitude-first, easting-first order whatever the systems' own order.
@@ -777,6 +792,7 @@ struct SheetCrs::Impl {
   std::optional<double> accuracy;
   bool ballpark = false;
   double transformationArea = 0.0;
+  bool transformationHoldsSheet = true;
   bool areaHoldsSheet = true;
   bool areaHoldsCentre = true;
   std::optional<int> zone;
@@ -800,6 +816,7 @@ struct SheetCrs::Impl {
     copy->accuracy = accuracy;
     copy->ballpark = ballpark;
     copy->transformationArea = transformationArea;
+    copy->transformationHoldsSheet = transformationHoldsSheet;
     copy->areaHoldsSheet = areaHoldsSheet;
     copy->areaHoldsCentre = areaHoldsCentre;
     copy->zone = zone;
@@ -859,6 +876,7 @@ SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
   m.accuracy = best.accuracy;
   m.ballpark = best.ballpark || !best.accuracy;
   m.transformationArea = best.area;
+  m.transformationHoldsSheet = best.holdsSheet;
   m.toWgs84 = normalized(context, best.operation.get(), what);
 
   if (m.area) {
@@ -897,7 +915,7 @@ std::string fallbackName(int zone) {
 // real transformation serves it; 1 its area holds the sheet's centre; 2 the zone's
 // "Pulkovo 1942" system, the last resort; 3 none of these.
 int tier(const SheetCrs& crs, int zone) {
-  if (crs.areaHoldsSheet() && !crs.ballpark()) return 0;
+  if (crs.areaHoldsSheet() && !crs.ballpark() && crs.transformationHoldsSheet()) return 0;
   if (crs.areaHoldsCentre() && crs.areaOfUse()) return 1;
   return crs.name() == fallbackName(zone) ? 2 : 3;
 }
@@ -1000,6 +1018,7 @@ const LonLatBox& SheetCrs::sheetArea() const { return impl_->sheetArea; }
 const std::string& SheetCrs::transformationName() const { return impl_->transformationName; }
 std::optional<double> SheetCrs::transformationAccuracy() const { return impl_->accuracy; }
 bool SheetCrs::ballpark() const { return impl_->ballpark; }
+bool SheetCrs::transformationHoldsSheet() const { return impl_->transformationHoldsSheet; }
 std::optional<int> SheetCrs::zone() const { return impl_->zone; }
 bool SheetCrs::areaHoldsSheet() const { return impl_->areaHoldsSheet; }
 bool SheetCrs::areaHoldsCentre() const { return impl_->areaHoldsCentre; }

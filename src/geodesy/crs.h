@@ -74,7 +74,8 @@ struct Ellipsoid {
 
 // One sheet's coordinate reference system together with its best transformation to WGS 84
 // for the sheet: of PROJ's transformations whose area of use holds the whole sheet, a real
-// one before a ballpark, then the most accurate, then the one made for the smaller area.
+// one before a ballpark, then the most accurate, then the one made for the smaller area;
+// when those are all ballparks, the best real one whose area meets the sheet, if any.
 // That one transformation is used for every point, so all points of a sheet are converted
 // consistently. Nothing is downloaded: only operations whose data is installed are
 // considered. PROJ reads only regular files from its own folders.
@@ -140,6 +141,9 @@ class SheetCrs {
   // of up to some hundred metres) or of unknown accuracy: whatever is shown in WGS 84
   // must say so.
   bool ballpark() const;
+  // Whether the transformation's area of use holds the whole sheet. A real transformation
+  // made for an area that only meets the sheet is taken before a ballpark.
+  bool transformationHoldsSheet() const;
   // Whether the system's area of use holds the whole sheet, and the sheet's centre; true
   // when the system states no area of use.
   bool areaHoldsSheet() const;

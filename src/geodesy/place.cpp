@@ -50,8 +50,8 @@ std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v
     if (std::isfinite(station.easting) && zoneOf(station.easting) != zone)
       notes.push_back("the easting of " + std::string(station.entry) + ", Y " +
                       metres(station.easting) + ", carries zone " +
-                      std::to_string(zoneOf(station.easting)) + ", not the sheet's zone " +
-                      std::to_string(zone) + " of " + crsShown(crs));
+                      std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
+                      crsShown(crs) + ", is that of zone " + std::to_string(zone));
   }
   return notes;
 }
@@ -61,7 +61,8 @@ std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& 
   if (!crs.areaHoldsCentre())
     notes.push_back("the sheet's centre (X " + metres(double(v.Xn + v.Xs) / 2) + ", Y " +
                     metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " +
-                    crsShown(crs) + ": " + crs.areaOfUseText());
+                    crsShown(crs) + ", " + crs.areaOfUseText() +
+                    ": check that this is the CRS of the map in hand");
   for (std::string& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
   return notes;
 }
@@ -87,6 +88,10 @@ std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
                   crs_.transformationName() +
                   "\", a ballpark or a transformation of unknown accuracy: they may be off by "
                   "up to some hundred metres");
+  else if (wgs84 && !crs_.transformationHoldsSheet())
+    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" +
+                  crs_.transformationName() +
+                  "\", made for an area that does not hold the whole sheet");
   return all;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geodesy/crs.h"
+#include "geodesy/module.h"
 #include "grid/calculation.h"
 #include "output/georeference.h"
 
@@ -59,17 +60,8 @@ std::string crsRefusal(const std::string& text, const SheetEdges& sheet);
 std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
                                        const std::string& optionName, std::string& error);
 
-// The sheet's CRS (named, or the default) and the other systems of its zone, as shown to
-// let the user pick the datum of the map in hand.
-struct CrsChoice {
-  std::string identifier, name, transformation;
-  std::optional<double> accuracy;  // metres; empty when unknown
-  bool ballpark = false;
-  bool areaHoldsSheet = false;
-  bool chosen = false;
-  double offset = 0.0;  // metres between where it and the chosen CRS put the sheet's centre
-};
-// The chosen CRS first, then the zone's others, best first. Nothing, with `error` set,
+// The sheet's CRS (named, or the default) first, then the other systems of its zone, best
+// first. Nothing, with `error` set,
 // when the sheet has no place.
 std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
                                   const std::string& optionName, std::string& error);
