@@ -84,14 +84,11 @@ std::string plainReason(std::string message) {
   return message;
 }
 
-// The files PROJ may open: only regular files within its own resource folders (its search
-// paths and the folder of its database), read only. A CRS text can name any file
-// ("+init=/some/file:x", "+nadgrids=/some/file", grids in a pipeline); a text from someone
-// else must not make PROJ read a file outside its folders, nor wait for ever on a FIFO or
-// a device. A refused file is one PROJ cannot find, and PROJ says so.
-class FileGuard {
- public:
-  explicit FileGuard(PJ_CONTEXT* context) {
+// PROJ's resource folders, with every link resolved: its search paths and the folder of
+// its database. Found once: they do not change while the program runs, and PROJ's own
+// listing of them may not be read from two threads at once.
+const std::vector<std::filesystem::path>& resourceFolders(PJ_CONTEXT* context) {
+  static const std::vector<std::filesystem::path> folders = [context] {
 #ifdef _WIN32
     constexpr char separator = ';';
 #else
@@ -100,6 +97,7 @@ class FileGuard {
     std::string paths = proj_info().searchpath != nullptr ? proj_info().searchpath : "";
     if (const char* database = proj_context_get_database_path(context); database != nullptr)
       paths += separator + std::filesystem::path(database).parent_path().string();
+    std::vector<std::filesystem::path> found;
     std::size_t start = 0;
     while (start <= paths.size()) {
       std::size_t end = paths.find(separator, start);
@@ -107,11 +105,23 @@ class FileGuard {
       if (end > start) {
         std::error_code error;
         const auto folder = std::filesystem::canonical(paths.substr(start, end - start), error);
-        if (!error) folders_.push_back(folder);
+        if (!error) found.push_back(folder);
       }
       start = end + 1;
     }
-  }
+    return found;
+  }();
+  return folders;
+}
+
+// The files PROJ may open: only regular files within its own resource folders, read only.
+// A CRS text can name any file ("+init=/some/file:x", "+nadgrids=/some/file", grids in a
+// pipeline); a text from someone else must not make PROJ read a file outside its folders,
+// nor wait for ever on a FIFO or a device. A refused file is one PROJ cannot find, and
+// PROJ says so.
+class FileGuard {
+ public:
+  explicit FileGuard(PJ_CONTEXT* context) : folders_(resourceFolders(context)) {}
 
   // Hands PROJ the guarded file routines.
   void install(PJ_CONTEXT* context) {
@@ -230,7 +240,7 @@ class FileGuard {
   static int refuse(PJ_CONTEXT*, const char*, void*) { return 0; }
   static int refuseRename(PJ_CONTEXT*, const char*, const char*, void*) { return 0; }
 
-  std::vector<std::filesystem::path> folders_;
+  const std::vector<std::filesystem::path>& folders_;
 };
 
 // A PROJ context of our own: no network, files only from PROJ's own folders (FileGuard),
