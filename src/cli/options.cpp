@@ -79,7 +79,9 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       ->capture_default_str();
   app.add_option("--crs", options.crs,
                  "the sheet's coordinate reference: EPSG:NNNN, a PROJ string or WKT of a projected "
-                 "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
+                 "CRS in metres, at most 64 KiB; by default, of the Pulkovo 1942 Gauss-Kruger CRSs of "
+                 "the easting's zone, the one with the most accurate transformation to WGS 84 over "
+                 "the sheet (see --crs-info)")
       ->type_name("TEXT");
   app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
   app.add_flag("--crs-info", options.crsInfo,

@@ -478,15 +478,36 @@ std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
     throw CrsError("PROJ found no " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
   const int count = proj_list_get_count(list.get());
   std::vector<Pj> usable;
+  std::vector<std::string> missing;  // the grids of those that cannot be used
   for (int i = 0; i < count; ++i) {
     Pj operation(proj_list_get(ctx, list.get(), i));
-    if (operation != nullptr && proj_coordoperation_is_instantiable(ctx, operation.get()) != 0)
+    if (operation == nullptr) continue;
+    if (proj_coordoperation_is_instantiable(ctx, operation.get()) != 0) {
       usable.push_back(std::move(operation));
+      continue;
+    }
+    const int grids = proj_coordoperation_get_grid_used_count(ctx, operation.get());
+    for (int g = 0; g < grids; ++g) {
+      const char* name = nullptr;
+      int available = 0;
+      if (proj_coordoperation_get_grid_used(ctx, operation.get(), g, &name, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, &available) != 0 &&
+          name != nullptr && available == 0 &&
+          std::find(missing.begin(), missing.end(), name) == missing.end())
+        missing.push_back(name);
+    }
   }
-  if (usable.empty())
-    throw CrsError(count == 0 ? "PROJ knows no " + what + "."
-                              : "PROJ knows " + std::to_string(count) + " candidates for " + what +
-                                    ", but none can be used without data that is not installed.");
+  if (usable.empty()) {
+    if (count == 0) throw CrsError("PROJ knows no " + what + ".");
+    std::string grids;
+    for (const std::string& name : missing)
+      grids += std::string(grids.empty() ? "" : ", ") + "\"" + name + "\"";
+    throw CrsError("PROJ knows " + std::to_string(count) + " candidates for " + what +
+                   ", but none can be used without data that is not installed" +
+                   (grids.empty() ? std::string()
+                                  : ": " + grids + " is not a regular file in PROJ's own folders") +
+                   ".");
+  }
   return usable;
 }
 

@@ -64,31 +64,36 @@ TEST(HostileCrsTexts, FilesOutsideProjsFoldersAreNeverOpened) {
 
   // Each is refused, as a text or as the CRS of the sheet. A vertical grid is not needed
   // for the sheet's plane and is left unread.
-  const std::string texts[] = {
-      "+init=" + fifo + ":gk4",
-      tmerc + " +nadgrids=" + fifo,
-      tmerc + " +nadgrids=/dev/zero",
-      "+init=" + init + ":gk4",
-      tmerc + " +nadgrids=" + init,
-      "+proj=pipeline +step +proj=hgridshift +grids=" + fifo,
-      R"(BOUNDCRS[SOURCECRS[PROJCRS["GK4",BASEGEOGCRS["Pulkovo 1942",DATUM["Pulkovo 1942",)"
-      R"(ELLIPSOID["Krassowsky 1940",6378245,298.3]]],CONVERSION["GK4",METHOD["Transverse Mercator"],)"
-      R"(PARAMETER["Longitude of natural origin",21],PARAMETER["False easting",4500000]],)"
-      R"(CS[Cartesian,2],AXIS["x",north],AXIS["y",east],LENGTHUNIT["metre",1]]],)"
-      R"(TARGETCRS[GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",)"
-      R"(ELLIPSOID["WGS 84",6378137,298.257223563]],CS[ellipsoidal,2],AXIS["lat",north],)"
-      R"(AXIS["lon",east],ANGLEUNIT["degree",0.0174532925199433]]],)"
-      R"(ABRIDGEDTRANSFORMATION["grid",METHOD["NTv2"],PARAMETERFILE["Latitude and longitude difference file",")" +
-          fifo + R"("]]])",
+  struct Case {
+    std::string text, file;
+  };
+  const Case cases[] = {
+      {"+init=" + fifo + ":gk4", fifo},
+      {tmerc + " +nadgrids=" + fifo, fifo},
+      {tmerc + " +nadgrids=/dev/zero", "/dev/zero"},
+      {"+init=" + init + ":gk4", init},
+      {tmerc + " +nadgrids=" + init, init},
+      {"+proj=pipeline +step +proj=hgridshift +grids=" + fifo, ""},
+      {R"(BOUNDCRS[SOURCECRS[PROJCRS["GK4",BASEGEOGCRS["Pulkovo 1942",DATUM["Pulkovo 1942",)"
+       R"(ELLIPSOID["Krassowsky 1940",6378245,298.3]]],CONVERSION["GK4",METHOD["Transverse Mercator"],)"
+       R"(PARAMETER["Longitude of natural origin",21],PARAMETER["False easting",4500000]],)"
+       R"(CS[Cartesian,2],AXIS["x",north],AXIS["y",east],LENGTHUNIT["metre",1]]],)"
+       R"(TARGETCRS[GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",)"
+       R"(ELLIPSOID["WGS 84",6378137,298.257223563]],CS[ellipsoidal,2],AXIS["lat",north],)"
+       R"(AXIS["lon",east],ANGLEUNIT["degree",0.0174532925199433]]],)"
+       R"(ABRIDGEDTRANSFORMATION["grid",METHOD["NTv2"],PARAMETERFILE["Latitude and longitude difference file",")" +
+           fifo + R"("]]])",
+       ""},
   };
   FifoRelease release(fifo);
   EXPECT_EQ(crsRefusal(tmerc + " +geoidgrids=" + fifo, kDefaultSheet), "");
-  for (const std::string& text : texts) {
+  for (const auto& [text, file] : cases) {
     SCOPED_TRACE(text.substr(0, 120));
-    // Refused as a text, or as the CRS of the sheet; never read.
+    // Refused as a text, or as the CRS of the sheet, naming the file; never read.
     const std::string refused = crsRefusal(text);
     const std::string onSheet = crsRefusal(text, kDefaultSheet);
     EXPECT_FALSE(refused.empty() && onSheet.empty());
+    EXPECT_NE((refused + onSheet).find(file), std::string::npos) << refused << onSheet;
     std::string error;
     grid::RunValues v;
     v.Xn = 5600000, v.Xs = 5530000, v.Yw = 4300000, v.Ye = 4400000, v.Ya = 4280000, v.Yb = 4410000;
