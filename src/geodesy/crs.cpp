@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <locale>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <sstream>
 #include <system_error>
@@ -94,7 +95,8 @@ const std::vector<std::filesystem::path>& resourceFolders(PJ_CONTEXT* context) {
 #else
     constexpr char separator = ':';
 #endif
-    std::string paths = proj_info().searchpath != nullptr ? proj_info().searchpath : "";
+    const PJ_INFO info = proj_info();
+    std::string paths = info.searchpath != nullptr ? info.searchpath : "";
     if (const char* database = proj_context_get_database_path(context); database != nullptr)
       paths += separator + std::filesystem::path(database).parent_path().string();
     std::vector<std::filesystem::path> found;
