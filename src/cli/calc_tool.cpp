@@ -1,6 +1,7 @@
 #include "cli/calc_tool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -240,12 +241,49 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// What the user must know about the sheet's place (a ballpark way to WGS 84
+// where WGS 84 is shown, a centre outside the CRS's area of use, entries in
+// another zone), each on a line starting "Warning:". The run goes on.
+void warnAboutPlace(const geodesy::Module* geodesy, const output::Georeference* place, const CalcOptions& options,
+                    std::ostream& err, const std::string& sheet = {}) {
+  if (!geodesy || !place) return;
+  const bool wgs84 = options.latLon || !options.geojson.empty() || !options.kml.empty();
+  for (const std::string& warning : geodesy->warnings(*place, wgs84)) {
+    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << numeric::shownMessage(warning) << '\n';
+  }
+}
+
+// A number for --crs-info: the shortest form that reads back, or fixed
+// decimals; locale-free.
+std::string infoNumber(double value, int decimals = -1) {
+  char text[64];
+  const auto result = decimals < 0 ? std::to_chars(text, text + sizeof text, value)
+                                   : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
+// A name for a --crs-info line: no tab, line break or other control character.
+std::string infoField(const std::string& text) {
+  std::string field;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      field += "\uFFFD";
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}
+
+// --crs-info: the sheet's CRS and its zone's others, for the entries' sheet.
+int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err);
+
 // Loads the module of the sheet's place when a file or option needs the place
 // or a CRS is named (it is then checked against the sheet). Returns the exit
 // status to end with, or -1 to go on.
 int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
                           std::ostream& err) {
-  if (!options.place() && !named) return -1;
+  if (!options.place() && !options.crsInfo && !named) return -1;
   std::string error;
   if (!(geodesy = loadGeodesy(error))) {
     err << error << '\n';
@@ -265,6 +303,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const gr
   geodesy::Module::TrueRun run;
   if (failure.empty()) {
     try {
+      warnAboutPlace(&geodesy, place, options, err);
       run = geodesy.trueRun(values, *place, options.compare);
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
@@ -322,6 +361,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (const int status = loadGeodesyWhenNeeded(options, !options.crs.empty(), geodesy, err); status >= 0) {
     return status;
   }
+  if (options.crsInfo) return runCrsInfo(options, out, err);
   std::string failure;
   const std::optional<grid::RunValues> values = derive(options.entries, failure);
   std::unique_ptr<output::Georeference> place;
@@ -355,6 +395,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     err << failure << '\n';
     return 1;
   }
+  warnAboutPlace(geodesy, place.get(), options, err);
   table.finish(values->Gmin, values->Gmax);
   if (!outputWritten(out, err)) return 1;
   if (options.format != output::TableFormat::Json) {  // json carries them itself
@@ -497,6 +538,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
         failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
         break;
       }
+      if (s == 0) warnAboutPlace(geodesy, place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
       last = *values;
       geometry::Lattice lattice = recorder.take();
       lattice.entries = entries;
@@ -525,6 +567,50 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (fixes) fixes->finish();
   if (!outputWritten(out, err)) return 1;
   return status;
+}
+
+int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  const geodesy::Module* geodesy = nullptr;
+  std::string error;
+  if (!(geodesy = loadGeodesy(error))) {
+    err << error << '\n';
+    return 1;
+  }
+  // The sheet's edges come from the run's values, with the run's failures.
+  std::string failure;
+  const std::optional<grid::RunValues> values = derive(options.entries, failure);
+  if (!values) {
+    err << failure << '\n';
+    return 1;
+  }
+  const std::vector<geodesy::CrsChoice> choices = geodesy->crsChoices(options.crs, *values, "--crs", error);
+  if (choices.empty()) {
+    err << shownIn(numeric::shownMessage(error), {options.crs}) << '\n';
+    return 1;
+  }
+  if (options.format == output::TableFormat::Json) {
+    out << "[";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const geodesy::CrsChoice& c = choices[i];
+      out << (i ? ",\n " : "") << "{\"role\":" << (c.chosen ? "\"chosen\"" : "\"other\"")
+          << ",\"crs\":" << output::jsonString(c.identifier) << ",\"name\":" << output::jsonString(c.name)
+          << ",\"transformation\":" << output::jsonString(c.transformation)
+          << ",\"accuracy_m\":" << (c.accuracy ? infoNumber(*c.accuracy) : "null")
+          << ",\"ballpark\":" << (c.ballpark ? "true" : "false")
+          << ",\"area_holds_sheet\":" << (c.areaHoldsSheet ? "true" : "false")
+          << ",\"offset_m\":" << infoNumber(c.offset, 1) << "}";
+    }
+    out << "]\n";
+  } else {
+    out << "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\n";
+    for (const geodesy::CrsChoice& c : choices) {
+      out << (c.chosen ? "chosen" : "other") << '\t' << infoField(c.identifier) << '\t' << infoField(c.name) << '\t'
+          << infoField(c.transformation) << '\t' << (c.accuracy ? infoNumber(*c.accuracy) : "unknown") << '\t'
+          << (c.ballpark ? "yes" : "no") << '\t' << (c.areaHoldsSheet ? "yes" : "no") << '\t'
+          << infoNumber(c.offset, 1) << '\n';
+    }
+  }
+  return outputWritten(out, err) ? 0 : 1;
 }
 
 }  // namespace

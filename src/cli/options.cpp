@@ -131,9 +131,17 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       ->capture_default_str();
   app.add_option("--crs", options.crs,
                  "the sheet's coordinate reference: EPSG:NNNN, a PROJ string or WKT of a projected "
-                 "CRS; by default the Pulkovo 1942 Gauss-Kruger CRS of the easting's zone")
+                 "CRS in metres, at most 64 KiB; by default, of the Pulkovo 1942 Gauss-Kruger CRSs of "
+                 "the easting's zone, the one with the most accurate transformation to WGS 84 over "
+                 "the sheet (see --crs-info)")
       ->type_name("TEXT");
   app.add_flag("--lonlat", options.latLon, "add WGS 84 latitude and longitude to every point");
+  app.add_flag("--crs-info", options.crsInfo,
+               "print the sheet's CRS and the other CRSs of its zone instead of the points, one per "
+               "line: role (chosen or other), crs, name, transformation to WGS 84, accuracy_m "
+               "(or unknown), ballpark (yes or no), whether its area of use holds the sheet, and "
+               "offset_m, how far from the chosen CRS it puts the sheet's centre; with --format "
+               "json as a JSON list");
   CLI::Option* pdf =
       app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
           ->type_name("FILE")
@@ -214,6 +222,11 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       return std::nullopt;
     }
     options.fix.push_back(*line);
+  }
+  if (options.crsInfo && !options.chart.empty()) {
+    err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";
+    status = 2;
+    return std::nullopt;
   }
   if (fix->count() > 0 && (options.chart.empty() || options.fix.size() < 2)) {
     err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "

@@ -23,6 +23,7 @@ struct CalcOptions {
   std::string chart;                        // a chart file instead of the entries
   std::vector<double> fix;                  // readings: a line number per pair
   std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
+  bool crsInfo = false;  // the sheet's CRS and its zone's other candidates instead of the points
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

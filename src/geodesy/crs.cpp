@@ -1,16 +1,28 @@
 #include "geodesy/crs.h"
 
+#include <geodesic.h>
 #include <proj.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <locale>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <sstream>
+#include <system_error>
+#include <tuple>
 #include <utility>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace hg::geodesy {
 namespace {
@@ -73,8 +85,168 @@ std::string plainReason(std::string message) {
   return message;
 }
 
-// A PROJ context of our own: no network, and its error messages collected for our
-// exceptions instead of being printed.
+// PROJ's resource folders, with every link resolved: its search paths and the folder of
+// its database. Found once: they do not change while the program runs, and PROJ's own
+// listing of them may not be read from two threads at once.
+const std::vector<std::filesystem::path>& resourceFolders(PJ_CONTEXT* context) {
+  static const std::vector<std::filesystem::path> folders = [context] {
+#ifdef _WIN32
+    constexpr char separator = ';';
+#else
+    constexpr char separator = ':';
+#endif
+    const PJ_INFO info = proj_info();
+    std::string paths = info.searchpath != nullptr ? info.searchpath : "";
+    if (const char* database = proj_context_get_database_path(context); database != nullptr)
+      paths += separator + std::filesystem::path(database).parent_path().string();
+    std::vector<std::filesystem::path> found;
+    std::size_t start = 0;
+    while (start <= paths.size()) {
+      std::size_t end = paths.find(separator, start);
+      if (end == std::string::npos) end = paths.size();
+      if (end > start) {
+        std::error_code error;
+        const auto folder = std::filesystem::canonical(paths.substr(start, end - start), error);
+        if (!error) found.push_back(folder);
+      }
+      start = end + 1;
+    }
+    return found;
+  }();
+  return folders;
+}
+
+// The files PROJ may open: only regular files within its own resource folders, read only.
+// A CRS text can name any file ("+init=/some/file:x", "+nadgrids=/some/file", grids in a
+// pipeline); a text from someone else must not make PROJ read a file outside its folders,
+// nor wait for ever on a FIFO or a device. A refused file is one PROJ cannot find, and
+// PROJ says so.
+class FileGuard {
+ public:
+  explicit FileGuard(PJ_CONTEXT* context) : folders_(resourceFolders(context)) {}
+
+  // Hands PROJ the guarded file routines.
+  void install(PJ_CONTEXT* context) {
+    PROJ_FILE_API api{};
+    api.version = 1;
+    api.open_cbk = &FileGuard::open;
+    api.read_cbk = &FileGuard::read;
+    api.write_cbk = &FileGuard::write;
+    api.seek_cbk = &FileGuard::seek;
+    api.tell_cbk = &FileGuard::tell;
+    api.close_cbk = &FileGuard::close;
+    api.exists_cbk = &FileGuard::exists;
+    api.mkdir_cbk = &FileGuard::refuse;
+    api.unlink_cbk = &FileGuard::refuse;
+    api.rename_cbk = &FileGuard::refuseRename;
+    proj_context_set_fileapi(context, &api, this);
+  }
+
+ private:
+  // Whether `name` lies in one of the resource folders: its folder, with every link and
+  // ".." resolved, is one of them or below one.
+  bool allowed(const char* name) const noexcept {
+    if (name == nullptr) return false;
+    try {
+      const std::filesystem::path path(name);
+      if (!path.has_filename()) return false;
+      std::error_code error;
+      const auto folder = std::filesystem::canonical(
+          path.has_parent_path() ? path.parent_path() : std::filesystem::current_path(), error);
+      if (error) return false;
+      for (const auto& root : folders_) {
+        const auto [rootEnd, folderAt] =
+            std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
+        if (rootEnd == root.end()) return true;
+      }
+    } catch (...) {
+    }
+    return false;
+  }
+
+  static FileGuard& self(void* data) { return *static_cast<FileGuard*>(data); }
+
+#ifndef _WIN32
+  struct Handle {
+    int fd;
+  };
+  static Handle* handle(PROJ_FILE_HANDLE* file) { return reinterpret_cast<Handle*>(file); }
+
+  // Opened without waiting (a FIFO without a writer would block), then kept only when it
+  // is a regular file.
+  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
+                                void* data) {
+    if (access != PROJ_OPEN_ACCESS_READ_ONLY || !self(data).allowed(name)) return nullptr;
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    return reinterpret_cast<PROJ_FILE_HANDLE*>(new (std::nothrow) Handle{fd});
+  }
+  static size_t read(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void* buffer, size_t size, void*) {
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t got = ::read(handle(file)->fd, bytes + done, size - done);
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+  static int seek(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, long long offset, int whence, void*) {
+    return ::lseek(handle(file)->fd, static_cast<off_t>(offset), whence) >= 0;
+  }
+  static unsigned long long tell(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
+    const off_t at = ::lseek(handle(file)->fd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<unsigned long long>(at);
+  }
+  static void close(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
+    ::close(handle(file)->fd);
+    delete handle(file);
+  }
+  static int exists(PJ_CONTEXT*, const char* name, void* data) {
+    struct stat status {};
+    return self(data).allowed(name) && ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+  }
+#else
+  static FILE* handle(PROJ_FILE_HANDLE* file) { return reinterpret_cast<FILE*>(file); }
+  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
+                                void* data) {
+    std::error_code error;
+    if (access != PROJ_OPEN_ACCESS_READ_ONLY || !self(data).allowed(name) ||
+        !std::filesystem::is_regular_file(name, error))
+      return nullptr;
+    return reinterpret_cast<PROJ_FILE_HANDLE*>(std::fopen(name, "rb"));
+  }
+  static size_t read(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void* buffer, size_t size, void*) {
+    return std::fread(buffer, 1, size, handle(file));
+  }
+  static int seek(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, long long offset, int whence, void*) {
+    return _fseeki64(handle(file), offset, whence) == 0;
+  }
+  static unsigned long long tell(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
+    const long long at = _ftelli64(handle(file));
+    return at < 0 ? 0 : static_cast<unsigned long long>(at);
+  }
+  static void close(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) { std::fclose(handle(file)); }
+  static int exists(PJ_CONTEXT*, const char* name, void* data) {
+    std::error_code error;
+    return self(data).allowed(name) && std::filesystem::is_regular_file(name, error);
+  }
+#endif
+  static size_t write(PJ_CONTEXT*, PROJ_FILE_HANDLE*, const void*, size_t, void*) { return 0; }
+  static int refuse(PJ_CONTEXT*, const char*, void*) { return 0; }
+  static int refuseRename(PJ_CONTEXT*, const char*, const char*, void*) { return 0; }
+
+  const std::vector<std::filesystem::path>& folders_;
+};
+
+// A PROJ context of our own: no network, files only from PROJ's own folders (FileGuard),
+// and its error messages collected for our exceptions instead of being printed.
 class Context {
  public:
   Context() : context_(proj_context_create()) {
@@ -82,6 +254,13 @@ class Context {
     proj_context_set_enable_network(context_, 0);
     proj_log_level(context_, PJ_LOG_ERROR);
     proj_log_func(context_, this, &Context::log);
+    try {
+      guard_ = std::make_unique<FileGuard>(context_);
+    } catch (...) {
+      proj_context_destroy(context_);
+      throw;
+    }
+    guard_->install(context_);
   }
   ~Context() { proj_context_destroy(context_); }
   Context(const Context&) = delete;
@@ -121,6 +300,7 @@ class Context {
   }
 
   PJ_CONTEXT* context_;
+  std::unique_ptr<FileGuard> guard_;
   std::vector<std::string> messages_;
 };
 
@@ -217,6 +397,11 @@ Pj readDefinition(Context& context, std::string_view definition) {
   const std::string_view text = trimmed(definition);
   if (text.empty())
     throw CrsError("No coordinate reference system is given: the definition is empty.");
+  // PROJ's parsing time grows faster than the text; no real definition comes near this.
+  if (definition.size() > kMaxDefinitionBytes)
+    throw CrsError("The coordinate reference system " + quoted(text) + " is " +
+                   std::to_string(definition.size()) + " bytes long: a definition may hold at most " +
+                   std::to_string(kMaxDefinitionBytes) + " bytes (64 KiB).");
   std::string source(text);
   const bool projString = text.front() == '+' || text.rfind("proj=", 0) == 0;
   if (projString && source.find("type=crs") == std::string::npos) source += " +type=crs";
@@ -270,10 +455,11 @@ Horizontal horizontalPart(Context& context, Pj object, const std::string& shown)
                  ", not a projected one: the sheet's grid needs a projected system.");
 }
 
-// PROJ's best operation from `source` to `target` that can be carried out with what is
-// installed, considering the area of interest when one is given.
-Pj bestOperation(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
-                 const std::string& what) {
+// PROJ's operations from `source` to `target`. With an area of interest, those whose area
+// of use holds the whole area (`whole`) or meets it. Nothing is downloaded: operations
+// needing data that is not installed are left out.
+std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
+                           const LonLatBox* area, const std::string& what, bool whole = true) {
   PJ_CONTEXT* const ctx = context.get();
   context.clearMessages();
   std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
@@ -285,21 +471,113 @@ Pj bestOperation(Context& context, const PJ* source, const PJ* target, const Lon
     proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south,
                                                         area->east, area->north);
     proj_operation_factory_context_set_spatial_criterion(
-        ctx, factory.get(), PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+        ctx, factory.get(),
+        whole ? PROJ_SPATIAL_CRITERION_STRICT_CONTAINMENT : PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
   }
   std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
       proj_create_operations(ctx, source, target, factory.get()));
   if (list == nullptr)
     throw CrsError("PROJ found no " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
   const int count = proj_list_get_count(list.get());
+  std::vector<Pj> usable;
+  std::vector<std::string> missing;  // the grids of those that cannot be used
   for (int i = 0; i < count; ++i) {
     Pj operation(proj_list_get(ctx, list.get(), i));
-    if (operation != nullptr && proj_coordoperation_is_instantiable(ctx, operation.get()) != 0)
-      return operation;
+    if (operation == nullptr) continue;
+    if (proj_coordoperation_is_instantiable(ctx, operation.get()) != 0) {
+      usable.push_back(std::move(operation));
+      continue;
+    }
+    const int grids = proj_coordoperation_get_grid_used_count(ctx, operation.get());
+    for (int g = 0; g < grids; ++g) {
+      const char* name = nullptr;
+      int available = 0;
+      if (proj_coordoperation_get_grid_used(ctx, operation.get(), g, &name, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, &available) != 0 &&
+          name != nullptr && available == 0 &&
+          std::find(missing.begin(), missing.end(), name) == missing.end())
+        missing.push_back(name);
+    }
   }
-  throw CrsError(count == 0 ? "PROJ knows no " + what + "."
-                            : "PROJ knows " + std::to_string(count) + " candidates for " + what +
-                                  ", but none can be used without data that is not installed.");
+  if (usable.empty()) {
+    if (count == 0) throw CrsError("PROJ knows no " + what + ".");
+    std::string grids;
+    for (const std::string& name : missing)
+      grids += std::string(grids.empty() ? "" : ", ") + "\"" + name + "\"";
+    throw CrsError("PROJ knows " + std::to_string(count) + " candidates for " + what +
+                   ", but none can be used without data that is not installed" +
+                   (grids.empty() ? std::string()
+                                  : ": " + grids + " is not a regular file in PROJ's own folders") +
+                   ".");
+  }
+  return usable;
+}
+
+Pj bestOperation(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
+                 const std::string& what) {
+  return std::move(operations(context, source, target, area, what).front());
+}
+
+double areaOf(const LonLatBox& box);
+
+// A transformation to WGS 84 as the choice of one weighs it.
+struct Transformation {
+  Pj operation;
+  bool ballpark = false;
+  std::optional<double> accuracy;  // metres; empty when unknown
+  double area = 0.0;               // of its area of use, square degrees; huge when unknown
+  bool holdsSheet = true;          // its area of use holds the whole sheet
+};
+
+Transformation weighed(Context& context, Pj operation) {
+  PJ_CONTEXT* const ctx = context.get();
+  Transformation t;
+  t.ballpark = proj_coordoperation_has_ballpark_transformation(ctx, operation.get()) != 0;
+  const double accuracy = proj_coordoperation_get_accuracy(ctx, operation.get());
+  // A conversion alone (a system already on WGS 84) is exact; PROJ states no accuracy for it.
+  if (accuracy >= 0.0)
+    t.accuracy = accuracy;
+  else if (proj_get_type(operation.get()) == PJ_TYPE_CONVERSION)
+    t.accuracy = 0.0;
+  double west = 0, south = 0, east = 0, north = 0;
+  t.area = proj_get_area_of_use(ctx, operation.get(), &west, &south, &east, &north, nullptr) != 0 &&
+                   west > -1000.0
+               ? areaOf({west, south, east, north})
+               : 1e9;
+  t.operation = std::move(operation);
+  return t;
+}
+
+// The order of preference: a real transformation before a ballpark, a stated accuracy
+// before an unknown one, the more accurate first, then the one made for the smaller area.
+bool better(const Transformation& a, const Transformation& b) {
+  const auto key = [](const Transformation& t) {
+    return std::tuple(t.ballpark, !t.accuracy.has_value(), t.accuracy.value_or(0.0), t.area);
+  };
+  return key(a) < key(b);
+}
+
+// The best transformation from `source` to WGS 84 for the sheet's area; of equals, the one
+// PROJ lists first. Those made for an area holding the whole sheet come first; when they
+// are only ballparks, a real one made for an area that meets the sheet serves better, but
+// it must be said (holdsSheet false).
+Transformation bestTransformation(Context& context, const PJ* source, const PJ* wgs84,
+                                  const LonLatBox& area, const std::string& what) {
+  const auto best = [&](bool whole) {
+    std::vector<Transformation> found;
+    for (Pj& operation : operations(context, source, wgs84, &area, what, whole))
+      found.push_back(weighed(context, std::move(operation)));
+    return std::move(*std::min_element(found.begin(), found.end(), better));
+  };
+  Transformation chosen = best(true);
+  if (chosen.ballpark) {
+    Transformation partial = best(false);
+    if (!partial.ballpark) {
+      partial.holdsSheet = false;
+      return partial;
+    }
+  }
+  return chosen;
 }
 
 // The operation in longitude-first, easting-first order whatever the systems' own order.
@@ -465,6 +743,69 @@ LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const SheetEdges& sheet,
   return {std::remainder(west, 360.0), south, std::remainder(east, 360.0), north};
 }
 
+// The sheet's entries are metres: a system measured in feet or degrees would read them in
+// its own unit and put the sheet somewhere else.
+void requireMetres(Context& context, const PJ* projected, const std::string& shown) {
+  PJ_CONTEXT* const ctx = context.get();
+  const std::string name = objectName(projected);
+  context.clearMessages();
+  Pj axes = created(context, proj_crs_get_coordinate_system(ctx, projected),
+                    "PROJ cannot tell the axes of " + name);
+  const int count = proj_cs_get_axis_count(ctx, axes.get());
+  for (int i = 0; i < count; ++i) {
+    const char* unit = nullptr;
+    double toMetres = 0.0;
+    if (proj_cs_get_axis_info(ctx, axes.get(), i, nullptr, nullptr, nullptr, &toMetres, &unit,
+                              nullptr, nullptr) == 0)
+      throw CrsError("PROJ cannot tell the unit of the axes of " + name + ".");
+    if (std::fabs(toMetres - 1.0) > 1e-12)
+      throw CrsError("The coordinate reference system " + shown + " (" + name +
+                     ") measures its axes in " +
+                     (unit != nullptr && *unit != '\0' ? std::string(unit) : "an unknown unit") +
+                     ": the sheet's X and Y are metres, so its system must be in metres too.");
+  }
+}
+
+// The definition read and checked: a projected system in metres (of a compound system
+// its horizontal part).
+Horizontal checkedDefinition(Context& context, std::string_view definition) {
+  const std::string shown = quoted(trimmed(definition));
+  Horizontal horizontal = horizontalPart(context, readDefinition(context, definition), shown);
+  requireMetres(context, horizontal.projected.get(), shown);
+  return horizontal;
+}
+
+// Whether the box `outer` holds all of `inner`, either of them possibly across 180°.
+bool holds(const LonLatBox& outer, const LonLatBox& inner) {
+  if (inner.south < outer.south || inner.north > outer.north) return false;
+  const auto width = [](const LonLatBox& box) {
+    const double w = box.east - box.west;
+    return w < 0.0 ? w + 360.0 : w;
+  };
+  double offset = std::fmod(inner.west - outer.west, 360.0);
+  if (offset < 0.0) offset += 360.0;
+  if (width(outer) >= 360.0) return true;
+  return offset + width(inner) <= width(outer);
+}
+
+// The zone a Gauss–Krüger grid's eastings carry as their leading digits: its false easting
+// is N million metres and 500 000 for zone N.
+std::optional<int> zonePrefix(Context& context, const PJ* projected) {
+  PJ_CONTEXT* const ctx = context.get();
+  Pj conversion(proj_crs_get_coordoperation(ctx, projected));
+  if (conversion == nullptr) return std::nullopt;
+  const int index = proj_coordoperation_get_param_index(ctx, conversion.get(), "False easting");
+  double value = 0.0, toMetres = 0.0;
+  if (index < 0 || proj_coordoperation_get_param(ctx, conversion.get(), index, nullptr, nullptr,
+                                                 nullptr, &value, nullptr, &toMetres, nullptr,
+                                                 nullptr, nullptr, nullptr) == 0)
+    return std::nullopt;
+  const double falseEasting = value * toMetres;
+  const double zone = (falseEasting - 500000.0) / 1e6;
+  if (zone < 1.0 || zone > 999.0 || std::fabs(zone - std::round(zone)) > 1e-9) return std::nullopt;
+  return static_cast<int>(std::round(zone));
+}
+
 }  // namespace
 
 struct SheetCrs::Impl {
@@ -482,6 +823,12 @@ struct SheetCrs::Impl {
   LonLatBox sheetArea;
   std::string transformationName;
   std::optional<double> accuracy;
+  bool ballpark = false;
+  double transformationArea = 0.0;
+  bool transformationHoldsSheet = true;
+  bool areaHoldsSheet = true;
+  bool areaHoldsCentre = true;
+  std::optional<int> zone;
 
   mutable std::mutex mutex;
 
@@ -500,6 +847,12 @@ struct SheetCrs::Impl {
     copy->sheetArea = sheetArea;
     copy->transformationName = transformationName;
     copy->accuracy = accuracy;
+    copy->ballpark = ballpark;
+    copy->transformationArea = transformationArea;
+    copy->transformationHoldsSheet = transformationHoldsSheet;
+    copy->areaHoldsSheet = areaHoldsSheet;
+    copy->areaHoldsCentre = areaHoldsCentre;
+    copy->zone = zone;
     return copy;
   }
 
@@ -516,8 +869,7 @@ SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
   Context& context = *m.context;
   PJ_CONTEXT* const ctx = context.get();
 
-  Horizontal horizontal =
-      horizontalPart(context, readDefinition(context, definition), quoted(trimmed(definition)));
+  Horizontal horizontal = checkedDefinition(context, definition);
   m.source = std::move(horizontal.source);
   m.projected = std::move(horizontal.projected);
   const PJ* projected = m.projected.get();
@@ -552,27 +904,67 @@ SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
       created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
               "PROJ cannot find WGS 84 (EPSG:4326) in its database");
   const std::string what = "transformation from " + m.name + " to WGS 84";
-  Pj transformation = bestOperation(context, m.source.get(), wgs84.get(), &m.sheetArea, what);
-  m.transformationName = objectName(transformation.get());
-  // A conversion alone (a system already on WGS 84) is exact; PROJ states no accuracy for it.
-  const double accuracy = proj_coordoperation_get_accuracy(ctx, transformation.get());
-  if (accuracy >= 0.0)
-    m.accuracy = accuracy;
-  else if (proj_get_type(transformation.get()) == PJ_TYPE_CONVERSION)
-    m.accuracy = 0.0;
-  m.toWgs84 = normalized(context, transformation.get(), what);
+  Transformation best = bestTransformation(context, m.source.get(), wgs84.get(), m.sheetArea, what);
+  m.transformationName = objectName(best.operation.get());
+  m.accuracy = best.accuracy;
+  m.ballpark = best.ballpark || !best.accuracy;
+  m.transformationArea = best.area;
+  m.transformationHoldsSheet = best.holdsSheet;
+  m.toWgs84 = normalized(context, best.operation.get(), what);
+
+  if (m.area) {
+    m.areaHoldsSheet = holds(m.area->box, m.sheetArea);
+    const PJ_COORD centre =
+        convert(context, m.toGeodetic.get(), From::Grid,
+                {gridCoord({(sheet.north + sheet.south) / 2.0, (sheet.west + sheet.east) / 2.0})},
+                "longitude and latitude")
+            .front();
+    m.areaHoldsCentre = contains(m.area->box, centre.lp.lam, centre.lp.phi);
+  }
+  context.clearMessages();
+  m.zone = zonePrefix(context, projected);
 }
 
-std::optional<SheetCrs> SheetCrs::defaultFor(const SheetEdges& sheet) {
-  const double centreX = (sheet.north + sheet.south) / 2.0;
+void SheetCrs::check(std::string_view definition) {
+  Context context;
+  checkedDefinition(context, definition);
+}
+
+namespace {
+
+// The zone the sheet's centre easting names (zone N from N million metres), or 0.
+int zoneOf(const SheetEdges& sheet) {
   const double centreY = (sheet.west + sheet.east) / 2.0;
-  if (!std::isfinite(centreX) || !std::isfinite(centreY)) return std::nullopt;
-  const double zoneNumber = std::floor(centreY / 1e6);
-  if (zoneNumber < 1.0 || zoneNumber > 999.0) return std::nullopt;
-  const std::string zone = std::to_string(static_cast<int>(zoneNumber));
-  const std::string fallbackName = "Pulkovo 1942 / Gauss-Kruger zone " + zone;
-  const std::string names[] = {fallbackName, "Pulkovo 1942(58) / Gauss-Kruger zone " + zone,
-                               "Pulkovo 1942(83) / Gauss-Kruger zone " + zone};
+  if (!std::isfinite(centreY) || !std::isfinite(sheet.north + sheet.south)) return 0;
+  const double zone = std::floor(centreY / 1e6);
+  return zone >= 1.0 && zone <= 999.0 ? static_cast<int>(zone) : 0;
+}
+
+std::string fallbackName(int zone) {
+  return "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone);
+}
+
+// How the default rule ranks a candidate: 0 its area of use holds the whole sheet and a
+// real transformation serves it; 1 its area holds the sheet's centre; 2 the zone's
+// "Pulkovo 1942" system, the last resort; 3 none of these.
+int tier(const SheetCrs& crs, int zone) {
+  if (crs.areaHoldsSheet() && !crs.ballpark() && crs.transformationHoldsSheet()) return 0;
+  if (crs.areaHoldsCentre() && crs.areaOfUse()) return 1;
+  return crs.name() == fallbackName(zone) ? 2 : 3;
+}
+
+double areaOfUseSize(const SheetCrs& crs) {
+  return crs.areaOfUse() ? areaOf(crs.areaOfUse()->box) : 1e9;
+}
+
+}  // namespace
+
+std::vector<SheetCrs> SheetCrs::zoneCandidates(const SheetEdges& sheet) {
+  const int zone = zoneOf(sheet);
+  if (zone == 0) return {};
+  const std::string number = std::to_string(zone);
+  const std::string names[] = {fallbackName(zone), "Pulkovo 1942(58) / Gauss-Kruger zone " + number,
+                               "Pulkovo 1942(83) / Gauss-Kruger zone " + number};
 
   Context context;
   PJ_CONTEXT* const ctx = context.get();
@@ -591,69 +983,55 @@ std::optional<SheetCrs> SheetCrs::defaultFor(const SheetEdges& sheet) {
     throw CrsError("PROJ cannot list the EPSG coordinate reference systems: " +
                    context.reason(proj_context_errno(ctx)) + ".");
 
-  struct Candidate {
+  struct Listed {
     std::string code;
     std::string name;
     bool deprecated;
-    bool hasBox;
-    LonLatBox box;
   };
-  std::vector<Candidate> candidates;
+  std::vector<Listed> listed;
   for (int i = 0; i < count; ++i) {
     const PROJ_CRS_INFO& info = *infos.get()[i];
     if (info.name == nullptr || info.code == nullptr ||
         std::find(std::begin(names), std::end(names), info.name) == std::end(names))
       continue;
-    candidates.push_back({info.code,
-                          info.name,
-                          info.deprecated != 0,
-                          info.bbox_valid != 0,
-                          {info.west_lon_degree, info.south_lat_degree, info.east_lon_degree,
-                           info.north_lat_degree}});
+    listed.push_back({info.code, info.name, info.deprecated != 0});
   }
   // A deprecated entry counts only when its name has no current one.
-  std::erase_if(candidates, [&](const Candidate& candidate) {
-    return candidate.deprecated &&
-           std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
-             return !other.deprecated && other.name == candidate.name;
+  std::erase_if(listed, [&](const Listed& entry) {
+    return entry.deprecated && std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
+             return !other.deprecated && other.name == entry.name;
            });
   });
-  // Equal areas go to the lower code, so the choice never depends on the listing's order.
-  const auto before = [](const Candidate& a, const Candidate& b) {
+  // Equal ranks go to the lower code, so the choice never depends on the listing's order.
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
     return std::pair(a.code.size(), a.code) < std::pair(b.code.size(), b.code);
-  };
-  std::sort(candidates.begin(), candidates.end(), before);
+  });
 
-  const Candidate* chosen = nullptr;
-  double chosenArea = 0.0;
-  for (const Candidate& candidate : candidates) {
-    if (!candidate.hasBox) continue;
-    context.clearMessages();
-    Pj crs(proj_create_from_database(ctx, "EPSG", candidate.code.c_str(), PJ_CATEGORY_CRS, 0,
-                                     nullptr));
-    if (crs == nullptr) continue;
+  std::vector<SheetCrs> candidates;
+  for (const Listed& entry : listed) {
     try {
-      Pj toGeodetic = geodeticConversion(context, crs.get());
-      const PJ_COORD centre = convert(context, toGeodetic.get(), From::Grid,
-                                      {gridCoord({centreX, centreY})}, "longitude and latitude")
-                                  .front();
-      if (!contains(candidate.box, centre.lp.lam, centre.lp.phi)) continue;
+      candidates.emplace_back("EPSG:" + entry.code, sheet);
     } catch (const CrsError&) {
-      continue;  // the centre is not within this system at all
-    }
-    const double area = areaOf(candidate.box);
-    if (chosen == nullptr || area < chosenArea) {
-      chosen = &candidate;
-      chosenArea = area;
+      // the sheet does not lie within this system's projection
     }
   }
-  if (chosen == nullptr) {
-    const auto fallback = std::find_if(candidates.begin(), candidates.end(),
-                                       [&](const Candidate& c) { return c.name == fallbackName; });
-    if (fallback == candidates.end()) return std::nullopt;
-    chosen = &*fallback;
-  }
-  return SheetCrs("EPSG:" + chosen->code, sheet);
+  // The default rule: of the systems whose area of use holds the whole sheet, those with
+  // a real transformation to WGS 84 over the sheet's area, the most accurate first; then
+  // the one made for the smaller area, first of the transformation, then of the system.
+  const auto key = [zone](const SheetCrs& crs) {
+    return std::tuple(tier(crs, zone), crs.ballpark(), !crs.transformationAccuracy().has_value(),
+                      crs.transformationAccuracy().value_or(0.0), crs.impl_->transformationArea,
+                      areaOfUseSize(crs));
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const SheetCrs& a, const SheetCrs& b) { return key(a) < key(b); });
+  return candidates;
+}
+
+std::optional<SheetCrs> SheetCrs::defaultFor(const SheetEdges& sheet) {
+  std::vector<SheetCrs> candidates = zoneCandidates(sheet);
+  if (candidates.empty() || tier(candidates.front(), zoneOf(sheet)) > 2) return std::nullopt;
+  return std::move(candidates.front());
 }
 
 SheetCrs::SheetCrs(const SheetCrs& other) : impl_(other.impl_->clone()) {}
@@ -672,6 +1050,11 @@ const Ellipsoid& SheetCrs::ellipsoid() const { return impl_->ellipsoid; }
 const LonLatBox& SheetCrs::sheetArea() const { return impl_->sheetArea; }
 const std::string& SheetCrs::transformationName() const { return impl_->transformationName; }
 std::optional<double> SheetCrs::transformationAccuracy() const { return impl_->accuracy; }
+bool SheetCrs::ballpark() const { return impl_->ballpark; }
+bool SheetCrs::transformationHoldsSheet() const { return impl_->transformationHoldsSheet; }
+std::optional<int> SheetCrs::zone() const { return impl_->zone; }
+bool SheetCrs::areaHoldsSheet() const { return impl_->areaHoldsSheet; }
+bool SheetCrs::areaHoldsCentre() const { return impl_->areaHoldsCentre; }
 
 std::string SheetCrs::areaOfUseText() const {
   if (!impl_->area) return "unknown";
@@ -746,6 +1129,14 @@ GeodeticPoint SheetCrs::toGeodetic(GridPoint point) const {
 }
 GridPoint SheetCrs::fromGeodetic(GeodeticPoint point) const {
   return fromGeodetic(std::span(&point, 1)).front();
+}
+
+double wgs84Distance(LonLat a, LonLat b) {
+  geod_geodesic wgs84{};
+  geod_init(&wgs84, 6378137.0, 1.0 / 298.257223563);
+  double distance = 0.0;
+  geod_inverse(&wgs84, a.lat, a.lon, b.lat, b.lon, &distance, nullptr, nullptr);
+  return distance;
 }
 
 }  // namespace hg::geodesy

@@ -14,6 +14,9 @@
 
 namespace hg::geodesy {
 
+// The longest CRS text read, in bytes.
+inline constexpr std::size_t kMaxDefinitionBytes = 64 * 1024;
+
 // A coordinate reference system that cannot be read or used, or a point that cannot be
 // converted. The message is a complete sentence.
 class CrsError : public std::runtime_error {
@@ -69,10 +72,13 @@ struct Ellipsoid {
   double f = 0.0;  // flattening (0 for a sphere)
 };
 
-// One sheet's coordinate reference system together with the transformation to WGS 84 that
-// PROJ ranks best for the sheet's area; that one transformation is used for every point, so
-// all points of a sheet are converted consistently. Nothing is downloaded: only operations
-// whose data is installed are considered.
+// One sheet's coordinate reference system together with its best transformation to WGS 84
+// for the sheet: of PROJ's transformations whose area of use holds the whole sheet, a real
+// one before a ballpark, then the most accurate, then the one made for the smaller area;
+// when those are all ballparks, the best real one whose area meets the sheet, if any.
+// That one transformation is used for every point, so all points of a sheet are converted
+// consistently. Nothing is downloaded: only operations whose data is installed are
+// considered. PROJ reads only regular files from its own folders.
 //
 // Every object owns its own PROJ context. Its methods may be called from several threads,
 // but they take turns; for real parallel work give each thread its own copy. A moved-from
@@ -85,12 +91,27 @@ class SheetCrs {
   // understood, the system is not projected, or the sheet lies outside the projection.
   SheetCrs(std::string_view definition, const SheetEdges& sheet);
 
-  // The Gauss–Krüger zone that the sheet's easting names (zone N for a centre easting of
-  // N million metres and more): of the EPSG systems "Pulkovo 1942 / Gauss-Kruger zone N",
-  // "Pulkovo 1942(58) / ..." and "Pulkovo 1942(83) / ..." whose area of use contains the
-  // sheet's centre, the one with the smallest area; when none contains it,
-  // "Pulkovo 1942 / Gauss-Kruger zone N". Empty when PROJ knows no such zone.
+  // Throws CrsError when `definition` cannot be the grid of any sheet: PROJ cannot read it
+  // (or it names a file outside PROJ's own folders, or one that is not a regular file), it
+  // is longer than kMaxDefinitionBytes, it is not projected, or its axes are not in metres.
+  // Whether a given sheet lies within its projection is the constructor's check.
+  static void check(std::string_view definition);
+
+  // The default CRS of the Gauss–Krüger zone that the sheet's easting names (zone N for a
+  // centre easting of N million metres and more), taken from the EPSG systems
+  // "Pulkovo 1942 / Gauss-Kruger zone N", "Pulkovo 1942(58) / ..." and
+  // "Pulkovo 1942(83) / ...". Of those whose area of use holds the whole sheet and that
+  // have a transformation to WGS 84 over the sheet's area better than a ballpark, the one
+  // with the most accurate transformation (then the smaller transformation area, then the
+  // smaller area of use). Failing that, the smallest area of use holding the sheet's
+  // centre; failing that, "Pulkovo 1942 / Gauss-Kruger zone N". Empty when PROJ knows no
+  // such zone.
   static std::optional<SheetCrs> defaultFor(const SheetEdges& sheet);
+
+  // Every system of the sheet's zone that defaultFor weighs, best first (the first is the
+  // default, when there is one); those whose projection does not hold the sheet are left
+  // out. Empty when the easting names no zone.
+  static std::vector<SheetCrs> zoneCandidates(const SheetEdges& sheet);
 
   SheetCrs(const SheetCrs& other);
   SheetCrs& operator=(const SheetCrs& other);
@@ -116,6 +137,20 @@ class SheetCrs {
   // Stated accuracy of the transformation to WGS 84 in metres; empty when unknown, 0 for a
   // system already on WGS 84 (a conversion alone).
   std::optional<double> transformationAccuracy() const;
+  // The transformation to WGS 84 is only a ballpark (the datums taken as equal, an error
+  // of up to some hundred metres) or of unknown accuracy: whatever is shown in WGS 84
+  // must say so.
+  bool ballpark() const;
+  // Whether the transformation's area of use holds the whole sheet. A real transformation
+  // made for an area that only meets the sheet is taken before a ballpark.
+  bool transformationHoldsSheet() const;
+  // Whether the system's area of use holds the whole sheet, and the sheet's centre; true
+  // when the system states no area of use.
+  bool areaHoldsSheet() const;
+  bool areaHoldsCentre() const;
+  // The Gauss–Krüger zone N whose number the grid's eastings carry as their leading digits
+  // (a false easting of N million metres and 500 000); empty for other grids.
+  std::optional<int> zone() const;
 
   // Conversions. A point that is not finite, is no place on the ellipsoid (latitude beyond
   // ±90°, longitude beyond ±360°), lies outside the projection's domain or cannot be
@@ -134,5 +169,8 @@ class SheetCrs {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The distance in metres between two places along the WGS 84 ellipsoid.
+double wgs84Distance(LonLat a, LonLat b);
 
 }  // namespace hg::geodesy

@@ -9,6 +9,13 @@ namespace {
 
 class PlaceModule : public Module {
  public:
+  std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const override {
+    return dynamic_cast<const SheetPlace&>(place).warnings(wgs84);
+  }
+  std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                    const std::string& optionName, std::string& error) const override {
+    return geodesy::crsChoices(crsText, sheet, optionName, error);
+  }
   std::unique_ptr<output::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
                                               const std::string& optionName,
                                               std::string& error) const override {

@@ -6,15 +6,36 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/calculation.h"
 #include "output/georeference.h"
 
 namespace hg::geodesy {
 
+// A CRS the sheet could be in, as shown to let the user pick the datum of the
+// map in hand.
+struct CrsChoice {
+  std::string identifier, name, transformation;
+  std::optional<double> accuracy;  // metres; empty when unknown
+  bool ballpark = false;           // or of unknown accuracy
+  bool areaHoldsSheet = false;     // its area of use holds the whole sheet
+  bool chosen = false;
+  double offset = 0.0;  // metres from where the chosen CRS puts the sheet's centre
+};
+
 class Module {
  public:
   virtual ~Module() = default;
+  // What the user must be told about a place made by `place`: sentences for
+  // lines starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
+  virtual std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const = 0;
+
+  // The sheet's CRS (named, or the default of its zone) and the other
+  // systems of its zone, with how far apart they put the sheet's centre.
+  // The chosen CRS first. Nothing, with `error` set, when the sheet has no place.
+  virtual std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                            const std::string& optionName, std::string& error) const = 0;
   // The sheet's place: through the named CRS, or, for an empty text, through
   // the default CRS of the sheet's zone. Nothing, with `error` set, when there
   // is none or it cannot serve this sheet (a text PROJ does not know, a CRS

@@ -1,6 +1,73 @@
 #include "geodesy/place.h"
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+
 namespace hg::geodesy {
+
+namespace {
+
+// Metres as the warnings show them: plain decimals, locale-free.
+std::string metres(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text.precision(3);
+  text << std::fixed << value;
+  std::string shown = text.str();
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+std::string crsShown(const SheetCrs& crs) {
+  return crs.name() + (crs.identifier().empty() ? "" : " (" + crs.identifier() + ")");
+}
+
+// The zone an easting carries as its leading digits.
+long long zoneOf(double easting) { return static_cast<long long>(std::floor(easting / 1e6)); }
+
+// Entries whose eastings carry another zone than the sheet's. The plane calculation takes
+// them as they are (its grid is one plane); in another zone's grid the same digits are
+// another place.
+std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  std::vector<std::string> notes;
+  if (!crs.zone()) return notes;
+  const double west = double(v.Yw), east = double(v.Ye);
+  if (!std::isfinite(west) || !std::isfinite(east)) return notes;
+  const long long zone = *crs.zone();
+  if (zoneOf(west) != zoneOf(east)) {
+    notes.push_back("the sheet's west edge (Y " + metres(west) + ") lies in zone " +
+                    std::to_string(zoneOf(west)) + " but its east edge (Y " + metres(east) +
+                    ") in zone " + std::to_string(zoneOf(east)) + "; " + crsShown(crs) +
+                    " is the grid of zone " + std::to_string(zone));
+  }
+  const struct {
+    const char* entry;
+    double easting;
+  } stations[] = {{"station ВМ (A)", double(v.Ya)}, {"station ВЩ (B)", double(v.Yb)}};
+  for (const auto& station : stations) {
+    if (std::isfinite(station.easting) && zoneOf(station.easting) != zone)
+      notes.push_back("the easting of " + std::string(station.entry) + ", Y " +
+                      metres(station.easting) + ", carries zone " +
+                      std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
+                      crsShown(crs) + ", is that of zone " + std::to_string(zone));
+  }
+  return notes;
+}
+
+std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  std::vector<std::string> notes;
+  if (!crs.areaHoldsCentre())
+    notes.push_back("the sheet's centre (X " + metres(double(v.Xn + v.Xs) / 2) + ", Y " +
+                    metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " +
+                    crsShown(crs) + ", " + crs.areaOfUseText() +
+                    ": check that this is the CRS of the map in hand");
+  for (std::string& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
+  return notes;
+}
+
+}  // namespace
 
 SheetEdges sheetEdges(const grid::RunValues& v) { return {v.Xn, v.Xs, v.Yw, v.Ye}; }
 
@@ -14,29 +81,94 @@ geometry::GroundPoint SheetPlace::fromWgs84(output::LatLon p) const {
   return {g.x, g.y};
 }
 
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
+std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
+  std::vector<std::string> all = notes_;
+  if (wgs84 && crs_.ballpark())
+    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" +
+                  crs_.transformationName() +
+                  "\", a ballpark or a transformation of unknown accuracy: they may be off by "
+                  "up to some hundred metres");
+  else if (wgs84 && !crs_.transformationHoldsSheet())
+    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" +
+                  crs_.transformationName() +
+                  "\", made for an area that does not hold the whole sheet");
+  return all;
+}
+
+std::string crsRefusal(const std::string& text) {
   try {
-    SheetCrs(text, sheet ? sheetEdges(*sheet) : SheetEdges{5600000, 5530000, 4300000, 4400000});
+    SheetCrs::check(text);
   } catch (const CrsError& e) {
     return e.what();
   }
   return {};
 }
 
-std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error) {
-  const SheetEdges edges = sheetEdges(sheet);
+std::string crsRefusal(const std::string& text, const SheetEdges& sheet) {
   try {
-    if (!crsText.empty()) return std::make_unique<SheetPlace>(SheetCrs(crsText, edges));
-    if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(edges)) {
-      return std::make_unique<SheetPlace>(std::move(*crs));
-    }
+    SheetCrs(text, sheet);
+  } catch (const CrsError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
+  return sheet ? crsRefusal(text, sheetEdges(*sheet)) : crsRefusal(text);
+}
+
+namespace {
+
+std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
+                                 const std::string& optionName, std::string& error) {
+  try {
+    if (!crsText.empty()) return SheetCrs(crsText, sheetEdges(sheet));
+    if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(sheetEdges(sheet))) return crs;
     error = "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
             "name the sheet's CRS in " + optionName;
   } catch (const CrsError& e) {
     error = e.what();
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
+                                       const std::string& optionName, std::string& error) {
+  std::optional<SheetCrs> crs = sheetCrs(crsText, sheet, optionName, error);
+  if (!crs) return nullptr;
+  std::vector<std::string> notes = placeNotes(*crs, sheet);
+  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes));
+}
+
+std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                  const std::string& optionName, std::string& error) {
+  std::optional<SheetCrs> chosen = sheetCrs(crsText, sheet, optionName, error);
+  if (!chosen) return {};
+  std::vector<CrsChoice> choices;
+  try {
+    const GridPoint centre{double(sheet.Xn + sheet.Xs) / 2, double(sheet.Yw + sheet.Ye) / 2};
+    const LonLat chosenCentre = chosen->toWgs84(centre);
+    const auto choice = [&](const SheetCrs& crs, bool isChosen) {
+      return CrsChoice{crs.identifier(),
+                       crs.name(),
+                       crs.transformationName(),
+                       crs.transformationAccuracy(),
+                       crs.ballpark(),
+                       crs.areaHoldsSheet(),
+                       isChosen,
+                       isChosen ? 0.0 : wgs84Distance(chosenCentre, crs.toWgs84(centre))};
+    };
+    choices.push_back(choice(*chosen, true));
+    for (const SheetCrs& other : SheetCrs::zoneCandidates(sheetEdges(sheet))) {
+      if (other.identifier() != chosen->identifier()) choices.push_back(choice(other, false));
+    }
+  } catch (const CrsError& e) {
+    error = e.what();
+    return {};
+  }
+  return choices;
 }
 
 }  // namespace hg::geodesy

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "geodesy/crs.h"
+#include "geodesy/module.h"
 #include "grid/calculation.h"
 #include "output/georeference.h"
 
@@ -16,7 +19,10 @@ SheetEdges sheetEdges(const grid::RunValues& values);
 
 class SheetPlace : public output::Georeference {
  public:
-  explicit SheetPlace(SheetCrs crs) : crs_(std::move(crs)) {}
+  // `notes`: what the user must be told about this place whatever the output (see
+  // warnings()).
+  explicit SheetPlace(SheetCrs crs, std::vector<std::string> notes = {})
+      : crs_(std::move(crs)), notes_(std::move(notes)) {}
   output::LatLon toWgs84(geometry::GroundPoint p) const override;
   geometry::GroundPoint fromWgs84(output::LatLon p) const override;
   std::string name() const override { return crs_.name(); }
@@ -24,18 +30,42 @@ class SheetPlace : public output::Georeference {
   std::string esriWkt() const override { return crs_.esriWkt(); }
   const SheetCrs& crs() const { return crs_; }
 
+  // The transformation to WGS 84 as the GIS files name it: PROJ's name, and its stated
+  // accuracy in metres (empty when unknown).
+  std::string transformation() const { return crs_.transformationName(); }
+  std::optional<double> accuracyMetres() const { return crs_.transformationAccuracy(); }
+  // Only a ballpark, or of unknown accuracy: every WGS 84 output must say so.
+  bool ballpark() const { return crs_.ballpark(); }
+
+  // What the user must be told, each a sentence to follow "Warning: ": the sheet's centre
+  // outside the CRS's area of use, entries in another zone than the sheet's, and, when the
+  // output shows WGS 84 (`wgs84`), a ballpark transformation.
+  std::vector<std::string> warnings(bool wgs84) const;
+
  private:
   SheetCrs crs_;
+  std::vector<std::string> notes_;
 };
 
-// The reason a text cannot name the CRS of this sheet, or an empty string.
-// Without a sheet (none is known yet) the text is tried on the default sheet.
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet = nullptr);
+// The reason a text cannot name a sheet's CRS whatever the sheet (unknown to PROJ, not
+// projected, not in metres, too long, naming a file PROJ may not open), or an empty
+// string.
+std::string crsRefusal(const std::string& text);
+// The same, and also the reason the given sheet does not lie within its projection.
+std::string crsRefusal(const std::string& text, const SheetEdges& sheet);
+// The same for the sheet of a run's values, or whatever the sheet without one.
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet);
 
 // The sheet's place through the CRS named by `crsText`, or for an empty text
 // through the default of the sheet's zone. Nothing, with `error` set, when
 // there is none; the message names `optionName` as the place to name one.
 std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
                                        const std::string& optionName, std::string& error);
+
+// The sheet's CRS (named, or the default) first, then the other systems of its zone, best
+// first. Nothing, with `error` set,
+// when the sheet has no place.
+std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                  const std::string& optionName, std::string& error);
 
 }  // namespace hg::geodesy

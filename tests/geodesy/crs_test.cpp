@@ -23,21 +23,22 @@ std::vector<GridPoint> corners(const SheetEdges& s) {
 }
 
 
-TEST(DefaultSheetCrs, ZoneFromEastingAndSmallestAreaContainingTheCentre) {
+TEST(DefaultSheetCrs, ZoneFromEastingAndTheMostAccurateTransformationOverTheSheet) {
   struct Case {
     const char* where;
     SheetEdges sheet;
     const char* code;
   };
   const Case cases[] = {
-      {"default sheet, ~50.2N 18.9E: only 1942(58) contains it", kDefaultSheet, "EPSG:3334"},
-      {"~52N 22E: 1942 and 1942(58) contain it, 1942 is smaller",
+      {"default sheet, ~50.2N 18.9E: only 1942(58) holds it", kDefaultSheet, "EPSG:3334"},
+      {"~52N 22E: 1942 and 1942(58) hold it, 1942(58) has Poland's 1 m transformation",
        {5790000, 5740000, 4540000, 4600000},
-       "EPSG:28404"},
-      {"~48N 20E: all three contain it, 1942(83) is smallest",
+       "EPSG:3334"},
+      {"~48N 20E: 1942(58) and 1942(83) hold it, 1942(58) only by a ballpark",
        {5340000, 5300000, 4400000, 4450000},
        "EPSG:3836"},
-      {"~60.4N 21E: none contains it", {6720000, 6680000, 4450000, 4550000}, "EPSG:28404"},
+      {"~60.4N 21E: none holds it, the zone's Pulkovo 1942", {6720000, 6680000, 4450000, 4550000},
+       "EPSG:28404"},
       {"zone 7, ~54.1N 39E", {6030000, 5970000, 7450000, 7550000}, "EPSG:28407"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,296 @@
+// The default CRS of a sheet across the Pulkovo 1942 zones, checked against PROJ's own
+// projinfo (the transformations it lists for the sheet's area) and cs2cs (where it puts
+// the sheet's points); what the user is warned about; which systems are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geodesy/crs.h"
+#include "geodesy/cs2cs.h"
+#include "geodesy/place.h"
+
+namespace hg::geodesy {
+namespace {
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+bool haveProjinfo() { return std::system("command -v projinfo >/dev/null 2>&1") == 0; }
+
+// One transformation as projinfo's summary lists it.
+struct Listed {
+  std::string name;
+  std::optional<double> accuracy;
+  bool ballpark = false;
+};
+
+// projinfo's transformations from `crs` to WGS 84 whose area of use holds `area`, with the
+// data that is installed; the best first by the same measure: a real one before a
+// ballpark, then the most accurate (of equals, the one projinfo lists first).
+std::optional<Listed> projinfoBest(const std::string& crs, const LonLatBox& area) {
+  std::ostringstream bbox;
+  bbox.imbue(std::locale::classic());
+  bbox.precision(10);
+  bbox << area.west << ',' << area.south << ',' << area.east << ',' << area.north;
+  const std::string out = commandOutput("projinfo -s " + crs + " -t EPSG:4326 --bbox " + bbox.str() +
+                                        " --spatial-test contains --grid-check discard_missing --summary");
+  std::vector<Listed> listed;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("unknown id, ")) continue;
+    line.erase(0, 12);
+    const std::size_t comma = line.find(", ");
+    Listed t;
+    t.name = line.substr(0, comma);
+    const std::string rest = line.substr(comma + 2);
+    if (!rest.starts_with("unknown accuracy")) t.accuracy = std::stod(rest);
+    t.ballpark = line.find("has ballpark transformation") != std::string::npos;
+    listed.push_back(t);
+  }
+  if (listed.empty()) {
+    ADD_FAILURE() << "projinfo listed nothing: " << out;
+    return std::nullopt;
+  }
+  return *std::min_element(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return std::tuple(a.ballpark, !a.accuracy, a.accuracy.value_or(0)) <
+           std::tuple(b.ballpark, !b.accuracy, b.accuracy.value_or(0));
+  });
+}
+
+grid::RunValues runValues(const SheetEdges& s, double ya, double yb) {
+  grid::RunValues v;
+  v.Xn = s.north;
+  v.Xs = s.south;
+  v.Yw = s.west;
+  v.Ye = s.east;
+  v.Xa = s.south;
+  v.Ya = ya;
+  v.Xb = s.north;
+  v.Yb = yb;
+  return v;
+}
+
+struct Sheet {
+  const char* where;
+  SheetEdges edges;
+  const char* crs;             // the default CRS; empty for none
+  const char* transformation;  // part of the transformation's name
+  bool ballpark;
+};
+
+const Sheet kSheets[] = {
+    {"Poland, the default sheet", {5600000, 5530000, 4300000, 4400000}, "EPSG:3334",
+     "Pulkovo 1942(58) to WGS 84 (1)", false},
+    {"Poland, around Poznań", {5840000, 5770000, 3580000, 3680000}, "EPSG:3333",
+     "Pulkovo 1942(58) to WGS 84 (1)", false},
+    {"Poland, around Kraków", {5600000, 5530000, 4380000, 4480000}, "EPSG:3334",
+     "Pulkovo 1942(58) to WGS 84 (1)", false},
+    {"Poland, 52°N 22°E, inside the box of Russia's transformations too",
+     {5790000, 5740000, 4540000, 4600000}, "EPSG:3334", "Pulkovo 1942(58) to WGS 84 (1)", false},
+    {"Germany, around Erfurt", {5685000, 5615000, 2590000, 2690000}, "EPSG:3834",
+     "Pulkovo 1942(83) to WGS 84 (1)", false},
+    {"Czechia, south of Prague", {5560000, 5500000, 3420000, 3500000}, "EPSG:3835",
+     "Pulkovo 1942(83) to WGS 84 (5)", false},
+    {"Russia, zone 7 south of Moscow", {6030000, 5970000, 7450000, 7550000}, "EPSG:28407",
+     "Pulkovo 1942 to WGS 84 (20)", false},
+    {"9°N, near the equator: no system of the zone is made for it",
+     {1030000, 960000, 4450000, 4550000}, "EPSG:28404", "Ballpark", true},
+    {"an easting without a zone", {5600000, 5530000, 250000, 350000}, "", "", false},
+};
+
+TEST(DefaultCrsAcrossTheZones, TheMostAccurateRealTransformationOverTheWholeSheet) {
+  if (!haveProjinfo()) GTEST_SKIP() << "projinfo is not installed";
+  for (const Sheet& sheet : kSheets) {
+    SCOPED_TRACE(sheet.where);
+    const std::optional<SheetCrs> crs = SheetCrs::defaultFor(sheet.edges);
+    if (*sheet.crs == '\0') {
+      EXPECT_FALSE(crs.has_value());
+      continue;
+    }
+    ASSERT_TRUE(crs.has_value());
+    EXPECT_EQ(crs->identifier(), sheet.crs);
+    EXPECT_NE(crs->transformationName().find(sheet.transformation), std::string::npos)
+        << crs->transformationName();
+    EXPECT_EQ(crs->ballpark(), sheet.ballpark);
+    // projinfo's best transformation for the same system and area is ours.
+    const std::optional<Listed> best = projinfoBest(sheet.crs, crs->sheetArea());
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(crs->transformationName(), best->name);
+    EXPECT_EQ(crs->transformationAccuracy(), best->accuracy);
+    EXPECT_EQ(crs->ballpark(), best->ballpark || !best->accuracy);
+  }
+}
+
+// Of the zone's systems whose area holds the sheet, none has a more accurate real
+// transformation than the chosen one, by projinfo's list for each.
+TEST(DefaultCrsAcrossTheZones, NoCandidateHasABetterTransformation) {
+  if (!haveProjinfo()) GTEST_SKIP() << "projinfo is not installed";
+  for (const Sheet& sheet : kSheets) {
+    if (*sheet.crs == '\0' || sheet.ballpark) continue;
+    SCOPED_TRACE(sheet.where);
+    const std::vector<SheetCrs> candidates = SheetCrs::zoneCandidates(sheet.edges);
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(candidates.front().identifier(), sheet.crs);
+    const double chosen = *candidates.front().transformationAccuracy();
+    for (const SheetCrs& other : candidates) {
+      if (!other.areaHoldsSheet()) continue;
+      const std::optional<Listed> best = projinfoBest(other.identifier(), other.sheetArea());
+      ASSERT_TRUE(best.has_value());
+      if (!best->ballpark && best->accuracy) {
+        EXPECT_GE(*best->accuracy, chosen) << other.identifier();
+      }
+    }
+  }
+}
+
+// cs2cs picks a transformation for each point on its own, and for a point outside every
+// transformation's area one made for elsewhere; so the sheets here each lie within the
+// area of one transformation, and the sheet served only by a ballpark is left out.
+TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
+  for (const Sheet& sheet : kSheets) {
+    if (*sheet.crs == '\0' || sheet.ballpark) continue;
+    SCOPED_TRACE(sheet.where);
+    const SheetEdges& s = sheet.edges;
+    std::string error;
+    const auto place = placeSheet("", runValues(s, s.west, s.east), "--crs", error);
+    ASSERT_TRUE(place) << error;
+    const std::vector<std::array<double, 2>> points = {
+        {s.north, s.west}, {s.north, s.east}, {s.south, s.west}, {s.south, s.east},
+        {(s.north + s.south) / 2, (s.west + s.east) / 2}};
+    const auto theirs = cs2cs(sheet.crs, "EPSG:4326", points);  // X Y in, lat lon out
+    if (theirs.empty()) GTEST_SKIP() << "cs2cs is not installed";
+    ASSERT_EQ(theirs.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const output::LatLon ours = place->toWgs84({points[i][0], points[i][1]});
+      EXPECT_NEAR(ours.lat, theirs[i][0], 1e-7) << "point " << i;
+      EXPECT_NEAR(ours.lon, theirs[i][1], 1e-7) << "point " << i;
+    }
+  }
+}
+
+// The sheet's CRS first, then the zone's others with how far apart they put its centre.
+TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
+  std::string error;
+  const SheetEdges poznan = kSheets[1].edges;
+  const std::vector<CrsChoice> choices =
+      crsChoices("", runValues(poznan, 3600000, 3650000), "--crs", error);
+  ASSERT_EQ(choices.size(), 3u) << error;
+  EXPECT_TRUE(choices[0].chosen);
+  EXPECT_EQ(choices[0].identifier, "EPSG:3333");
+  EXPECT_EQ(choices[0].offset, 0.0);
+  for (std::size_t i = 1; i < choices.size(); ++i) {
+    EXPECT_FALSE(choices[i].chosen);
+    EXPECT_TRUE(choices[i].ballpark) << choices[i].identifier;
+    EXPECT_NEAR(choices[i].offset, 131, 2) << choices[i].identifier;  // the ballpark's error here
+  }
+
+  // A named system comes first: the others are measured from where it puts the centre.
+  const std::vector<CrsChoice> named =
+      crsChoices("EPSG:3835", runValues(poznan, 3600000, 3650000), "--crs", error);
+  ASSERT_EQ(named.size(), 3u) << error;
+  EXPECT_EQ(named[0].identifier, "EPSG:3835");
+  EXPECT_EQ(named[1].identifier, "EPSG:3333");
+  EXPECT_NEAR(named[1].offset, 131, 2);
+  EXPECT_LT(named[2].offset, 0.01);  // the same ballpark on the same ellipsoid
+
+  EXPECT_TRUE(crsChoices("", runValues(kSheets[8].edges, 300000, 300000), "--crs", error).empty());
+  EXPECT_NE(error.find("name the sheet's CRS in --crs"), std::string::npos);
+}
+
+TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
+  struct Case {
+    const char* what;
+    const char* crs;
+    SheetEdges sheet;
+    double ya, yb;
+    bool wgs84;
+    std::vector<const char*> expected;  // one part of each warning, in order
+  };
+  const SheetEdges poland = kSheets[0].edges;
+  const Case cases[] = {
+      {"the default sheet: nothing to say", "", poland, 4280000, 4410000, true, {}},
+      {"a ballpark, shown in WGS 84", "", kSheets[7].edges, 4470000, 4520000, true,
+       {"lies outside the area of use of Pulkovo 1942 / Gauss-Kruger zone 4 (EPSG:28404)",
+        "a ballpark or a transformation of unknown accuracy"}},
+      {"a ballpark, but nothing shown in WGS 84", "", kSheets[7].edges, 4470000, 4520000, false,
+       {"lies outside the area of use"}},
+      {"a UTM zone far from the sheet's easting", "EPSG:32634", poland, 4280000, 4410000, true,
+       {"(X 5565000, Y 4350000) lies outside the area of use of WGS 84 / UTM zone 34N"}},
+      {"edges in two zones", "EPSG:3334", {5600000, 5530000, 3950000, 4050000}, 4000000, 4010000,
+       false,
+       {"(X 5565000, Y 4000000) lies outside the area of use of Pulkovo 1942(58)",
+        "west edge (Y 3950000) lies in zone 3 but its east edge (Y 4050000) in zone 4"}},
+      {"a station in another zone", "", poland, 4280000, 5410000, false,
+       {"the easting of station ВЩ (B), Y 5410000, carries zone 5; the sheet's grid, "
+        "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334), is that of zone 4"}},
+      {"a grid without zone digits says nothing of zones", "EPSG:2180",
+       {520000, 480000, 340000, 380000}, 350000, 5410000, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto place = placeSheet(c.crs, runValues(c.sheet, c.ya, c.yb), "--crs", error);
+    ASSERT_TRUE(place) << error;
+    const std::vector<std::string> warnings = place->warnings(c.wgs84);
+    ASSERT_EQ(warnings.size(), c.expected.size()) << (warnings.empty() ? "" : warnings.front());
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_NE(warnings[i].find(c.expected[i]), std::string::npos) << warnings[i];
+  }
+}
+
+// The entries are metres: a system in feet or degrees would read them in its own unit.
+TEST(SheetCrsUnits, SystemsNotInMetresAreRefusedNamingTheUnit) {
+  struct Case {
+    const char* definition;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"EPSG:2263", "measures its axes in US survey foot"},
+      {"+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=ft", "measures its axes in foot"},
+      {R"(PROJCS["GK zone 4 in degrees",GEOGCS["Pulkovo 1942",DATUM["Pulkovo_1942",)"
+       R"(SPHEROID["Krassowsky 1940",6378245,298.3]],PRIMEM["Greenwich",0],)"
+       R"(UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],)"
+       R"(PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",21],)"
+       R"(PARAMETER["scale_factor",1],PARAMETER["false_easting",4500000],)"
+       R"(PARAMETER["false_northing",0],UNIT["degree",0.0174532925199433]])",
+       "measures its axes in degree"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(crsRefusal(c.definition).find(c.unit), std::string::npos)
+        << c.definition << ": " << crsRefusal(c.definition);
+    EXPECT_THROW(SheetCrs(c.definition, kSheets[0].edges), CrsError);
+  }
+  EXPECT_EQ(crsRefusal("+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m"), "");
+}
+
+// A named CRS is checked against the user's sheet: a sheet over Prague in the Czech
+// national grid, far from any Gauss–Krüger sheet.
+TEST(SheetCrsUnits, ANamedSystemIsCheckedAgainstTheUsersSheet) {
+  const SheetEdges prague{-1040000, -1050000, -750000, -740000};
+  EXPECT_EQ(crsRefusal("EPSG:5514"), "");
+  EXPECT_EQ(crsRefusal("EPSG:5514", prague), "");
+  const SheetCrs crs("EPSG:5514", prague);
+  const LonLat centre = crs.toWgs84(GridPoint{-1045000, -745000});
+  EXPECT_NEAR(centre.lat, 50.08, 0.05);
+  EXPECT_NEAR(centre.lon, 14.42, 0.1);
+  EXPECT_TRUE(crs.areaHoldsCentre());
+  EXPECT_NE(crsRefusal("EPSG:5514", kSheets[0].edges).find("does not lie within the projection"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace hg::geodesy
