@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "geodesy/sheet_frame.h"
 #include "grid/calculation.h"
 #include "output/georeference.h"
 
@@ -38,6 +39,11 @@ class Module {
   };
   virtual TrueRun trueRun(const std::array<std::string, 10>& entries, const output::Georeference& place,
                           bool compare) const = 0;
+
+  // A standard sheet's frame through the named CRS, or for an empty text the
+  // default of its zone: corners, enclosing edges and outline. Throws
+  // std::runtime_error with a message for the user.
+  virtual SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const = 0;
 };
 
 }  // namespace hg::geodesy
