@@ -11,6 +11,7 @@
 
 #include "cli/chart_file.h"
 #include "cli/modules.h"
+#include "cli/named_sheet.h"
 #include "cli/options.h"
 #include "geometry/chart.h"
 #include "geometry/position_fix.h"
@@ -129,6 +130,7 @@ std::string today() {
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
                        const std::string& name = {}, std::size_t n = 0,
                        const output::LineModel* lines = nullptr) {
+  if (options.frame) chart.frame = options.frame;
   output::ExportTools tools{nullptr, place, {}, lines};
   if (options.drawing()) {
     tools.overlay.paper = options.paper;
@@ -394,9 +396,10 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 
 int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   int status = 0;
-  const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
+  std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
   if (!options) return status;
   numeric::setDecimalSeparator('.');
+  if (!options->sheet.empty() && (status = placeNamedSheet(*options, out, err)) >= 0) return status;
   return options->chart.empty() ? runSingle(*options, out, err) : runCharts(*options, out, err);
 }
 

@@ -1,0 +1,90 @@
+#include "cli/named_sheet.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "cli/modules.h"
+#include "geometry/nomenclature.h"
+#include "output/points_table.h"
+
+namespace hg::cli {
+
+namespace {
+
+// A number as JSON writes it, whatever the locale: the shortest text that
+// reads back as the same double.
+std::string number(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string sheetInfo(const geodesy::SheetFrame& frame) {
+  using output::jsonString;
+  std::string out = "{\"sheet\":" + jsonString(frame.sheet.name) + ",\"scale\":" + std::to_string(frame.sheet.scale) +
+                    ",\"zone\":" + std::to_string(frame.sheet.zone) + ",\"crs\":" + jsonString(frame.crs) +
+                    ",\"corners\":{";
+  const char* const names[] = {"nw", "ne", "sw", "se"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const geodesy::FrameCorner& c = frame.corners[i];
+    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) + ",\"lon\":" +
+           number(c.lon) + ",\"x\":" + number(c.grid.x) + ",\"y\":" + number(c.grid.y) + "}";
+  }
+  const geodesy::SheetEdges& e = frame.edges;
+  out += "},\"edges\":{\"north\":" + number(e.north) + ",\"south\":" + number(e.south) + ",\"west\":" +
+         number(e.west) + ",\"east\":" + number(e.east) + "}}\n";
+  return out;
+}
+
+}  // namespace
+
+int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) {
+  geometry::NamedSheet sheet;
+  try {
+    sheet = geometry::parseSheetName(options.sheet);
+  } catch (const geometry::NomenclatureError& e) {  // checked as the options were read
+    err << "Usage: hypergrid-calc --sheet NAME: " << e.what() << '\n';
+    return 2;
+  }
+  std::string error;
+  const geodesy::Module* geodesy = loadGeodesy(error);
+  if (!geodesy) {
+    err << error << '\n';
+    return 1;
+  }
+  if (!options.crs.empty()) {
+    if (const std::string refused = geodesy->checkCrs(options.crs); !refused.empty()) {
+      err << "Usage: hypergrid-calc --crs TEXT: " << refused << '\n';
+      return 2;
+    }
+  }
+  geodesy::SheetFrame frame;
+  try {
+    frame = geodesy->sheetFrame(sheet, options.crs);
+  } catch (const std::exception& e) {
+    err << "Sheet " << sheet.name << ": " << e.what() << '\n';
+    return 1;
+  }
+  if (options.sheetInfo) {
+    out << sheetInfo(frame);
+    errno = 0;
+    out.flush();
+    if (out) return 0;
+    err << "Cannot write the output: " << (errno ? std::strerror(errno) : "write failed") << '\n';
+    return 1;
+  }
+  const geodesy::SheetEdges& e = frame.edges;
+  options.entries[0] = number(e.north);
+  options.entries[1] = number(e.south);
+  options.entries[2] = number(e.west);
+  options.entries[3] = number(e.east);
+  if (options.sheetScale) options.entries[4] = std::to_string(sheet.scale);
+  auto outline = std::make_shared<geometry::SheetOutline>();
+  outline->sheet = frame.sheet;
+  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
+  options.frame = std::move(outline);
+  return -1;
+}
+
+}  // namespace hg::cli
