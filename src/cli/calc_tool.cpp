@@ -341,6 +341,13 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   for (const ChartInput& input : inputs) namedCrs.push_back(input.crs);
   const geodesy::Module* geodesy = nullptr;
   if (const int status = prepareGeodesy(options, namedCrs, geodesy, err); status >= 0) return status;
+  // Sheets named by their nomenclature are placed first; one that cannot be fails alone.
+  std::vector<std::shared_ptr<const geometry::SheetOutline>> frames(inputs.size());
+  std::vector<std::string> sheetFailures(inputs.size());
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    if (inputs[n].sheetName.empty()) continue;
+    sheetFailures[n] = placeNamedChart(inputs[n], inputs[n].crs.empty() ? options.crs : inputs[n].crs, frames[n]);
+  }
 
   std::vector<std::string> keys = {"pair"};
   if (batch) keys.insert(keys.begin(), "sheet");
@@ -355,8 +362,9 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& crs = input.crs.empty() ? options.crs : input.crs;
     geometry::Chart chart;
     chart.namedPairs = true;
+    chart.frame = frames[n];
     std::unique_ptr<output::Georeference> place;
-    std::string failure;
+    std::string failure = sheetFailures[n];
     for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
       table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});

@@ -37,7 +37,38 @@ std::string sheetInfo(const geodesy::SheetFrame& frame) {
   return out;
 }
 
+std::shared_ptr<const geometry::SheetOutline> outlineOf(const geodesy::SheetFrame& frame) {
+  auto outline = std::make_shared<geometry::SheetOutline>();
+  outline->sheet = frame.sheet;
+  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
+  return outline;
+}
+
+// The whole metres enclosing the frame, as the window holds the edges.
+void setEdges(std::string* entries, const geodesy::SheetEdges& e) {
+  entries[0] = number(e.north);
+  entries[1] = number(e.south);
+  entries[2] = number(e.west);
+  entries[3] = number(e.east);
+}
+
 }  // namespace
+
+std::string placeNamedChart(ChartInput& input, const std::string& crs,
+                            std::shared_ptr<const geometry::SheetOutline>& frame) {
+  std::string error;
+  const geodesy::Module* geodesy = loadGeodesy(error);
+  if (!geodesy) return error;
+  try {
+    const geodesy::SheetFrame placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs);
+    setEdges(input.sheet.data(), placed.edges);
+    input.sheet[4] = std::to_string(placed.sheet.scale);
+    frame = outlineOf(placed);
+  } catch (const std::exception& e) {
+    return "Sheet " + input.sheetName + ": " + e.what();
+  }
+  return {};
+}
 
 int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) {
   geometry::NamedSheet sheet;
@@ -74,16 +105,9 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
     err << "Cannot write the output: " << (errno ? std::strerror(errno) : "write failed") << '\n';
     return 1;
   }
-  const geodesy::SheetEdges& e = frame.edges;
-  options.entries[0] = number(e.north);
-  options.entries[1] = number(e.south);
-  options.entries[2] = number(e.west);
-  options.entries[3] = number(e.east);
+  setEdges(options.entries.data(), frame.edges);
   if (options.sheetScale) options.entries[4] = std::to_string(sheet.scale);
-  auto outline = std::make_shared<geometry::SheetOutline>();
-  outline->sheet = frame.sheet;
-  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
-  options.frame = std::move(outline);
+  options.frame = outlineOf(frame);
   return -1;
 }
 

@@ -150,5 +150,43 @@ TEST(NamedSheet, GisFilesCarryTheFrame) {
   EXPECT_GE(ring.size(), 4u * 32 + 1);
 }
 
+TEST(NamedSheet, ChartFilesNameTheirSheets) {
+  const std::string dir = ::testing::TempDir();
+  const std::string stations = R"("master": {"x": "5640000", "y": "4280000"},
+      "slaves": [{"x": "5600000", "y": "4330000", "wavelength": "0.18"}])";
+  {
+    std::ofstream file(dir + "named.json");
+    file << R"([{"sheet": "M-34-37-А", )" << stations << R"(}, {"sheet": "m-34-37-B", "name": "south", )"
+         << stations << "}]";
+  }
+  const Result r = run({"--chart", dir + "named.json", "--geojson", dir + "named-{name}.geojson"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each chart lists what the one pair lists on the named sheet, under the
+  // nomenclature unless the file names the chart.
+  for (const auto& [sheet, key] : {std::pair{"M-34-37-А", "M-34-37-А"}, std::pair{"M-34-37-В", "south"}}) {
+    SCOPED_TRACE(sheet);
+    std::istringstream single(
+        run({"--sheet", sheet, "--xa=5640000", "--ya=4280000", "--xb=5600000", "--yb=4330000"}).out);
+    std::string row;
+    std::getline(single, row);
+    std::size_t rows = 0;
+    while (std::getline(single, row)) {
+      EXPECT_NE(r.out.find(std::string(key) + "\tВЩ1\t" + row + "\n"), std::string::npos) << row;
+      ++rows;
+    }
+    EXPECT_GT(rows, 0u);
+  }
+  const auto doc = nlohmann::json::parse(std::ifstream(dir + "named-south.geojson"));
+  EXPECT_EQ(doc["features"].back()["properties"]["sheet"], "M-34-37-В");
+
+  {
+    std::ofstream file(dir + "bad-name.json");
+    file << R"([{"sheet": "M-34-37-Д", )" << stations << "}]";
+  }
+  const Result bad = run({"--chart", dir + "bad-name.json"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("[0].sheet: a 1:50 000 sheet is lettered А, Б, В or Г: 'Д'"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace hg::cli
