@@ -138,6 +138,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (lines) tools.overlay.legend.model = "эллипсоид";
     tools.overlay.legend.date = today();
     tools.overlay.legend.version = HYPERGRID_VERSION;
+    tools.overlay.legend.sheet = chart.frame;
   }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},

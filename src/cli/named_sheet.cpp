@@ -41,6 +41,7 @@ std::shared_ptr<const geometry::SheetOutline> outlineOf(const geodesy::SheetFram
   auto outline = std::make_shared<geometry::SheetOutline>();
   outline->sheet = frame.sheet;
   for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
   return outline;
 }
 

@@ -15,6 +15,7 @@ struct SheetOutline {
   // meridian, east along the south parallel, up the east meridian and back
   // west along the north parallel, densely enough to show the parallels' bow.
   std::vector<GroundPoint> ring;
+  GroundPoint corners[4];  // north-west, north-east, south-west, south-east
 };
 
 }  // namespace hg::geometry
