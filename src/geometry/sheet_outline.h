@@ -18,4 +18,11 @@ struct SheetOutline {
   GroundPoint corners[4];  // north-west, north-east, south-west, south-east
 };
 
+// Whether a point lies inside the outline's ring.
+bool insideOutline(const SheetOutline& outline, GroundPoint p);
+
+// The lattice as drawn within the sheet's frame: each course cut where it
+// crosses the ring and kept only inside, the listed points outside left out.
+Lattice clippedToOutline(const Lattice& lattice, const SheetOutline& outline);
+
 }  // namespace hg::geometry

@@ -118,8 +118,7 @@ QStringList legendTexts(const grid::RunValues& values, const LegendNotes& notes)
 void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const QStringList& legend,
                       const OverlayPage& page, const plot::Scale& scale, const geometry::SheetOutline* sheet) {
   const QRectF frame = rectOf(page.frame);
-  plot::paintInSheetFrame(painter, sheet, lattice.values, frame, page.text, scale,
-                          [&] { plot::paintLattice(painter, lattice, frame, scale); });
+  plot::paintInSheetFrame(painter, sheet, lattice, frame, page.text, scale);
   plot::paintKilometreGrid(painter, lattice.values, frame, kilometreGridStep(lattice.values), page.text, scale);
   plot::paintLegend(painter, legend, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
                     page.legendLineHeight, page.text);

@@ -2,35 +2,24 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace hg::plot {
 
-void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const grid::RunValues& values,
-                       const QRectF& frame, double textHeight, const Scale& scale,
-                       const std::function<void()>& paint) {
+void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const geometry::Lattice& lattice,
+                       const QRectF& frame, double textHeight, const Scale& scale) {
   if (!sheet || sheet->ring.size() < 4 || frame.isEmpty()) {
-    paint();
+    paintLattice(painter, lattice, frame, scale);
     return;
   }
+  // Cut in ground metres rather than by the painter's clip, which an SVG
+  // does not keep.
+  paintLattice(painter, geometry::clippedToOutline(lattice, *sheet), frame, scale);
+  const grid::RunValues& values = lattice.values;
   QPolygonF trapezoid;
   for (const geometry::GroundPoint& p : sheet->ring) trapezoid << toFrame(values, frame, p);
-
-  // Inside the trapezoid, or outside the sheet's rectangle altogether.
-  QPainterPath visible;
-  visible.addRect(frame.adjusted(-10 * frame.width(), -10 * frame.height(), 10 * frame.width(), 10 * frame.height()));
-  QPainterPath rectangle;
-  rectangle.addRect(frame);
-  QPainterPath inside;
-  inside.addPolygon(trapezoid);
-  visible = visible.subtracted(rectangle).united(inside);
-  painter.save();
-  painter.setClipPath(visible, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  paint();
-  painter.restore();
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

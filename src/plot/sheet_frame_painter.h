@@ -5,8 +5,6 @@
 
 #include <QRectF>
 
-#include <functional>
-
 #include "geometry/sheet_outline.h"
 #include "plot/lattice_painter.h"
 
@@ -14,13 +12,11 @@ class QPainter;
 
 namespace hg::plot {
 
-// Runs `paint` (the lattice's drawing) clipped to the trapezoid, leaving what
-// it draws outside the sheet's rectangle (the lines' numbers in the margin);
-// then draws the frame and labels each corner in degrees and minutes,
-// `textHeight` units high, outside the trapezoid. Without a sheet only
-// `paint` runs.
-void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const grid::RunValues& values,
-                       const QRectF& frame, double textHeight, const Scale& scale,
-                       const std::function<void()>& paint);
+// Paints the lattice cut to the trapezoid (its lines numbered where they
+// meet the frame), then the frame itself and each corner's latitude and
+// longitude in degrees and minutes, `textHeight` units high, outside the
+// trapezoid. Without a sheet, the lattice as paintLattice() paints it.
+void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const geometry::Lattice& lattice,
+                       const QRectF& frame, double textHeight, const Scale& scale);
 
 }  // namespace hg::plot

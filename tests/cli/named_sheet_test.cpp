@@ -150,6 +150,27 @@ TEST(NamedSheet, GisFilesCarryTheFrame) {
   EXPECT_GE(ring.size(), 4u * 32 + 1);
 }
 
+TEST(NamedSheet, DrawingsCarryTheFrameCornersAndName) {
+  const std::string dir = ::testing::TempDir();
+  const Result r = run({"--sheet", "M-34-37-А", "--svg", dir + "frame.svg", "--pdf", dir + "frame.pdf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream file(dir + "frame.svg");
+  std::stringstream svg;
+  svg << file.rdbuf();
+  std::string pdf = commandOutput("pdftotext " + dir + "frame.pdf -");
+  if (pdf.find("not found") != std::string::npos) pdf.clear();
+  for (const std::string& text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
+    EXPECT_NE(svg.str().find(text), std::string::npos) << text;
+    if (!pdf.empty()) EXPECT_NE(pdf.find(text), std::string::npos) << text;
+  }
+  // Sheets given by their edges draw no frame.
+  const Result plain = run({"--svg", dir + "plain.svg"});
+  std::ifstream plainFile(dir + "plain.svg");
+  std::stringstream plainSvg;
+  plainSvg << plainFile.rdbuf();
+  EXPECT_EQ(plainSvg.str().find("Лист"), std::string::npos);
+}
+
 TEST(NamedSheet, ChartFilesNameTheirSheets) {
   const std::string dir = ::testing::TempDir();
   const std::string stations = R"("master": {"x": "5640000", "y": "4280000"},
