@@ -13,6 +13,7 @@
 #include "cli/chart_file.h"
 #include "cli/file_patterns.h"
 #include "cli/modules.h"
+#include "cli/named_sheet.h"
 #include "cli/options.h"
 #include "cli/result_tables.h"
 #include "cli/shown_texts.h"
@@ -189,6 +190,7 @@ std::string today() {
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
                        const std::string& name = {}, std::size_t n = 0,
                        const output::LineModel* lines = nullptr) {
+  if (options.frame) chart.frame = options.frame;
   output::ExportTools tools{nullptr, place, {}, lines};
   if (options.drawing()) {
     tools.overlay.paper = options.paper;
@@ -196,6 +198,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (lines) tools.overlay.legend.model = "эллипсоид";
     tools.overlay.legend.date = today();
     tools.overlay.legend.version = HYPERGRID_VERSION;
+    tools.overlay.legend.sheet = chart.frame;
   }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
@@ -467,6 +470,13 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   bool named = !options.crs.empty();
   for (const ChartInput& input : inputs) named = named || !input.crs.empty();
   const geodesy::Module* geodesy = nullptr;
+  // Sheets named by their nomenclature are placed first; one that cannot be fails alone.
+  std::vector<std::shared_ptr<const geometry::SheetOutline>> frames(inputs.size());
+  std::vector<std::string> sheetFailures(inputs.size());
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    if (inputs[n].sheetName.empty()) continue;
+    sheetFailures[n] = placeNamedChart(inputs[n], inputs[n].crs.empty() ? options.crs : inputs[n].crs, frames[n]);
+  }
   if (const int status = loadGeodesyWhenNeeded(options, named, geodesy, err); status >= 0) return status;
   std::vector<std::unique_ptr<output::Georeference>> places(inputs.size());
   if (geodesy && named) {
@@ -514,8 +524,9 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& crs = input.crs.empty() ? options.crs : input.crs;
     geometry::Chart chart;
     chart.namedPairs = true;
+    chart.frame = frames[n];
     std::unique_ptr<output::Georeference> place = std::move(places[n]);
-    std::string failure;
+    std::string failure = sheetFailures[n];
     for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
       table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});
@@ -617,11 +628,12 @@ int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err)
 
 int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   int status = 0;
-  const std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
+  std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
   if (!options) return status;
   numeric::setDecimalSeparator('.');
   // Whatever a library throws ends here with its message, never in an abort.
   try {
+    if (!options->sheet.empty() && (status = placeNamedSheet(*options, out, err)) >= 0) return status;
     if (options->chart.empty()) {
       if (const int checked = checkSingleRunFiles(*options, err); checked >= 0) return checked;
       return runSingle(*options, out, err);

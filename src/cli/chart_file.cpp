@@ -10,6 +10,7 @@
 #include "cli/file_patterns.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
+#include "geometry/nomenclature.h"
 #include "numeric/text.h"
 #include "output/points_table.h"
 
@@ -58,8 +59,17 @@ class Reader {
     input.name = name(c, where);
     const std::string sheet = where.empty() ? "sheet" : where + ".sheet";
     if (!c.contains("sheet")) fail(sheet, "missing");
-    const char* const edges[] = {"north", "south", "west", "east", "scale"};
-    for (std::size_t i = 0; i < input.sheet.size(); ++i) input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+    if (c.at("sheet").is_string()) {
+      try {
+        input.sheetName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
+      } catch (const geometry::NomenclatureError& e) {
+        fail(sheet, e.what());
+      }
+      if (input.name.empty()) input.name = input.sheetName;
+    } else {
+      const char* const edges[] = {"north", "south", "west", "east", "scale"};
+      for (std::size_t i = 0; i < input.sheet.size(); ++i) input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+    }
     input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
     if (!c.contains("master")) fail(master, "missing");

@@ -3,6 +3,7 @@
 //   {"name": "M-34-64",                                   (optional; for output names)
 //    "sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
 //              "east": "4400000", "scale": "100000"},
+//             (or a standard sheet by its nomenclature: "sheet": "M-34-37-А")
 //    "crs": "EPSG:3334",                                  (optional)
 //    "master": {"x": "5470000", "y": "4280000"},
 //    "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18",
@@ -33,6 +34,9 @@ inline constexpr std::size_t kMostSlaves = 8;
 struct ChartInput {
   std::string name;                 // empty when the file gives none
   std::array<std::string, 5> sheet;  // north, south, west, east, scale
+  // The standard sheet's nomenclature when the file names the sheet so (the
+  // name then defaults to it); the edges and scale are empty until it is placed.
+  std::string sheetName;
   std::string crs;                  // empty for the zone's default
   std::string masterX, masterY;
   std::vector<SlaveInput> slaves;

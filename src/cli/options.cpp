@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/shown_texts.h"
+#include "geometry/nomenclature.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
 #include "output/print_layout.h"
@@ -120,10 +121,11 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.set_version_flag("--version", std::string(HYPERGRID_VERSION));
 
   CalcOptions options;
+  std::vector<CLI::Option*> entryOptions;
   for (const EntryOption& o : kEntryOptions) {
     std::string& text = options.entries[o.entry];
     text = grid::defaultEntryText(o.entry);
-    app.add_option(o.name, text, o.help)->capture_default_str()->type_name("TEXT");
+    entryOptions.push_back(app.add_option(o.name, text, o.help)->capture_default_str()->type_name("TEXT"));
   }
   std::string format = "tsv";
   app.add_option("--format", format, "output: tsv (line, north_cm, east_cm), csv or json")
@@ -185,6 +187,23 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "with --chart: the position where these lines cross, one line number per pair "
                  "(a fraction of a lane allowed, e.g. 485.3,612)")
       ->type_name("LINE,LINE");
+  CLI::Option* sheet =
+      app.add_option("--sheet", options.sheet,
+                     "a standard sheet by its nomenclature (M-34-37-А, P-35-37,38): the four edges become "
+                     "the whole metres enclosing its frame in its zone's grid, the scale its own unless given")
+          ->type_name("NAME")
+          ->check([](const std::string& name) {
+            try {
+              geometry::parseSheetName(name);
+            } catch (const geometry::NomenclatureError& e) {
+              return std::string(e.what());
+            }
+            return std::string();
+          });
+  for (std::size_t i = 0; i < 4; ++i) sheet->excludes(entryOptions[i]);
+  app.add_flag("--sheet-info", options.sheetInfo,
+               "print the named sheet's scale, zone, CRS, corners and edges as JSON instead of the points")
+      ->needs(sheet);
 
   const std::vector<std::string> given = parserArguments(argc, argv);
   std::vector<std::string> args = given;  // the parser takes them up
@@ -206,6 +225,17 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   }
   options.ellipsoid = lattice == "ellipsoid";
+  options.sheetScale = entryOptions[4]->count() == 0;
+  if (!options.sheet.empty() && !options.chart.empty()) {
+    err << "Usage: hypergrid-calc: --sheet names the sheet of one pair; a chart file names its own\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (options.sheetInfo && (options.anyFile() || options.latLon || options.ellipsoid || options.compare)) {
+    err << "Usage: hypergrid-calc --sheet NAME --sheet-info prints the sheet alone, without points or files\n";
+    status = 2;
+    return std::nullopt;
+  }
   options.format = kFormats.at(format);
   if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "

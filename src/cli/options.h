@@ -2,12 +2,15 @@
 // as typed there, and what to write.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "grid/entries.h"
+#include "geometry/sheet_outline.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -24,6 +27,10 @@ struct CalcOptions {
   std::vector<double> fix;                  // readings: a line number per pair
   std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
   bool crsInfo = false;  // the sheet's CRS and its zone's other candidates instead of the points
+  std::string sheet;       // a standard sheet by its nomenclature, for the four edges and the scale
+  bool sheetScale = true;  // the scale is the named sheet's (--scale not given)
+  bool sheetInfo = false;  // the named sheet's frame as JSON instead of the points
+  std::shared_ptr<const geometry::SheetOutline> frame;  // the named sheet's frame, once placed
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

@@ -2,6 +2,7 @@
 // line only when it is asked for, so that a plain run starts without PROJ.
 #include "geodesy/module.h"
 #include "geodesy/place.h"
+#include "geodesy/sheet_frame.h"
 #include "geodesy/true_model.h"
 
 namespace hg::geodesy {
@@ -30,6 +31,9 @@ class PlaceModule : public Module {
       result.largestDifference = largestDifference(*run.comparison);
     }
     return result;
+  }
+  SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const override {
+    return frameSheet(sheet, crsText);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/sheet_frame.h"
 #include "grid/calculation.h"
 #include "output/georeference.h"
 
@@ -57,6 +58,11 @@ class Module {
   };
   virtual TrueRun trueRun(const grid::RunValues& values, const output::Georeference& place,
                           bool compare) const = 0;
+
+  // A standard sheet's frame through the named CRS, or for an empty text the
+  // default of its zone: corners, enclosing edges and outline. Throws
+  // std::runtime_error with a message for the user.
+  virtual SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const = 0;
 };
 
 }  // namespace hg::geodesy

@@ -3,10 +3,12 @@
 // where two lattices cross.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/lattice.h"
+#include "geometry/sheet_outline.h"
 
 namespace hg::geometry {
 
@@ -21,6 +23,8 @@ struct Chart {
   // Whether the files name each row's pair: a chart read from a file always
   // does, one built in the window once it holds more than one pair.
   bool namedPairs = false;
+  // The standard sheet's frame when the sheet was named by its nomenclature.
+  std::shared_ptr<const SheetOutline> frame;
 
   bool showsPairs() const { return namedPairs || pairs.size() > 1; }
 };

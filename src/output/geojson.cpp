@@ -8,6 +8,7 @@
 #include "output/gis_course.h"
 #include "output/points_table.h"
 #include "output/run_properties.h"
+#include "output/sheet_frame_features.h"
 
 namespace hg::output {
 
@@ -60,6 +61,7 @@ std::string geoJson(const geometry::Chart& chart, const Georeference& place, con
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
   for (const geometry::ChartPair& pair : chart.pairs) appendFeatures(pair, chart.showsPairs(), place, lines, out, first);
+  appendFrameFeature(chart, place, out, first);
   out += "\n]}\n";
   return out;
 }

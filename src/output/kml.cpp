@@ -8,6 +8,7 @@
 #include "output/gis_course.h"
 #include "output/points_table.h"
 #include "output/run_properties.h"
+#include "output/sheet_frame_features.h"
 
 namespace hg::output {
 
@@ -96,6 +97,7 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
     out += placemark(name, "", "<Point><coordinates>" + coordinate(place.toWgs84(at)) +
                                    "</coordinates></Point>");
   }
+  out += kmlFramePlacemark(chart, place);
   out += "</Document></kml>\n";
   return out;
 }

@@ -12,6 +12,7 @@
 
 #include "numeric/text.h"
 #include "output/print.h"
+#include "plot/sheet_frame_painter.h"
 
 namespace hg::output {
 
@@ -58,7 +59,7 @@ class OverlayDrawing : public Drawing {
       if (!painter.begin(&writer)) return "Cannot draw the overlay as PDF";
       const double unitsPerMm = kDotsPerInch / 25.4;
       const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm);
-      paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0});
+      paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0}, options.legend.sheet.get());
       paintOtherPairs(painter, options, onPage, plot::Scale{unitsPerMm, 0, 0});
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
@@ -85,7 +86,7 @@ class OverlayDrawing : public Drawing {
       svg.setViewBox(QRectF(QPointF(0, 0), units));
       QPainter painter;
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
-      paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0});
+      paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0}, options.legend.sheet.get());
       paintOtherPairs(painter, options, page, plot::Scale{kUnitsPerMm, 0, 0});
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
@@ -115,9 +116,9 @@ QStringList legendTexts(const grid::RunValues& values, const LegendNotes& notes)
 }
 
 void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const QStringList& legend,
-                      const OverlayPage& page, const plot::Scale& scale) {
+                      const OverlayPage& page, const plot::Scale& scale, const geometry::SheetOutline* sheet) {
   const QRectF frame = rectOf(page.frame);
-  plot::paintLattice(painter, lattice, frame, scale);
+  plot::paintInSheetFrame(painter, sheet, lattice, frame, page.text, scale);
   plot::paintKilometreGrid(painter, lattice.values, frame, kilometreGridStep(lattice.values), page.text, scale);
   plot::paintLegend(painter, legend, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
                     page.legendLineHeight, page.text);

@@ -27,7 +27,9 @@ QStringList legendTexts(const grid::RunValues& values, const LegendNotes& notes)
 // overlayPage() gives it for `legend`): the sheet's grid in the frame, the
 // kilometre grid with its register crosses and values, and the legend. What
 // lies outside the painter's clip is left out.
+// With a standard sheet the lattice is clipped to its frame, which is drawn.
 void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const QStringList& legend,
-                      const OverlayPage& page, const plot::Scale& scale);
+                      const OverlayPage& page, const plot::Scale& scale,
+                      const geometry::SheetOutline* sheet = nullptr);
 
 }  // namespace hg::output

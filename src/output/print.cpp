@@ -35,6 +35,7 @@ class Tiler {
       : p_(painter),
         lattice_(lattice),
         legend_(legendTexts(lattice.values, notes)),
+        sheet_(notes.sheet),
         plan_(plan),
         u_(unitsPerMm),
         yStretch_(yStretch),
@@ -83,7 +84,7 @@ class Tiler {
     const QPointF origin(mm(column * plan_.stepX), mm(row * plan_.stepY));
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
-    paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0});
+    paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0}, sheet_.get());
     p_.restore();
 
     const bool left = column > 0, right = column + 1 < plan_.columns;
@@ -260,6 +261,7 @@ class Tiler {
   QPainter& p_;
   const geometry::Lattice& lattice_;
   QStringList legend_;
+  std::shared_ptr<const geometry::SheetOutline> sheet_;
   TilePlan plan_;
   double u_;
   double yStretch_;

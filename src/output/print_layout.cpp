@@ -55,6 +55,7 @@ double kilometreGridStep(const grid::RunValues& v) {
 
 std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
   std::vector<std::string> lines;
+  if (notes.sheet) lines.push_back("Лист " + notes.sheet->sheet.name);
   lines.push_back("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " +
                   text(v.Ye) + " м");
   lines.push_back("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");

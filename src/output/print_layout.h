@@ -4,6 +4,7 @@
 // a print. The drawings and the checks before an export share these numbers.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "geometry/lattice.h"
+#include "geometry/sheet_outline.h"
 
 namespace hg::output {
 
@@ -21,6 +23,9 @@ struct LegendNotes {
   std::string model = "плоскость";  // the surface the lines are computed on
   std::string date;               // "2024-05-17"
   std::string version;            // the program's version
+  // A standard sheet named by its nomenclature: its name heads the legend, its
+  // frame is drawn.
+  std::shared_ptr<const geometry::SheetOutline> sheet;
 };
 
 // The legend's lines, in order: sheet edges, scale, CRS, the two stations,

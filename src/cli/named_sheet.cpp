@@ -1,0 +1,112 @@
+#include "cli/named_sheet.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "cli/modules.h"
+#include "geometry/nomenclature.h"
+#include "output/points_table.h"
+
+namespace hg::cli {
+
+namespace {
+
+// A number as JSON writes it, whatever the locale: the shortest text that
+// reads back as the same double.
+std::string number(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string sheetInfo(const geodesy::SheetFrame& frame) {
+  using output::jsonString;
+  std::string out = "{\"sheet\":" + jsonString(frame.sheet.name) + ",\"scale\":" + std::to_string(frame.sheet.scale) +
+                    ",\"zone\":" + std::to_string(frame.sheet.zone) + ",\"crs\":" + jsonString(frame.crs) +
+                    ",\"corners\":{";
+  const char* const names[] = {"nw", "ne", "sw", "se"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const geodesy::FrameCorner& c = frame.corners[i];
+    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) + ",\"lon\":" +
+           number(c.lon) + ",\"x\":" + number(c.grid.x) + ",\"y\":" + number(c.grid.y) + "}";
+  }
+  const geodesy::SheetEdges& e = frame.edges;
+  out += "},\"edges\":{\"north\":" + number(e.north) + ",\"south\":" + number(e.south) + ",\"west\":" +
+         number(e.west) + ",\"east\":" + number(e.east) + "}}\n";
+  return out;
+}
+
+std::shared_ptr<const geometry::SheetOutline> outlineOf(const geodesy::SheetFrame& frame) {
+  auto outline = std::make_shared<geometry::SheetOutline>();
+  outline->sheet = frame.sheet;
+  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
+  return outline;
+}
+
+// The whole metres enclosing the frame, as the window holds the edges.
+void setEdges(grid::EntryTexts& entries, const geodesy::SheetEdges& e) {
+  entries[grid::Entry::North] = number(e.north);
+  entries[grid::Entry::South] = number(e.south);
+  entries[grid::Entry::West] = number(e.west);
+  entries[grid::Entry::East] = number(e.east);
+}
+
+}  // namespace
+
+std::string placeNamedChart(ChartInput& input, const std::string& crs,
+                            std::shared_ptr<const geometry::SheetOutline>& frame) {
+  std::string error;
+  const geodesy::Module* geodesy = loadGeodesy(error);
+  if (!geodesy) return error;
+  try {
+    const geodesy::SheetFrame placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs);
+    input.sheet[0] = number(placed.edges.north);
+    input.sheet[1] = number(placed.edges.south);
+    input.sheet[2] = number(placed.edges.west);
+    input.sheet[3] = number(placed.edges.east);
+    input.sheet[4] = std::to_string(placed.sheet.scale);
+    frame = outlineOf(placed);
+  } catch (const std::exception& e) {
+    return "Sheet " + input.sheetName + ": " + e.what();
+  }
+  return {};
+}
+
+int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) {
+  geometry::NamedSheet sheet;
+  try {
+    sheet = geometry::parseSheetName(options.sheet);
+  } catch (const geometry::NomenclatureError& e) {  // checked as the options were read
+    err << "Usage: hypergrid-calc --sheet NAME: " << e.what() << '\n';
+    return 2;
+  }
+  std::string error;
+  const geodesy::Module* geodesy = loadGeodesy(error);
+  if (!geodesy) {
+    err << error << '\n';
+    return 1;
+  }
+  geodesy::SheetFrame frame;
+  try {
+    frame = geodesy->sheetFrame(sheet, options.crs);
+  } catch (const std::exception& e) {
+    err << "Sheet " << sheet.name << ": " << e.what() << '\n';
+    return 1;
+  }
+  if (options.sheetInfo) {
+    out << sheetInfo(frame);
+    errno = 0;
+    out.flush();
+    if (out) return 0;
+    err << "Cannot write the output: " << (errno ? std::strerror(errno) : "write failed") << '\n';
+    return 1;
+  }
+  setEdges(options.entries, frame.edges);
+  if (options.sheetScale) options.entries[grid::Entry::Scale] = std::to_string(sheet.scale);
+  options.frame = outlineOf(frame);
+  return -1;
+}
+
+}  // namespace hg::cli

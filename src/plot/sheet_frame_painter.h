@@ -1,0 +1,22 @@
+// A standard sheet's frame on a drawing of its grid: the lattice only inside
+// the trapezoid, the trapezoid's meridians and parallels as the curves they
+// are in the grid, and its corners' latitude and longitude.
+#pragma once
+
+#include <QRectF>
+
+#include "geometry/sheet_outline.h"
+#include "plot/lattice_painter.h"
+
+class QPainter;
+
+namespace hg::plot {
+
+// Paints the lattice cut to the trapezoid (its lines numbered where they
+// meet the frame), then the frame itself and each corner's latitude and
+// longitude in degrees and minutes, `textHeight` units high, outside the
+// trapezoid. Without a sheet, the lattice as paintLattice() paints it.
+void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const geometry::Lattice& lattice,
+                       const QRectF& frame, double textHeight, const Scale& scale);
+
+}  // namespace hg::plot

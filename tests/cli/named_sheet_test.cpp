@@ -1,0 +1,213 @@
+// hypergrid-calc --sheet NAME: a standard sheet gives the run its edges and
+// scale, --sheet-info its frame as JSON, and the GIS files its frame.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "cli/calc_tool.h"
+
+namespace hg::cli {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result run(std::vector<std::string> args) {
+  args.insert(args.begin(), "hypergrid-calc");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST(NamedSheet, InfoGivesExactCornersAndTheEnclosingWholeMetres) {
+  // A locale with a decimal comma changes nothing.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  const Result r = run({"--sheet", "m-34-37-A", "--sheet-info"});
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto info = nlohmann::json::parse(r.out);
+  EXPECT_EQ(info["sheet"], "M-34-37-А");
+  EXPECT_EQ(info["scale"], 50000);
+  EXPECT_EQ(info["zone"], 4);
+  EXPECT_EQ(info["crs"], "EPSG:3334");
+  const auto& c = info["corners"];
+  EXPECT_EQ(c["nw"]["lat"], 51.0);
+  EXPECT_EQ(c["nw"]["lon"], 18.0);
+  EXPECT_EQ(c["se"]["lat"], 50.0 + 50.0 / 60.0);
+  EXPECT_EQ(c["se"]["lon"], 18.25);
+  const auto& e = info["edges"];
+  for (const char* corner : {"nw", "ne", "sw", "se"}) {
+    const double x = c[corner]["x"], y = c[corner]["y"];
+    EXPECT_TRUE(x <= e["north"] && x >= e["south"] && y >= e["west"] && y <= e["east"]) << corner;
+  }
+  // West of the zone's meridian the north edge rises to the east corner, the
+  // south one to the west; the frame touches each edge within a metre.
+  EXPECT_EQ(e["north"], std::ceil(double(c["nw"]["x"])));
+  EXPECT_EQ(e["south"], std::floor(double(c["se"]["x"])));
+  EXPECT_EQ(e["west"], std::floor(double(c["sw"]["y"])));
+  EXPECT_EQ(e["east"], std::ceil(double(c["ne"]["y"])));
+}
+
+TEST(NamedSheet, ListsWhatTheSameEdgesAndScaleTypedInList) {
+  const auto info = nlohmann::json::parse(run({"--sheet", "M-34-37-А", "--sheet-info"}).out);
+  const auto text = [&](const char* edge) { return std::to_string(info["edges"][edge].get<long>()); };
+  const std::vector<std::string> typed = {"--north=" + text("north"), "--south=" + text("south"),
+                                          "--west=" + text("west"), "--east=" + text("east")};
+  std::vector<std::string> withScale = typed;
+  withScale.push_back("--scale=50000");
+  const Result named = run({"--sheet", "M-34-37-А"});
+  const Result byHand = run(withScale);
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, byHand.out);
+  EXPECT_EQ(named.err, byHand.err);
+  EXPECT_NE(named.out.find('\n'), named.out.rfind('\n'));  // some points are listed
+
+  // A scale given outright is kept.
+  withScale.back() = "--scale=25000";
+  EXPECT_EQ(run({"--sheet", "M-34-37-А", "--scale", "25000"}).out, run(withScale).out);
+}
+
+TEST(NamedSheet, BadNamesAndClashingOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--sheet", "M-34-145"}, 2, "a 1:100 000 sheet is numbered 1 to 144: '145'"},
+      {{"--sheet", "P-35-37"}, 2, "between 60° and 76° a 1:100 000 sheet joins two along the parallel, as P-35-37,38"},
+      {{"--sheet", "SM-34"}, 2, "northern hemisphere"},
+      {{"--sheet-info"}, 2, "--sheet-info requires --sheet"},
+      {{"--sheet", "M-34", "--north", "5600000"}, 2, "excludes"},
+      {{"--sheet", "M-34", "--chart", "c.json"}, 2, "a chart file names its own"},
+      {{"--sheet", "M-34", "--sheet-info", "--geojson", "f.geojson"}, 2, "prints the sheet alone"},
+      {{"--sheet", "M-34", "--crs", "EPSG:4326"}, 2, "Usage: hypergrid-calc --crs TEXT"},
+      // West of Greenwich there is no default Gauss–Krüger system.
+      {{"--sheet", "M-20"}, 1, "Sheet M-20: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(NamedSheet, GisFilesCarryTheFrame) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  const std::string dir = ::testing::TempDir();
+  const Result r = run({"--sheet", "M-34-37-А", "--geojson", dir + "frame.geojson", "--kml", dir + "frame.kml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"frame.geojson", "frame.kml"}) {
+    SCOPED_TRACE(file);
+    const std::string info = commandOutput("ogrinfo -al -where \"kind='frame'\" " + dir + file);
+    EXPECT_NE(info.find("sheet (String) = M-34-37-А"), std::string::npos) << info.substr(0, 2000);
+    // The frame's corners as GDAL reads them: 18°–18°15′ E, 50°50′–51° N,
+    // shifted by the datum less than 0.002°.
+    const std::size_t polygon = info.find("POLYGON");
+    ASSERT_NE(polygon, std::string::npos);
+    const std::regex vertex(R"(([\d.]+) ([\d.]+))");
+    double west = 180, east = -180, south = 90, north = -90;
+    for (auto m = std::sregex_iterator(info.begin() + static_cast<long>(polygon), info.end(), vertex);
+         m != std::sregex_iterator(); ++m) {
+      const double lon = std::stod((*m)[1]), lat = std::stod((*m)[2]);
+      west = std::min(west, lon), east = std::max(east, lon), south = std::min(south, lat), north = std::max(north, lat);
+    }
+    EXPECT_NEAR(west, 18.0, 0.002);
+    EXPECT_NEAR(east, 18.25, 0.002);
+    EXPECT_NEAR(south, 50.0 + 50.0 / 60, 0.002);
+    EXPECT_NEAR(north, 51.0, 0.002);
+  }
+  const auto doc = nlohmann::json::parse(std::ifstream(dir + "frame.geojson"));
+  const auto& frame = doc["features"].back();
+  EXPECT_EQ(frame["properties"]["kind"], "frame");
+  const auto& ring = frame["geometry"]["coordinates"][0];
+  EXPECT_EQ(ring.front(), ring.back());
+  EXPECT_GE(ring.size(), 4u * 32 + 1);
+}
+
+TEST(NamedSheet, DrawingsCarryTheFrameCornersAndName) {
+  const std::string dir = ::testing::TempDir();
+  const Result r = run({"--sheet", "M-34-37-А", "--svg", dir + "frame.svg", "--pdf", dir + "frame.pdf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream file(dir + "frame.svg");
+  std::stringstream svg;
+  svg << file.rdbuf();
+  std::string pdf = commandOutput("pdftotext " + dir + "frame.pdf -");
+  if (pdf.find("not found") != std::string::npos) pdf.clear();
+  for (const std::string& text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
+    EXPECT_NE(svg.str().find(text), std::string::npos) << text;
+    if (!pdf.empty()) EXPECT_NE(pdf.find(text), std::string::npos) << text;
+  }
+  // Sheets given by their edges draw no frame.
+  const Result plain = run({"--svg", dir + "plain.svg"});
+  std::ifstream plainFile(dir + "plain.svg");
+  std::stringstream plainSvg;
+  plainSvg << plainFile.rdbuf();
+  EXPECT_EQ(plainSvg.str().find("Лист"), std::string::npos);
+}
+
+TEST(NamedSheet, ChartFilesNameTheirSheets) {
+  const std::string dir = ::testing::TempDir();
+  const std::string stations = R"("master": {"x": "5640000", "y": "4280000"},
+      "slaves": [{"x": "5600000", "y": "4330000", "wavelength": "0.18"}])";
+  {
+    std::ofstream file(dir + "named.json");
+    file << R"([{"sheet": "M-34-37-А", )" << stations << R"(}, {"sheet": "m-34-37-B", "name": "south", )"
+         << stations << "}]";
+  }
+  const Result r = run({"--chart", dir + "named.json", "--geojson", dir + "named-{name}.geojson"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each chart lists what the one pair lists on the named sheet, under the
+  // nomenclature unless the file names the chart.
+  for (const auto& [sheet, key] : {std::pair{"M-34-37-А", "M-34-37-А"}, std::pair{"M-34-37-В", "south"}}) {
+    SCOPED_TRACE(sheet);
+    std::istringstream single(
+        run({"--sheet", sheet, "--xa=5640000", "--ya=4280000", "--xb=5600000", "--yb=4330000"}).out);
+    std::string row;
+    std::getline(single, row);
+    std::size_t rows = 0;
+    while (std::getline(single, row)) {
+      EXPECT_NE(r.out.find(std::string(key) + "\tВЩ1\t" + row + "\n"), std::string::npos) << row;
+      ++rows;
+    }
+    EXPECT_GT(rows, 0u);
+  }
+  const auto doc = nlohmann::json::parse(std::ifstream(dir + "named-south.geojson"));
+  EXPECT_EQ(doc["features"].back()["properties"]["sheet"], "M-34-37-В");
+
+  {
+    std::ofstream file(dir + "bad-name.json");
+    file << R"([{"sheet": "M-34-37-Д", )" << stations << "}]";
+  }
+  const Result bad = run({"--chart", dir + "bad-name.json"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("[0].sheet: a 1:50 000 sheet is lettered А, Б, В or Г: 'Д'"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace hg::cli
