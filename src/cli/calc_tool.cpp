@@ -13,10 +13,12 @@
 #include "cli/modules.h"
 #include "cli/options.h"
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "geometry/position_fix.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "output/coverage_features.h"
 #include "output/exports.h"
 #include "output/points_table.h"
 
@@ -57,13 +59,17 @@ class ToolWindow : public grid::WindowOps, public grid::RunObserver {
     if (record_) recorder_.lineStarting(G);
   }
   void pointListed(const grid::ListedPoint& p) override {
+    const geometry::GroundPoint at = geometry::groundPoint(values_, p);
+    const double lane = laneWidth ? geometry::laneWidth(geometry::coveragePair(values_), at) : 0;
     if (latLon_) {
-      table_.point(p, known_->toWgs84(geometry::groundPoint(values_, p)));
+      table_.point(p, known_->toWgs84(at), lane);
     } else {
-      table_.point(p);
+      table_.point(p, std::nullopt, lane);
     }
     if (record_) recorder_.pointListed(p);
   }
+
+  bool laneWidth = false;  // each point with its lane's width
 
   const grid::RunValues& values() const { return values_; }
   std::unique_ptr<output::Georeference> takePlace() { return std::move(place_); }
@@ -137,6 +143,16 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     tools.overlay.legend.date = today();
     tools.overlay.legend.version = HYPERGRID_VERSION;
   }
+  // The coverage of the chart's pairs, drawn on the overlays and the GIS files.
+  geometry::CoverageMap coverage;
+  if (!options.coverage.empty()) {
+    if (chart.pairs.size() < 2) return "The coverage needs a chart of two pairs or more";
+    coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
+                                     geometry::coveragePairs(chart, options.coverageAll), options.sigma,
+                                     options.coverage, options.coverageAll);
+    tools.coverage = tools.overlay.coverage = &coverage;
+    for (const std::string& line : output::coverageLegend(coverage, chart)) tools.overlay.legend.more.push_back(line);
+  }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
       {output::FileKind::Kml, &options.kml},
@@ -207,7 +223,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
   std::ostream nowhere(nullptr);
   output::PointsTable planeTable(nowhere, options.format);
   ToolWindow window(options.entries, planeTable, false, false, &geodesy, options.crs);
-  output::PointsTable table(out, options.format, options.latLon);
+  output::PointsTable table(out, options.format, options.latLon, {}, options.laneWidth);
   geodesy::Module::TrueRun run;
   std::unique_ptr<output::Georeference> place;
   try {
@@ -231,10 +247,12 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, std::ost
   for (const geometry::DrawnLine& line : run.lattice.lines) {
     table.line(line.G);
     for (const grid::ListedPoint& p : line.listed) {
+      const geometry::GroundPoint at = geometry::groundPoint(v, p);
+      const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
       if (options.latLon) {
-        table.point(p, place->toWgs84(geometry::groundPoint(v, p)));
+        table.point(p, place->toWgs84(at), lane);
       } else {
-        table.point(p);
+        table.point(p, std::nullopt, lane);
       }
     }
   }
@@ -259,8 +277,9 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (const int status = prepareGeodesy(options, {options.crs}, geodesy, err); status >= 0) return status;
   if (options.ellipsoid || options.compare) return runTrue(options, *geodesy, out, err);
 
-  output::PointsTable table(out, options.format, options.latLon);
+  output::PointsTable table(out, options.format, options.latLon, {}, options.laneWidth);
   ToolWindow window(options.entries, table, options.latLon, options.anyFile(), geodesy, options.crs);
+  window.laneWidth = options.laneWidth;
   try {
     grid::GridCalculation().run(window, &window);
   } catch (const std::exception& failure) {  // numeric::Error, or memory running out
@@ -289,7 +308,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 
 // The position where the chart's lines cross, for the readings of --fix: grid
 // metres, cm on the sheet, and latitude and longitude where the place is known.
-void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
+void writeFix(const geometry::Chart& chart, const std::vector<double>& readings, double sigma,
               const output::Georeference* place, std::ostream& out) {
   const grid::RunValues& first = chart.pairs[0].lattice.values;
   const grid::RunValues& second = chart.pairs[1].lattice.values;
@@ -303,7 +322,10 @@ void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
     });
   }
   if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
-  out << "fix\tX\tY\tnorth_cm\teast_cm" << (place ? "\tlat\tlon" : "") << '\n';
+  out << "fix\tX\tY\tnorth_cm\teast_cm" << (place ? "\tlat\tlon" : "") << "\tdrms2_m\tangle_deg" << '\n';
+  // How good each fix is: the pairs read, and the first two's crossing angle.
+  std::vector<geometry::CoveragePair> read = geometry::coveragePairs(chart, true);
+  read.resize(std::min(read.size(), readings.size()));
   const double cmOnGround = double(first.c) * 1000;
   char text[160];
   for (std::size_t i = 0; i < crossings.size(); ++i) {
@@ -315,7 +337,9 @@ void writeFix(const geometry::Chart& chart, const std::vector<double>& readings,
       const output::LatLon g = place->toWgs84(p);
       out << '\t' << output::degreesText(g.lat) << '\t' << output::degreesText(g.lon);
     }
-    out << '\n';
+    const std::optional<double> angle = geometry::crossingAngle(read[0], read[1], p);
+    out << '\t' << output::metresText(geometry::drms2(read, sigma, p)) << '\t'
+        << (angle ? output::metresText(*angle) : std::string()) << '\n';
   }
 }
 
@@ -344,7 +368,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
+  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys,
+                            options.laneWidth);
   int status = 0;
   grid::RunValues last;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -361,6 +386,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       const std::array<std::string, 10> entries = input.entries(s);
       ToolWindow window(entries, table, options.latLon, options.anyFile() || !options.fix.empty(),
                         s == 0 ? geodesy : nullptr, crs, place.get());
+      window.laneWidth = options.laneWidth;
       try {
         grid::GridCalculation().run(window, &window);
       } catch (const std::exception& e) {
@@ -373,7 +399,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
                              window.takeLattice()});
     }
     try {
-      if (failure.empty() && !options.fix.empty()) writeFix(chart, options.fix, place.get(), out);
+      if (failure.empty() && !options.fix.empty()) writeFix(chart, options.fix, options.sigma, place.get(), out);
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -123,6 +124,19 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                  "(a fraction of a lane allowed, e.g. 485.3,612)")
       ->delimiter(',')
       ->type_name("LINE,LINE");
+  app.add_option("--coverage", options.coverage,
+                 "with --chart: draw the contours of the 2drms of a fix at these levels, metres (e.g. "
+                 "10,20,50,100), and hatch where the lines cross at under 15 degrees")
+      ->delimiter(',')
+      ->type_name("LEVELS");
+  std::string coveragePairs = "first";
+  app.add_option("--coverage-pairs", coveragePairs,
+                 "the pairs of the coverage: first (the first two) or all (least squares)")
+      ->check(CLI::IsMember({"first", "all"}))
+      ->capture_default_str();
+  app.add_option("--sigma", options.sigma, "the readings' error in lanes, for --coverage and --fix")
+      ->capture_default_str();
+  app.add_flag("--lane-width", options.laneWidth, "add the lane's width in metres (lane_m) to every point");
 
   std::vector<std::string> args = parserArguments(argc, argv);
   try {
@@ -143,6 +157,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   }
   options.ellipsoid = lattice == "ellipsoid";
+  options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
   if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
@@ -153,6 +168,26 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   if (!options.fix.empty() && (options.chart.empty() || options.fix.size() < 2)) {
     err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "
            "or more of a chart\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (!(options.sigma > 0) || !std::isfinite(options.sigma)) {
+    err << "Usage: hypergrid-calc --sigma: the readings' error must be a positive number of lanes\n";
+    status = 2;
+    return std::nullopt;
+  }
+  for (const double level : options.coverage) {
+    if (!(level > 0) || !std::isfinite(level)) {
+      err << "Usage: hypergrid-calc --coverage LEVELS: each level must be a positive number of metres\n";
+      status = 2;
+      return std::nullopt;
+    }
+  }
+  if (!options.coverage.empty() &&
+      (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
+                                 options.kml.empty()))) {
+    err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
+           "on --pdf, --svg, --geojson or --kml\n";
     status = 2;
     return std::nullopt;
   }

@@ -23,6 +23,10 @@ struct CalcOptions {
   std::string chart;                        // a chart file instead of the entries
   std::vector<double> fix;                  // readings: a line number per pair
   std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
+  std::vector<double> coverage;  // 2drms contours to draw, metres; none for no coverage
+  bool coverageAll = false;      // the coverage of every pair rather than the first two
+  double sigma = 0.01;           // the readings' error, lanes
+  bool laneWidth = false;        // every listed point with its lane's width
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

@@ -21,6 +21,7 @@ struct LegendNotes {
   std::string model = "плоскость";  // the surface the lines are computed on
   std::string date;               // "2024-05-17"
   std::string version;            // the program's version
+  std::vector<std::string> more{};  // further lines before the date: what else is drawn
 };
 
 // The legend's lines, in order: sheet edges, scale, CRS, the two stations,
