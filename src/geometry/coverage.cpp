@@ -62,12 +62,29 @@ Normal normalOf(std::span<const CoveragePair> pairs, GroundPoint p) {
   return n;
 }
 
+// The direction across a pair's lines for the hatching: on the baseline's
+// extension, where the gradient vanishes, its limit there, across the
+// baseline (the lines run along the extension); nothing at a station.
+std::optional<GroundPoint> across(const CoveragePair& pair, std::optional<GroundPoint> d) {
+  if (!d) return std::nullopt;
+  const double size = length(d->X, d->Y);
+  if (size > 1e-9) return GroundPoint{d->X / size, d->Y / size};
+  const double bX = pair.slave.X - pair.master.X, bY = pair.slave.Y - pair.master.Y, base = length(bX, bY);
+  if (!(base > 0)) return std::nullopt;
+  return GroundPoint{-bY / base, bX / base};
+}
+
+// |sin| of the angle between the two pairs' lines, continuous across the
+// baselines' extensions; 1 (not hatched) at a station, where it has no limit.
+double lowAngleField(const CoveragePair& one, const CoveragePair& two, std::optional<GroundPoint> da,
+                     std::optional<GroundPoint> db) {
+  const std::optional<GroundPoint> a = across(one, da), b = across(two, db);
+  if (!a || !b) return 1;
+  return std::abs(a->X * b->Y - a->Y * b->X);
+}
+
 double lowAngleField(const CoveragePair& one, const CoveragePair& two, GroundPoint p) {
-  const std::optional<GroundPoint> a = unitDifference(one, p), b = unitDifference(two, p);
-  if (!a || !b) return 0;
-  const double la = length(a->X, a->Y), lb = length(b->X, b->Y);
-  if (!(la > kVanishing && lb > kVanishing)) return 0;
-  return std::abs(a->X * b->Y - a->Y * b->X) / (la * lb);  // |sin| of the angle
+  return lowAngleField(one, two, unitDifference(one, p), unitDifference(two, p));
 }
 
 }  // namespace
@@ -155,7 +172,7 @@ CoverageMap coverageMap(const grid::RunValues& v, std::span<const CoveragePair> 
         continue;
       }
       const std::optional<GroundPoint> a = unitDifference(one, p), b = unitDifference(two, p);
-      double q = 0, s = 0;
+      double q = 0;
       if (a && b) {
         const double la = length(a->X, a->Y), lb = length(b->X, b->Y);
         const double cross = a->X * b->Y - a->Y * b->X;
@@ -166,10 +183,9 @@ CoverageMap coverageMap(const grid::RunValues& v, std::span<const CoveragePair> 
           q = std::abs(crossLanes) / std::sqrt(trace) / (2 * sigma);
           if (!std::isfinite(q)) q = 0;
         }
-        if (la > kVanishing && lb > kVanishing) s = std::abs(cross) / (la * lb);
       }
       nodes.push_back(q);
-      steepNodes.push_back(-s);
+      steepNodes.push_back(-lowAngleField(one, two, a, b));
     }
   }
   for (const double level : levels) {

@@ -19,7 +19,7 @@ const QColor kCoverageColour(0x20, 0x20, 0x20);
 
 constexpr double kContourPenMm = 0.15;
 constexpr double kHatchPenMm = 0.1;
-constexpr double kHatchSpacingMm = 2;
+constexpr double kHatchSpacingMm = 3;
 constexpr double kLabelEveryMm = 120;  // along a contour
 constexpr double kLabelTextMm = 2.2;
 
