@@ -310,6 +310,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 // metres, cm on the sheet, and latitude and longitude where the place is known.
 void writeFix(const geometry::Chart& chart, const std::vector<double>& readings, double sigma,
               const output::Georeference* place, std::ostream& out) {
+  if (chart.pairs.size() < 2) throw numeric::Error("A fix needs a chart of two pairs or more");
   const grid::RunValues& first = chart.pairs[0].lattice.values;
   const grid::RunValues& second = chart.pairs[1].lattice.values;
   std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);

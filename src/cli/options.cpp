@@ -40,6 +40,9 @@ const std::map<std::string, output::TableFormat> kFormats = {
     {"json", output::TableFormat::Json},
 };
 
+// Each level of the coverage is a pass over the whole sheet.
+constexpr std::size_t kMostCoverageLevels = 100;
+
 // The arguments as the parser takes them: in reverse order, and "--west="
 // (an empty text) as "--west" "".
 std::vector<std::string> parserArguments(int argc, const char* const* argv) {
@@ -173,6 +176,11 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   }
   if (!(options.sigma > 0) || !std::isfinite(options.sigma)) {
     err << "Usage: hypergrid-calc --sigma: the readings' error must be a positive number of lanes\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (options.coverage.size() > kMostCoverageLevels) {
+    err << "Usage: hypergrid-calc --coverage LEVELS: at most " << kMostCoverageLevels << " levels\n";
     status = 2;
     return std::nullopt;
   }

@@ -148,6 +148,13 @@ TEST(CoverageTool, LaneWidthOfEveryListedPointInEachFormat) {
   EXPECT_TRUE(csv.out.starts_with("pair,line,north_cm,east_cm,lane_m\nВЩ1,235,3.833,4.1415,")) << csv.out.substr(0, 80);
 }
 
+// More levels than a run draws: 101 of them.
+std::string manyLevels() {
+  std::string levels = "1";
+  for (int k = 2; k <= 101; ++k) levels += "," + std::to_string(k);
+  return levels;
+}
+
 TEST(CoverageTool, UsageErrors) {
   const std::string svg = ::testing::TempDir() + "/usage.svg";
   for (const std::vector<std::string>& args : {
@@ -157,10 +164,11 @@ TEST(CoverageTool, UsageErrors) {
            {"--chart", kExampleChart, "--coverage", "10,nan", "--svg", svg},
            {"--chart", kExampleChart, "--fix", "485.3,612", "--sigma", "0"},
            {"--sigma", "inf"},
+           {"--chart", kExampleChart, "--coverage", manyLevels(), "--svg", svg},
            {"--chart", kExampleChart, "--coverage", "10", "--coverage-pairs", "some", "--svg", svg},
        }) {
     const Result r = run(args);
-    EXPECT_EQ(r.status, 2) << args[2];
+    EXPECT_EQ(r.status, 2) << args[1] << " " << args.back();
     EXPECT_TRUE(r.err.starts_with("Usage: hypergrid-calc")) << r.err;
   }
   // A chart of a single pair has no coverage.
@@ -171,6 +179,9 @@ TEST(CoverageTool, UsageErrors) {
   const Result one = run({"--chart", single, "--coverage", "10", "--svg", svg});
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(one.err, "The coverage needs a chart of two pairs or more.\n");
+  const Result fix = run({"--chart", single, "--fix", "485.3,612"});
+  EXPECT_EQ(fix.status, 1);
+  EXPECT_EQ(fix.err, "A fix needs a chart of two pairs or more.\n");
 }
 
 // A sheet south of the chain, beyond the first slave: the 2drms runs from
