@@ -143,15 +143,14 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     tools.overlay.legend.date = today();
     tools.overlay.legend.version = HYPERGRID_VERSION;
   }
-  // The coverage of the chart's pairs, drawn on the overlays and the GIS files.
+  // The coverage of the chart's pairs, drawn on the overlays and the GIS files:
+  // named in the legend before the checks (it lengthens the page), computed
+  // after them.
   geometry::CoverageMap coverage;
   if (!options.coverage.empty()) {
     if (chart.pairs.size() < 2) return "The coverage needs a chart of two pairs or more";
-    coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
-                                     geometry::coveragePairs(chart, options.coverageAll), options.sigma,
-                                     options.coverage, options.coverageAll);
-    tools.coverage = tools.overlay.coverage = &coverage;
-    for (const std::string& line : output::coverageLegend(coverage, chart)) tools.overlay.legend.more.push_back(line);
+    coverage.sigma = options.sigma, coverage.levels = options.coverage, coverage.allPairs = options.coverageAll;
+    tools.overlay.legend.more = output::coverageLegend(coverage, chart);
   }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
@@ -170,6 +169,12 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   if (options.drawing()) {
     std::string error;
     if (!(tools.drawing = loadDrawing(error))) return error;
+  }
+  if (!options.coverage.empty()) {
+    coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
+                                     geometry::coveragePairs(chart, options.coverageAll), options.sigma,
+                                     options.coverage, options.coverageAll);
+    tools.coverage = tools.overlay.coverage = &coverage;
   }
   // The true model traces its own courses.
   if (!lines) {

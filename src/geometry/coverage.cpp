@@ -178,7 +178,8 @@ CoverageMap coverageMap(const grid::RunValues& v, std::span<const CoveragePair> 
         const double cross = a->X * b->Y - a->Y * b->X;
         // |g1 × g2| / √(|g1|² + |g2|²) / 2σ, the gradients in lanes per metre.
         const double crossLanes = cross / (one.wavelength * two.wavelength);
-        const double trace = (la * la) / (one.wavelength * one.wavelength) + (lb * lb) / (two.wavelength * two.wavelength);
+        const double ga = la / one.wavelength, gb = lb / two.wavelength;
+        const double trace = ga * ga + gb * gb;
         if (crossLanes * crossLanes > kVanishing * kVanishing * trace * trace) {
           q = std::abs(crossLanes) / std::sqrt(trace) / (2 * sigma);
           if (!std::isfinite(q)) q = 0;

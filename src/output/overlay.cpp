@@ -61,7 +61,10 @@ class OverlayDrawing : public Drawing {
       const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm);
       paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0});
       paintOtherPairs(painter, options, onPage, plot::Scale{unitsPerMm, 0, 0});
-      if (options.coverage) plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(onPage.frame), plot::Scale{unitsPerMm, 0, 0});
+      if (options.coverage) {
+        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(onPage.frame),
+                            plot::Scale{unitsPerMm, 0, 0});
+      }
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
     bytes = toBytes(buffer.data());
@@ -89,7 +92,10 @@ class OverlayDrawing : public Drawing {
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
       paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0});
       paintOtherPairs(painter, options, page, plot::Scale{kUnitsPerMm, 0, 0});
-      if (options.coverage) plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(page.frame), plot::Scale{kUnitsPerMm, 0, 0});
+      if (options.coverage) {
+        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(page.frame),
+                            plot::Scale{kUnitsPerMm, 0, 0});
+      }
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
     // The generator states the size in mm; the overlay is measured in cm.

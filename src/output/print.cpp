@@ -87,7 +87,10 @@ class Tiler {
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
     paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0});
-    if (coverage) plot::paintCoverage(p_, lattice_.values, *coverage, QRectF(page_.frame.left, page_.frame.top, page_.frame.width, page_.frame.height), plot::Scale{u_, 0, 0});
+    if (coverage) {
+      const QRectF frame(page_.frame.left, page_.frame.top, page_.frame.width, page_.frame.height);
+      plot::paintCoverage(p_, lattice_.values, *coverage, frame, plot::Scale{u_, 0, 0});
+    }
     p_.restore();
 
     const bool left = column > 0, right = column + 1 < plan_.columns;
