@@ -18,10 +18,12 @@
 #include "cli/result_tables.h"
 #include "cli/shown_texts.h"
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "geometry/position_fix.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "output/coverage_features.h"
 #include "output/exports.h"
 #include "output/points_table.h"
 
@@ -45,13 +47,17 @@ class TableSink : public grid::PointSink {
     if (recorder_) recorder_->lineStarting(G);
   }
   void pointListed(const grid::ListedPoint& p) override {
+    const geometry::GroundPoint at = geometry::groundPoint(values_, p);
+    const double lane = laneWidth ? geometry::laneWidth(geometry::coveragePair(values_), at) : 0;
     if (latLon_) {
-      table_.point(p, latLon_->toWgs84(geometry::groundPoint(values_, p)));
+      table_.point(p, latLon_->toWgs84(at), lane);
     } else {
-      table_.point(p);
+      table_.point(p, std::nullopt, lane);
     }
     if (recorder_) recorder_->pointListed(p);
   }
+
+  bool laneWidth = false;  // each point with its lane's width
 
  private:
   output::PointsTable& table_;
@@ -200,6 +206,15 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     tools.overlay.legend.version = HYPERGRID_VERSION;
     tools.overlay.legend.sheet = chart.frame;
   }
+  // The coverage of the chart's pairs, drawn on the overlays and the GIS files:
+  // named in the legend before the checks (it lengthens the page), computed
+  // after them.
+  geometry::CoverageMap coverage;
+  if (!options.coverage.empty()) {
+    if (chart.pairs.size() < 2) return "The coverage needs a chart of two pairs or more";
+    coverage.sigma = options.sigma, coverage.levels = options.coverage, coverage.allPairs = options.coverageAll;
+    tools.overlay.legend.more = output::coverageLegend(coverage, chart);
+  }
   const std::pair<output::FileKind, const std::string*> files[] = {
       {output::FileKind::GeoJson, &options.geojson},
       {output::FileKind::Kml, &options.kml},
@@ -217,6 +232,12 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   if (options.drawing()) {
     std::string error;
     if (!(tools.drawing = loadDrawing(error))) return error;
+  }
+  if (!options.coverage.empty()) {
+    coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
+                                     geometry::coveragePairs(chart, options.coverageAll), options.sigma,
+                                     options.coverage, options.coverageAll);
+    tools.coverage = tools.overlay.coverage = &coverage;
   }
   // The true model traces its own courses.
   if (!lines) {
@@ -302,7 +323,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const gr
             const output::Georeference* place, std::string failure, std::ostream& out, std::ostream& err) {
   // --compare writes the comparison instead of the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.compare ? nowhere : out, options.format, options.latLon);
+  output::PointsTable table(options.compare ? nowhere : out, options.format, options.latLon, {}, options.laneWidth);
   geodesy::Module::TrueRun run;
   if (failure.empty()) {
     try {
@@ -333,10 +354,12 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const gr
   for (const geometry::DrawnLine& line : run.lattice.lines) {
     table.line(line.G);
     for (const grid::ListedPoint& p : line.listed) {
+      const geometry::GroundPoint at = geometry::groundPoint(v, p);
+      const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
       if (options.latLon) {
-        table.point(p, place->toWgs84(geometry::groundPoint(v, p)));
+        table.point(p, place->toWgs84(at), lane);
       } else {
-        table.point(p);
+        table.point(p, std::nullopt, lane);
       }
     }
   }
@@ -382,10 +405,11 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     return runTrue(options, *geodesy, values.value_or(grid::RunValues{}), place.get(), failure, out, err);
   }
 
-  output::PointsTable table(out, options.format, options.latLon);
+  output::PointsTable table(out, options.format, options.latLon, {}, options.laneWidth);
   geometry::LatticeRecorder recorder;
   if (failure.empty()) {
     TableSink sink(table, *values, options.latLon ? place.get() : nullptr, options.anyFile() ? &recorder : nullptr);
+    sink.laneWidth = options.laneWidth;
     try {
       grid::sweep(*values, sink);
     } catch (const std::exception& e) {  // numeric::Error, or memory running out
@@ -418,8 +442,9 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 // The positions where the chart's lines cross, for the readings of --fix:
-// grid metres, cm on the sheet, and latitude and longitude with `place`.
-std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<double>& readings,
+// grid metres, cm on the sheet, latitude and longitude with `place`, and how
+// good each fix is for readings `sigma` lanes off.
+std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<double>& readings, double sigma,
                             const output::Georeference* place) {
   const grid::RunValues& first = chart.pairs[0].lattice.values;
   const grid::RunValues& second = chart.pairs[1].lattice.values;
@@ -433,6 +458,9 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<doub
     });
   }
   if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
+  // How good each fix is: the pairs read, and the first two's crossing angle.
+  std::vector<geometry::CoveragePair> read = geometry::coveragePairs(chart, true);
+  read.resize(std::min(read.size(), readings.size()));
   const double cmOnGround = double(first.c) * 1000;
   std::vector<FixRow> rows;
   for (const geometry::GroundPoint& p : crossings) {
@@ -442,6 +470,8 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<doub
       row.lat = g.lat;
       row.lon = g.lon;
     }
+    row.drms2_m = geometry::drms2(read, sigma, p);
+    row.angle_deg = geometry::crossingAngle(read[0], read[1], p);
     rows.push_back(row);
   }
   return rows;
@@ -507,7 +537,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys);
+  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys,
+                            options.laneWidth);
   const bool record = options.anyFile() || !options.fix.empty();
   std::optional<FixTable> fixes;
   if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);
@@ -543,6 +574,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       }
       geometry::LatticeRecorder recorder;
       TableSink sink(table, *values, options.latLon ? place.get() : nullptr, record ? &recorder : nullptr);
+      sink.laneWidth = options.laneWidth;
       try {
         grid::sweep(*values, sink);
       } catch (const std::exception& e) {
@@ -557,7 +589,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
                              std::move(lattice)});
     }
     try {
-      if (failure.empty() && fixes) fixes->sheet(sheet, fixRows(chart, options.fix, options.latLon ? place.get() : nullptr));
+      if (failure.empty() && fixes) fixes->sheet(sheet, fixRows(chart, options.fix, options.sigma, options.latLon ? place.get() : nullptr));
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }

@@ -44,6 +44,9 @@ const std::map<std::string, output::TableFormat> kFormats = {
     {"json", output::TableFormat::Json},
 };
 
+// Each level of the coverage is a pass over the whole sheet.
+constexpr std::size_t kMostCoverageLevels = 100;
+
 // The arguments as the parser takes them: in reverse order, and "--west="
 // (an empty text) as "--west" "".
 std::vector<std::string> parserArguments(int argc, const char* const* argv) {
@@ -204,6 +207,19 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_flag("--sheet-info", options.sheetInfo,
                "print the named sheet's scale, zone, CRS, corners and edges as JSON instead of the points")
       ->needs(sheet);
+  app.add_option("--coverage", options.coverage,
+                 "with --chart: draw the contours of the 2drms of a fix at these levels, metres (e.g. "
+                 "10,20,50,100), and hatch where the lines cross at under 15 degrees")
+      ->delimiter(',')
+      ->type_name("LEVELS");
+  std::string coveragePairs = "first";
+  app.add_option("--coverage-pairs", coveragePairs,
+                 "the pairs of the coverage: first (the first two) or all (least squares)")
+      ->check(CLI::IsMember({"first", "all"}))
+      ->capture_default_str();
+  app.add_option("--sigma", options.sigma, "the readings' error in lanes, for --coverage and --fix")
+      ->capture_default_str();
+  app.add_flag("--lane-width", options.laneWidth, "add the lane's width in metres (lane_m) to every point");
 
   const std::vector<std::string> given = parserArguments(argc, argv);
   std::vector<std::string> args = given;  // the parser takes them up
@@ -236,6 +252,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
+  options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
   if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
@@ -261,6 +278,31 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   if (fix->count() > 0 && (options.chart.empty() || options.fix.size() < 2)) {
     err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "
            "or more of a chart\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (!(options.sigma > 0) || !std::isfinite(options.sigma)) {
+    err << "Usage: hypergrid-calc --sigma: the readings' error must be a positive number of lanes\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (options.coverage.size() > kMostCoverageLevels) {
+    err << "Usage: hypergrid-calc --coverage LEVELS: at most " << kMostCoverageLevels << " levels\n";
+    status = 2;
+    return std::nullopt;
+  }
+  for (const double level : options.coverage) {
+    if (!(level > 0) || !std::isfinite(level)) {
+      err << "Usage: hypergrid-calc --coverage LEVELS: each level must be a positive number of metres\n";
+      status = 2;
+      return std::nullopt;
+    }
+  }
+  if (!options.coverage.empty() &&
+      (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
+                                 options.kml.empty()))) {
+    err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
+           "on --pdf, --svg, --geojson or --kml\n";
     status = 2;
     return std::nullopt;
   }

@@ -31,6 +31,10 @@ struct CalcOptions {
   bool sheetScale = true;  // the scale is the named sheet's (--scale not given)
   bool sheetInfo = false;  // the named sheet's frame as JSON instead of the points
   std::shared_ptr<const geometry::SheetOutline> frame;  // the named sheet's frame, once placed
+  std::vector<double> coverage;  // 2drms contours to draw, metres; none for no coverage
+  bool coverageAll = false;      // the coverage of every pair rather than the first two
+  double sigma = 0.01;           // the readings' error, lanes
+  bool laneWidth = false;        // every listed point with its lane's width
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }

@@ -67,6 +67,8 @@ constexpr FixColumn kFixColumns[] = {
     {"east_cm", "east_cm", 4, [](const FixRow& r) -> std::optional<double> { return r.east_cm; }, false},
     {"lat", "lat", 7, [](const FixRow& r) { return r.lat; }, true},
     {"lon", "lon", 7, [](const FixRow& r) { return r.lon; }, true},
+    {"drms2_m", "drms2_m", 2, [](const FixRow& r) { return r.drms2_m; }, false},
+    {"angle_deg", "angle_deg", 2, [](const FixRow& r) { return r.angle_deg; }, false},
 };
 
 std::vector<std::string> splitTabs(const std::string& row) {

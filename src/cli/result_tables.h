@@ -18,12 +18,14 @@ struct FixRow {
   double x = 0, y = 0;                // grid metres (X northing, Y easting)
   double north_cm = 0, east_cm = 0;   // on the printed sheet, from its south and west edges
   std::optional<double> lat, lon;     // WGS 84 degrees, with --lonlat
+  std::optional<double> drms2_m;      // 2drms of the fix for the readings' error, metres (inf on a baseline's extension)
+  std::optional<double> angle_deg;    // crossing angle of the first two pairs' lines, degrees
 };
 
 // The fixes, row by row:
-//   tsv/csv: "[sheet] fix X Y north_cm east_cm [lat lon]", the crossings of
+//   tsv/csv: "[sheet] fix X Y north_cm east_cm [lat lon] drms2_m angle_deg", the crossings of
 //            each sheet numbered from 1, nearest first;
-//   json:    {"fixes":[{["sheet":"…",]"x":…,"y":…,"north_cm":…,"east_cm":…[,"lat":…,"lon":…]},…]}
+//   json:    {"fixes":[{["sheet":"…",]"x":…,"y":…,"north_cm":…,"east_cm":…[,"lat":…,"lon":…],"drms2_m":…,"angle_deg":…},…]}
 class FixTable {
  public:
   // `withLatLon`: the lat and lon columns; `bySheet`: the leading sheet column.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "output/coverage_features.h"
 #include "output/geojson.h"
 #include "output/kml.h"
 #include "output/points_table.h"
@@ -107,6 +108,7 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         break;
       }
     }
+    if (tools.coverage) addCoverageFeatures(kind, *tools.coverage, tools.place, bytes);
   } catch (const std::runtime_error& failure) {  // a point outside the projection's domain
     return failure.what();
   }

@@ -10,6 +10,10 @@
 #include "output/georeference.h"
 #include "output/print_layout.h"
 
+namespace hg::geometry {
+struct CoverageMap;
+}
+
 namespace hg::output {
 
 enum class FileKind { PointsCsv, GeoJson, Kml, Shapefile, OverlayPdf, OverlaySvg };
@@ -28,6 +32,7 @@ struct OverlayOptions {
   LegendNotes legend;
   std::string paper;
   std::vector<OverlayPair> otherPairs;
+  const geometry::CoverageMap* coverage = nullptr;  // the chain's coverage drawn over the grid
 };
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command
@@ -60,6 +65,7 @@ struct ExportTools {
   const Georeference* place = nullptr;
   OverlayOptions overlay;  // for the overlays
   const LineModel* lines = nullptr;  // the chart's model; the plane one when none
+  const geometry::CoverageMap* coverage = nullptr;  // features of the GIS files beside the lines
 };
 
 // Whether this kind of file needs the sheet's place on the Earth.

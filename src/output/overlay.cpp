@@ -13,6 +13,7 @@
 #include "numeric/text.h"
 #include "output/print.h"
 #include "plot/sheet_frame_painter.h"
+#include "plot/coverage_painter.h"
 
 namespace hg::output {
 
@@ -61,6 +62,10 @@ class OverlayDrawing : public Drawing {
       const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm);
       paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0}, options.legend.sheet.get());
       paintOtherPairs(painter, options, onPage, plot::Scale{unitsPerMm, 0, 0});
+      if (options.coverage) {
+        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(onPage.frame),
+                            plot::Scale{unitsPerMm, 0, 0});
+      }
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
     bytes = toBytes(buffer.data());
@@ -88,6 +93,10 @@ class OverlayDrawing : public Drawing {
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
       paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0}, options.legend.sheet.get());
       paintOtherPairs(painter, options, page, plot::Scale{kUnitsPerMm, 0, 0});
+      if (options.coverage) {
+        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(page.frame),
+                            plot::Scale{kUnitsPerMm, 0, 0});
+      }
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
     // The generator states the size in mm; the overlay is measured in cm.

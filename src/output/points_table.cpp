@@ -1,5 +1,7 @@
 #include "output/points_table.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -9,10 +11,11 @@
 namespace hg::output {
 
 PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon,
-                         std::vector<std::string> keys)
+                         std::vector<std::string> keys, bool withLaneWidth)
     : out_(out),
       format_(format),
       withLatLon_(withLatLon),
+      withLaneWidth_(withLaneWidth),
       keys_(std::move(keys)),
       values_(keys_.size()),
       delimiter_(format == TableFormat::Csv ? ',' : '\t') {
@@ -24,6 +27,7 @@ PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon,
   for (const std::string& key : keys_) out_ << field(key) << d;
   out_ << "line" << d << "north_cm" << d << "east_cm";
   if (withLatLon_) out_ << d << "lat" << d << "lon";
+  if (withLaneWidth_) out_ << d << "lane_m";
   out_ << '\n';
 }
 
@@ -38,7 +42,7 @@ void PointsTable::setKeys(std::vector<std::string> values) {
 
 void PointsTable::line(grid::Single G) { lineText_ = numeric::singleText(G); }
 
-void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place) {
+void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place, double laneMetres) {
   if (format_ == TableFormat::Json) {
     out_ << (firstPoint_ ? "{" : ",{");
     for (std::size_t k = 0; k < keys_.size(); ++k) out_ << jsonString(keys_[k]) << ':' << jsonString(values_[k]) << ',';
@@ -46,6 +50,7 @@ void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place)
     if (withLatLon_ && place) {
       out_ << ",\"lat\":" << degreesText(place->lat) << ",\"lon\":" << degreesText(place->lon);
     }
+    if (withLaneWidth_) out_ << ",\"lane_m\":" << metresText(laneMetres, true);
     out_ << '}';
     firstPoint_ = false;
     return;
@@ -54,6 +59,7 @@ void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place)
   for (const std::string& value : values_) out_ << field(value) << d;
   out_ << lineText_ << d << p.northText << d << p.eastText;
   if (withLatLon_ && place) out_ << d << degreesText(place->lat) << d << degreesText(place->lon);
+  if (withLaneWidth_) out_ << d << metresText(laneMetres);
   out_ << '\n';
 }
 
@@ -83,6 +89,13 @@ std::string csvField(std::string_view text) {
 std::string tableNameRefusal(std::string_view name) {
   if (name.find_first_of("\t\r\n") == std::string_view::npos) return {};
   return "must not hold a tab or a line break: a tab-separated table cannot hold it";
+}
+
+std::string metresText(double metres, bool json) {
+  if (!std::isfinite(metres)) return json ? "null" : "inf";
+  char text[400];  // to_chars writes no locale's decimal comma
+  const auto end = std::to_chars(text, text + sizeof text, metres, std::chars_format::fixed, 2).ptr;
+  return std::string(text, end);
 }
 
 std::string jsonString(std::string_view text) {

@@ -3,7 +3,7 @@
 // on the Earth is known, latitude and longitude. Written row by row, so a run
 // of any size streams through in constant memory.
 //
-//   tsv/csv: a header "[sheet] [pair] line north_cm east_cm [lat lon]", one row
+//   tsv/csv: a header "[sheet] [pair] line north_cm east_cm [lat lon] [lane_m]", one row
 //            per point (the leading columns name the row's chart and pair;
 //            csv quotes them as RFC 4180 does);
 //   json:    {"points":[{"line":"235","north":"3.833","east":"4.1415"},...],
@@ -28,14 +28,16 @@ class PointsTable {
   // `withLatLon`: the rows carry latitude and longitude (WGS 84, degrees);
   // `keys`: the names of the leading columns that say whose a row is
   // ("sheet", "pair"), none for a single run.
+  // `withLaneWidth`: the rows end with the lane's width on the ground, metres.
   PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false,
-              std::vector<std::string> keys = {});
+              std::vector<std::string> keys = {}, bool withLaneWidth = false);
 
   // The leading columns' values of the rows that follow, one per key.
   void setKeys(std::vector<std::string> values);
   // Starts the rows of line G.
   void line(grid::Single G);
-  void point(const grid::ListedPoint& point, std::optional<LatLon> place = std::nullopt);
+  void point(const grid::ListedPoint& point, std::optional<LatLon> place = std::nullopt,
+             double laneMetres = 0);
   // The run completed: its first and end line numbers (json only).
   void finish(grid::Single first, grid::Single end);
   // The run failed with `message` (json only).
@@ -45,6 +47,7 @@ class PointsTable {
   std::ostream& out_;
   TableFormat format_;
   bool withLatLon_;
+  bool withLaneWidth_;
   std::vector<std::string> keys_;
   std::vector<std::string> values_;
   // A leading column's text as the format writes it (quoted in csv).
@@ -65,6 +68,10 @@ std::string csvField(std::string_view text);
 // Why a sheet's or pair's name cannot be a column of the tables, or an empty
 // string: a tab-separated table has no way to quote a tab or a line break.
 std::string tableNameRefusal(std::string_view name);
+
+// Metres with 2 decimals, "inf" where infinite (a lane on a baseline's
+// extension); in JSON null for infinite.
+std::string metresText(double metres, bool json = false);
 
 // Text as a JSON string, quotes included.
 std::string jsonString(std::string_view text);

@@ -15,6 +15,7 @@
 #include "numeric/text.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
+#include "plot/coverage_painter.h"
 
 namespace hg::output {
 
@@ -76,6 +77,8 @@ class Tiler {
     p_.restore();
   }
 
+  const geometry::CoverageMap* coverage = nullptr;  // drawn over the grid on each tile
+
   void tile(int row, int column, int pageNumber) {
     begin();
     const QRectF window(mm(kTileBandMm), mm(kTileBandMm), mm(plan_.windowWidth), mm(plan_.windowHeight));
@@ -85,6 +88,10 @@ class Tiler {
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
     paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0}, sheet_.get());
+    if (coverage) {
+      const QRectF frame(page_.frame.left, page_.frame.top, page_.frame.width, page_.frame.height);
+      plot::paintCoverage(p_, lattice_.values, *coverage, frame, plot::Scale{u_, 0, 0});
+    }
     p_.restore();
 
     const bool left = column > 0, right = column + 1 < plan_.columns;
@@ -273,7 +280,7 @@ class Tiler {
 }  // namespace
 
 std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const LegendNotes& notes,
-                       const QString& paperName) {
+                       const QString& paperName, const geometry::CoverageMap* coverage) {
   const grid::RunValues& v = lattice.values;
   if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) return "The sheet has no area to print";
   // True scale whatever the margins: the printable area in mm and the
@@ -290,6 +297,7 @@ std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& latti
   QPainter painter;
   if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
   Tiler tiler(painter, lattice, notes, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
+  tiler.coverage = coverage;
   tiler.assembly();
   int pageNumber = 2;
   for (int row = 0; row < plan->rows; ++row) {
@@ -325,7 +333,7 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
                                      QMarginsF(m, m, m, m), QPageLayout::Point));
     const QString paperName =
         name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
-    if (std::string failed = printTiles(writer, lattice, options.legend, paperName); !failed.empty()) {
+    if (std::string failed = printTiles(writer, lattice, options.legend, paperName, options.coverage); !failed.empty()) {
       return failed;
     }
   }

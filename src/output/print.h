@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "geometry/coverage.h"
 #include "output/exports.h"
 
 class QPagedPaintDevice;
@@ -24,8 +25,9 @@ namespace hg::output {
 // orientation, margins); returns an empty string or the message for the user,
 // before any page when the printable area cannot hold the overlay at 100 %.
 // `paperName` names the paper on the assembly sheet.
+// `coverage`, when given, is drawn over the grid on every tile.
 std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const LegendNotes& notes,
-                       const QString& paperName);
+                       const QString& paperName, const geometry::CoverageMap* coverage = nullptr);
 
 // The tiled print as a PDF on `options.paper`, in the orientation that takes
 // fewer pages, its drawing kept kPdfPrinterMarginMm inside the paper's edges.

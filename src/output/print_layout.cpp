@@ -67,6 +67,7 @@ std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes
   lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " +
                   numeric::singleText(v.Gmax));
   lines.push_back("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
+  lines.insert(lines.end(), notes.more.begin(), notes.more.end());
   std::string made;
   if (!notes.date.empty()) made = "Дата " + notes.date;
   if (!notes.version.empty()) made += (made.empty() ? "" : ", ") + std::string("hypergrid ") + notes.version;

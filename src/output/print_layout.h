@@ -26,6 +26,7 @@ struct LegendNotes {
   // A standard sheet named by its nomenclature: its name heads the legend, its
   // frame is drawn.
   std::shared_ptr<const geometry::SheetOutline> sheet;
+  std::vector<std::string> more{};  // further lines before the date: what else is drawn
 };
 
 // The legend's lines, in order: sheet edges, scale, CRS, the two stations,

@@ -285,7 +285,7 @@ TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
 TEST(CalcTool, FixFromTheReadingsOfTwoPairs) {
   const Result fix = run({"--chart", kExampleChart, "--fix", "485.3,612", "--lonlat"});
   ASSERT_EQ(fix.status, 0) << fix.err;
-  EXPECT_TRUE(fix.out.starts_with("fix\tX\tY\tnorth_cm\teast_cm\tlat\tlon\n1\t")) << fix.out;
+  EXPECT_TRUE(fix.out.starts_with("fix\tX\tY\tnorth_cm\teast_cm\tlat\tlon\tdrms2_m\tangle_deg\n1\t")) << fix.out;
   EXPECT_EQ(run({"--fix", "485.3,612"}).status, 2);  // readings need a chart
   const Result apart = run({"--chart", kExampleChart, "--fix", "485.3,100000"});
   EXPECT_EQ(apart.status, 1);

@@ -1,0 +1,26 @@
+// The chain's coverage in the files: in GeoJSON and KML each 2drms contour is
+// a line feature ("kind": "coverage", "drms2_m") and each area where the
+// first two pairs' lines cross at under 15° a polygon ("kind": "low_angle"),
+// written beside the lattice's lines; the overlays name them in the legend.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/coverage.h"
+#include "output/exports.h"
+
+namespace hg::output {
+
+// Adds the coverage's features to the bytes of a GeoJSON or KML file already
+// made (other kinds are left as they are).
+void addCoverageFeatures(FileKind kind, const geometry::CoverageMap& coverage, const Georeference* place,
+                         std::string& bytes);
+
+// The legend's lines for the coverage drawn on an overlay.
+std::vector<std::string> coverageLegend(const geometry::CoverageMap& coverage, const geometry::Chart& chart);
+
+// A number as short as it reads back the same: "10", "2.5", "0.01".
+std::string shortNumber(double value);
+
+}  // namespace hg::output

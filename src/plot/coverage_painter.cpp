@@ -1,0 +1,129 @@
+#include "plot/coverage_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/text.h"
+
+namespace hg::plot {
+
+namespace {
+
+// The legend's grey.
+const QColor kCoverageColour(0x20, 0x20, 0x20);
+
+constexpr double kContourPenMm = 0.15;
+constexpr double kHatchPenMm = 0.1;
+constexpr double kHatchSpacingMm = 3;
+constexpr double kLabelEveryMm = 120;  // along a contour
+constexpr double kLabelTextMm = 2.2;
+
+QString levelText(double metres) {
+  // The shortest text that reads back the same, with a point whatever the locale.
+  QString text = QString::number(metres, 'g', 15);
+  return text + QStringLiteral(" м");
+}
+
+// Hatching at 45°: each line x − y = c of the frame cut by the rings' edges,
+// drawn between every two of its crossings (even–odd), so that no clipping
+// path is needed in any output.
+void hatch(QPainter& painter, const std::vector<QPolygonF>& rings, const QRectF& frame, double spacing) {
+  const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect().intersected(frame) : frame;
+  if (visible.isEmpty() || rings.empty()) return;
+  const double low = visible.left() - visible.bottom(), high = visible.right() - visible.top();
+  const double first = std::ceil(low / spacing), last = std::floor(high / spacing);
+  if (!(last >= first) || last - first > 1e6) return;
+  std::vector<double> cuts;
+  for (double k = first; k <= last; ++k) {
+    const double c = k * spacing;
+    cuts.clear();
+    for (const QPolygonF& ring : rings) {
+      for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
+        const QPointF a = ring[i], b = ring[i + 1];
+        const double fa = a.x() - a.y() - c, fb = b.x() - b.y() - c;
+        if ((fa < 0) == (fb < 0)) continue;
+        const double t = fa / (fa - fb);
+        cuts.push_back(a.x() + (b.x() - a.x()) * t);  // x along the line
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) {
+      painter.drawLine(QPointF(cuts[i], cuts[i] - c), QPointF(cuts[i + 1], cuts[i + 1] - c));
+    }
+  }
+}
+
+// Labels along a contour, one every kLabelEveryMm of paper (one in the
+// middle of a shorter one), each on a white ground across the line.
+void labels(QPainter& painter, const QPolygonF& line, const QString& text, double unitsPerMm) {
+  double length = 0;
+  for (qsizetype i = 1; i < line.size(); ++i) length += std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
+  if (length < 10 * unitsPerMm) return;
+  const double every = kLabelEveryMm * unitsPerMm;
+  const double start = length < every ? length / 2 : every / 2;
+  const QFontMetricsF metrics(painter.font());
+  QRectF box(0, 0, metrics.horizontalAdvance(text) + unitsPerMm, metrics.height());
+  double walked = 0, next = start;
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    const double step = std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
+    while (step > 0 && next <= walked + step) {
+      const double t = (next - walked) / step;
+      box.moveCenter(line[i - 1] + (line[i] - line[i - 1]) * t);
+      painter.fillRect(box, QColor(255, 255, 255, 220));
+      painter.drawText(box, Qt::AlignCenter, text);
+      next += every;
+    }
+    walked += step;
+  }
+}
+
+}  // namespace
+
+void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::CoverageMap& coverage,
+                   const QRectF& frame, const Scale& scale) {
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
+  const auto mm = [&scale](double millimetres) { return millimetres * scale.unitsPerMm; };
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setClipRect(frame, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+
+  std::vector<QPolygonF> rings;
+  for (const auto& ring : coverage.lowAngle) {
+    QPolygonF polygon;
+    for (const geometry::GroundPoint& p : ring) polygon << toFrame(v, frame, p);
+    rings.push_back(std::move(polygon));
+  }
+  QPen hatchPen(kCoverageColour, std::max(mm(kHatchPenMm), scale.minimumPen));
+  hatchPen.setCapStyle(Qt::FlatCap);
+  painter.setPen(hatchPen);
+  hatch(painter, rings, frame, std::max(mm(kHatchSpacingMm), 4 * scale.minimumPen));
+
+  QPen line(kCoverageColour, std::max(mm(kContourPenMm), scale.minimumPen));
+  line.setCapStyle(Qt::RoundCap);
+  line.setJoinStyle(Qt::RoundJoin);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(std::max(1, int(std::lround(std::max(mm(kLabelTextMm), scale.minimumFont)))));
+  painter.setFont(font);
+  std::vector<QPolygonF> lines;
+  for (const geometry::CoverageContour& contour : coverage.contours) {
+    QPolygonF polygon;
+    for (const geometry::GroundPoint& p : contour.points) polygon << toFrame(v, frame, p);
+    painter.setPen(line);
+    painter.drawPolyline(polygon);
+    lines.push_back(std::move(polygon));
+  }
+  painter.setPen(kCoverageColour);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    labels(painter, lines[k], levelText(coverage.contours[k].level), scale.unitsPerMm);
+  }
+  painter.restore();
+}
+
+}  // namespace hg::plot

@@ -1,0 +1,20 @@
+// The chain's coverage over the grid: each 2drms contour a thin line in the
+// legend's grey labelled with its level, and the areas where the first two
+// pairs' lines cross at under 15° hatched.
+#pragma once
+
+#include <QRectF>
+
+#include "geometry/coverage.h"
+#include "plot/lattice_painter.h"
+
+class QPainter;
+
+namespace hg::plot {
+
+// The sheet occupies `frame`, north up; only what falls into the painter's
+// clip is seen (a tile of a print).
+void paintCoverage(QPainter& painter, const grid::RunValues& sheet, const geometry::CoverageMap& coverage,
+                   const QRectF& frame, const Scale& scale);
+
+}  // namespace hg::plot
