@@ -464,7 +464,7 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<doub
   const double cmOnGround = double(first.c) * 1000;
   std::vector<FixRow> rows;
   for (const geometry::GroundPoint& p : crossings) {
-    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}};
+    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}, {}, {}};
     if (place) {
       const output::LatLon g = place->toWgs84(p);
       row.lat = g.lat;

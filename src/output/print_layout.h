@@ -25,7 +25,7 @@ struct LegendNotes {
   std::string version;            // the program's version
   // A standard sheet named by its nomenclature: its name heads the legend, its
   // frame is drawn.
-  std::shared_ptr<const geometry::SheetOutline> sheet;
+  std::shared_ptr<const geometry::SheetOutline> sheet{};
   std::vector<std::string> more{};  // further lines before the date: what else is drawn
 };
 

@@ -159,9 +159,11 @@ TEST(NamedSheet, DrawingsCarryTheFrameCornersAndName) {
   svg << file.rdbuf();
   std::string pdf = commandOutput("pdftotext " + dir + "frame.pdf -");
   if (pdf.find("not found") != std::string::npos) pdf.clear();
-  for (const std::string& text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
+  for (const char* text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
     EXPECT_NE(svg.str().find(text), std::string::npos) << text;
-    if (!pdf.empty()) EXPECT_NE(pdf.find(text), std::string::npos) << text;
+    if (!pdf.empty()) {
+      EXPECT_NE(pdf.find(text), std::string::npos) << text;
+    }
   }
   // Sheets given by their edges draw no frame.
   const Result plain = run({"--svg", dir + "plain.svg"});
