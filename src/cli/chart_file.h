@@ -9,8 +9,9 @@
 //    "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18",
 //                "name": "ВЩ1", "colour": "#d01c1c"}, …]}  (name, colour optional)
 //
-// or a list of such charts (a batch of sheets). Every entry is a text as typed
-// in the window and is checked as the window's calculation reads it.
+// with at most kMostSlaves slaves, or a list of such charts (a batch of sheets,
+// read one chart at a time). Every entry is a text as typed in the window and
+// is checked as the window's calculation reads it.
 #pragma once
 
 #include <array>

@@ -182,8 +182,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                "print how far the plane lines lie from the true ones on the sheet, per drawn line "
                "(the largest on stderr), instead of the points");
   app.add_option("--chart", options.chart,
-                 "draw the chart of a chain from a JSON file: a sheet, a master and its slaves, or a "
-                 "list of such charts; file names may then hold {name} or {n}")
+                 "draw the chart of a chain from a JSON file: a sheet, a master and its slaves (8 at "
+                 "most), or a list of such charts; file names may then hold {name} or {n}")
       ->type_name("FILE")->check(fileNamed);
   std::vector<std::string> readings;
   CLI::Option* fix = app.add_option("--fix", readings,
