@@ -25,7 +25,7 @@ struct LegendNotes {
   std::string version;            // the program's version
   // A standard sheet named by its nomenclature: its name heads the legend, its
   // frame is drawn.
-  std::shared_ptr<const geometry::SheetOutline> sheet;
+  std::shared_ptr<const geometry::SheetOutline> sheet = nullptr;
 };
 
 // The legend's lines, in order: sheet edges, scale, CRS, the two stations,
