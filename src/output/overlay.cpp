@@ -30,7 +30,11 @@ void paintOtherPairs(QPainter& painter, const OverlayOptions& options, const Ove
                      const plot::Scale& scale) {
   const QRectF frame(page.frame.left, page.frame.top, page.frame.width, page.frame.height);
   for (const OverlayPair& pair : options.otherPairs) {
-    plot::paintCourses(painter, *pair.lattice, frame, scale, QColor(QString::fromStdString(pair.colour)),
+    // On a standard sheet only within its frame.
+    geometry::Lattice clipped;
+    const geometry::Lattice* drawn = pair.lattice;
+    if (options.legend.sheet) drawn = &(clipped = geometry::clippedToOutline(*pair.lattice, *options.legend.sheet));
+    plot::paintCourses(painter, *drawn, frame, scale, QColor(QString::fromStdString(pair.colour)),
                        Qt::SolidLine, true);
   }
 }

@@ -157,10 +157,12 @@ TEST(NamedSheet, DrawingsCarryTheFrameCornersAndName) {
   std::ifstream file(dir + "frame.svg");
   std::stringstream svg;
   svg << file.rdbuf();
+  // The SVG's texts, which Qt writes in runs of one script each.
+  const std::string svgText = std::regex_replace(svg.str(), std::regex("<[^>]*>|\n"), "");
   std::string pdf = commandOutput("pdftotext " + dir + "frame.pdf -");
   if (pdf.find("not found") != std::string::npos) pdf.clear();
-  for (const char* text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
-    EXPECT_NE(svg.str().find(text), std::string::npos) << text;
+  for (const std::string text : {"Лист M-34-37-А", "51°00′", "50°50′", "18°00′", "18°15′"}) {
+    EXPECT_NE(svgText.find(text), std::string::npos) << text;
     if (!pdf.empty()) {
       EXPECT_NE(pdf.find(text), std::string::npos) << text;
     }
