@@ -8,7 +8,7 @@
 // A chord that cannot be brought within the tolerance (the field has a ridge
 // or a trough narrower than a cell, which the grid does not resolve) leaves
 // the line open there. So every line drawn lies on a true contour to the
-// tolerance; a contour, or a part of one, smaller than a cell may be missed.
+// tolerance; a contour, or a piece of one, smaller than a cell may be missed.
 // A region's boundary is always closed.
 #pragma once
 
