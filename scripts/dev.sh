@@ -156,6 +156,7 @@ case "${1:-}" in
     build build-release -DCMAKE_BUILD_TYPE=Release -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=ON
     ./build-release/bin/hypergrid_bench
     ./build-release/bin/hypergrid_truelattice_bench
+    ./build-release/bin/hypergrid_coverage_bench
     ;;
   *)
     echo "usage: $0 run|test|bench" >&2

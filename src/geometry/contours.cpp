@@ -1,5 +1,6 @@
 #include "geometry/contours.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -16,7 +17,11 @@ using Key = std::uint64_t;
 // between them.
 struct Segment {
   Key from = 0, to = 0;
-  std::vector<GroundPoint> between;
+  std::vector<GroundPoint> between{};
+  // Where a chord could not be brought within the tolerance (a band of the
+  // field narrower than a cell, that the grid does not resolve), the
+  // contour's point after which the line is left open.
+  std::vector<std::size_t> gaps{};
 };
 
 // Vertices are named by keys: a crossing by the grid edge it lies on, a node
@@ -60,7 +65,7 @@ class Marcher {
   // that runs through a cell.
   void refine(Segment& s) {
     if (isNode(s.from) || isNode(s.to)) return;  // along the rectangle's edge: straight
-    refineChord(point(s.from), point(s.to), 0, s.between);
+    refineChord(point(s.from), point(s.to), 0, s);
   }
 
  private:
@@ -126,13 +131,13 @@ class Marcher {
       exit[n++] = in[k];
     }
     if (n == 2) {
-      out.push_back(exit[0] ? Segment{key[0], key[1], {}} : Segment{key[1], key[0], {}});
+      out.push_back(exit[0] ? Segment{key[0], key[1]} : Segment{key[1], key[0]});
       return;
     }
     const GroundPoint centre{g_.south + g_.cellHeight() * (j + 0.5), g_.west + g_.cellWidth() * (i + 0.5)};
     const bool joined = inside(field_(centre));
     for (int k = 0; k < 4; ++k) {
-      if (exit[k]) out.push_back({key[k], key[joined ? (k + 1) % 4 : (k + 3) % 4], {}});
+      if (exit[k]) out.push_back({key[k], key[joined ? (k + 1) % 4 : (k + 3) % 4]});
     }
   }
 
@@ -140,9 +145,9 @@ class Marcher {
   void edgeOfRectangle(std::vector<Segment>& out) {
     const auto step = [&](int i0, int j0, int i1, int j1, Key e) {
       const bool a = inside(value(i0, j0)), b = inside(value(i1, j1));
-      if (a && b) out.push_back({nodeKey(i0, j0), nodeKey(i1, j1), {}});
-      if (a && !b) out.push_back({nodeKey(i0, j0), crossing(e, i0, j0, i1, j1), {}});
-      if (!a && b) out.push_back({crossing(e, i0, j0, i1, j1), nodeKey(i1, j1), {}});
+      if (a && b) out.push_back({nodeKey(i0, j0), nodeKey(i1, j1)});
+      if (a && !b) out.push_back({nodeKey(i0, j0), crossing(e, i0, j0, i1, j1)});
+      if (!a && b) out.push_back({crossing(e, i0, j0, i1, j1), nodeKey(i1, j1)});
     };
     for (int i = 0; i < nx_; ++i) step(i, 0, i + 1, 0, horizontalEdge(i, 0));
     for (int j = 0; j < ny_; ++j) step(nx_, j, nx_, j + 1, verticalEdge(nx_, j));
@@ -165,7 +170,7 @@ class Marcher {
   }
   // The point of the contour next to p, by Newton's steps along the gradient;
   // false when they do not settle within a cell of p.
-  bool project(GroundPoint& p) const {
+  bool newton(GroundPoint& p) const {
     const GroundPoint start = p;
     const double reach = std::hypot(g_.cellWidth(), g_.cellHeight());
     for (int k = 0; k < 30; ++k) {
@@ -180,8 +185,44 @@ class Marcher {
     }
     return false;
   }
-  void refineChord(GroundPoint a, GroundPoint b, int depth, std::vector<GroundPoint>& out) const {
-    if (depth >= 12) return;
+  // The point of the contour next to the middle of the chord from a to b: by
+  // Newton's steps where they settle over the chord's middle half, or else
+  // (the field bends sharply: near a station or a saddle) by bisection along
+  // the chord's normal, out to two cells from its middle on either side.
+  bool project(GroundPoint a, GroundPoint b, GroundPoint& m) const {
+    m = {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    const GroundPoint middle = m;
+    const double chord = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!(chord > 0)) return false;
+    if (newton(m)) {
+      const double t = ((m.X - a.X) * (b.X - a.X) + (m.Y - a.Y) * (b.Y - a.Y)) / (chord * chord);
+      if (t >= 0.25 && t <= 0.75 && std::hypot(m.X - middle.X, m.Y - middle.Y) <= chord) return true;
+    }
+    const GroundPoint normal{-(b.Y - a.Y) / chord, (b.X - a.X) / chord};
+    const auto at = [&](double d) { return GroundPoint{middle.X + normal.X * d, middle.Y + normal.Y * d}; };
+    const double f0 = field_(middle) - level_;
+    // Out to two cells: a contour that turns round a ridge narrower than a
+    // cell comes back across the chord there.
+    const double farthest = std::max(chord, 2 * std::hypot(g_.cellWidth(), g_.cellHeight()));
+    for (double reach = chord / 16; reach <= farthest; reach *= 2) {
+      for (const double side : {1.0, -1.0}) {
+        double near = 0, far = side * reach;
+        if ((field_(at(far)) - level_ > 0) == (f0 > 0)) continue;
+        for (int k = 0; k < 60 && std::abs(far - near) > g_.tolerance * 1e-3; ++k) {
+          const double mid = (near + far) / 2;
+          ((field_(at(mid)) - level_ > 0) == (f0 > 0) ? near : far) = mid;
+        }
+        m = at((near + far) / 2);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Fills in the chord from a to b until it lies within a quarter of the
+  // tolerance of the contour at its quarter points and middle; a chord that
+  // cannot be is marked as a gap.
+  void refineChord(GroundPoint a, GroundPoint b, int depth, Segment& s) const {
     bool far = false;
     for (const double t : {0.5, 0.25, 0.75}) {
       if (distance({a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t}) > g_.tolerance / 4) {
@@ -190,11 +231,14 @@ class Marcher {
       }
     }
     if (!far) return;
-    GroundPoint m{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
-    if (!project(m)) return;
-    refineChord(a, m, depth + 1, out);
-    out.push_back(m);
-    refineChord(m, b, depth + 1, out);
+    GroundPoint m;
+    if (depth >= 16 || !project(a, b, m)) {
+      s.gaps.push_back(s.between.size());  // after the last point filled in: a, as the line stands
+      return;
+    }
+    refineChord(a, m, depth + 1, s);
+    s.between.push_back(m);
+    refineChord(m, b, depth + 1, s);
   }
 
   const ContourGrid& g_;
@@ -221,12 +265,14 @@ std::vector<std::vector<GroundPoint>> chain(Marcher& m, std::vector<Segment>& se
   const auto follow = [&](std::size_t k) {
     std::vector<GroundPoint> line;
     std::vector<Key> keys;
+    std::vector<std::size_t> gaps;  // the line is open after these of its points
     const Key start = segments[k].from;
     line.push_back(m.point(start));
     keys.push_back(start);
     while (!used[k]) {
       used[k] = true;
       m.refine(segments[k]);
+      for (const std::size_t g : segments[k].gaps) gaps.push_back(line.size() - 1 + g);
       line.insert(line.end(), segments[k].between.begin(), segments[k].between.end());
       keys.insert(keys.end(), segments[k].between.size(), Key(0));
       line.push_back(m.point(segments[k].to));
@@ -250,7 +296,23 @@ std::vector<std::vector<GroundPoint>> chain(Marcher& m, std::vector<Segment>& se
         line = std::move(kept);
       }
     }
-    lines.push_back(std::move(line));
+    if (simplifyEdges || gaps.empty()) {  // a region's boundary stays closed
+      lines.push_back(std::move(line));
+      return;
+    }
+    std::vector<std::vector<GroundPoint>> pieces(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      pieces.back().push_back(line[i]);
+      if (std::find(gaps.begin(), gaps.end(), i) != gaps.end()) pieces.emplace_back();
+    }
+    if (keys.back() == keys.front() && pieces.size() > 1) {  // a closed line: its ends join
+      pieces.back().insert(pieces.back().end(), pieces.front().begin() + 1, pieces.front().end());
+      pieces.front() = std::move(pieces.back());
+      pieces.pop_back();
+    }
+    for (std::vector<GroundPoint>& piece : pieces) {
+      if (piece.size() >= 2) lines.push_back(std::move(piece));
+    }
   };
   for (std::size_t k = 0; k < segments.size(); ++k) {
     if (!used[k] && !entered.count(segments[k].from)) follow(k);

@@ -5,8 +5,11 @@
 // middle; where one lies farther from the contour than a quarter of the
 // tolerance (to first order: |f − level| / |∇f|), the point of the contour
 // next to the chord's middle is inserted and both halves are checked again.
-// A contour smaller than a cell of the grid may be missed; every line drawn
-// lies on a true contour to the tolerance.
+// A chord that cannot be brought within the tolerance (the field has a ridge
+// or a trough narrower than a cell, which the grid does not resolve) leaves
+// the line open there. So every line drawn lies on a true contour to the
+// tolerance; a contour, or a piece of one, smaller than a cell may be missed.
+// A region's boundary is always closed.
 #pragma once
 
 #include <functional>

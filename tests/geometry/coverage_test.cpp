@@ -167,28 +167,50 @@ grid::RunValues valuesOf(const std::array<std::string, 10>& entries) {
   return r.values;
 }
 
-// Whether the true contour of `level` passes within `reach` metres of p:
-// the 2drms lies on both sides of the level across p.
+// Whether the true contour of `level` passes within `reach` metres of p: the
+// 2drms lies on both sides of the level within that distance, across p along
+// its gradient or else at some point of the disc about p. (Its reciprocal is
+// continuous, so a crossing lies between.)
 bool nearContour(std::span<const CoveragePair> pairs, GroundPoint p, double level, double reach) {
+  const double here = drms2(pairs, 0.01, p) - level;
+  if (std::abs(here) <= 1e-9 * level) return true;
+  const auto across = [&](GroundPoint q) { return (drms2(pairs, 0.01, q) - level > 0) != (here > 0); };
   const double h = 0.5;
   const double dX = drms2(pairs, 0.01, {p.X + h, p.Y}) - drms2(pairs, 0.01, {p.X - h, p.Y});
   const double dY = drms2(pairs, 0.01, {p.X, p.Y + h}) - drms2(pairs, 0.01, {p.X, p.Y - h});
   const double length = std::hypot(dX, dY);
-  if (!(length > 0)) return false;
-  const GroundPoint n{dX / length * reach, dY / length * reach};
-  const double below = drms2(pairs, 0.01, {p.X - n.X, p.Y - n.Y}) - level;
-  const double above = drms2(pairs, 0.01, {p.X + n.X, p.Y + n.Y}) - level;
-  return below <= 0 && above >= 0;
+  if (length > 0) {
+    const GroundPoint n{dX / length * reach, dY / length * reach};
+    if (across({p.X - n.X, p.Y - n.Y}) || across({p.X + n.X, p.Y + n.Y})) return true;
+  }
+  for (const double r : {reach / 4, reach / 2, reach}) {
+    for (int k = 0; k < 32; ++k) {
+      const double a = k * std::numbers::pi / 16;
+      if (across({p.X + r * std::cos(a), p.Y + r * std::sin(a)})) return true;
+    }
+  }
+  return false;
 }
 
 TEST(Coverage, ContoursLieWithinTheirToleranceOfTheTrueOnesOnEverySheet) {
   std::size_t sampled = 0;
-  for (const grid::testing::Geometry& sheet : grid::testing::kGeometries) {
-    SCOPED_TRACE(sheet.name);
+  // Every test sheet at 1:100000, and the one with the master on it at
+  // 1:25000 and 1:200000.
+  std::vector<grid::testing::Geometry> sheets(std::begin(grid::testing::kGeometries),
+                                              std::end(grid::testing::kGeometries));
+  for (const char* scale : {"25000", "200000"}) {
+    grid::testing::Geometry g = grid::testing::kGeometries[4];
+    g.entries[4] = scale;
+    sheets.push_back(g);
+  }
+  for (const grid::testing::Geometry& sheet : sheets) {
+   for (const bool all : {false, true}) {  // two pairs; three by least squares
+    SCOPED_TRACE(testing::Message() << sheet.name << " 1:" << sheet.entries[4] << (all ? ", three pairs" : ", two pairs"));
     const grid::RunValues v = valuesOf(sheet.entries);
-    const std::vector<CoveragePair> pairs = {coveragePair(v), kChain[1]};
-    const std::vector<double> levels = {2, 3, 5, 10, 20};
-    const CoverageMap map = coverageMap(v, pairs, 0.01, levels);
+    std::vector<CoveragePair> pairs = {coveragePair(v), kChain[1]};
+    if (all) pairs.push_back(kChain[2]);
+    const std::vector<double> levels = {2, 3, 5, 10, 20, 50, 200};
+    const CoverageMap map = coverageMap(v, pairs, 0.01, levels, all);
     const double mm = double(v.c) * 100, reach = kCoverageToleranceMm * mm;
     // Every level's contour runs into a station, where the field has no
     // limit: within 2 mm of paper of one the tolerance is not held.
@@ -210,7 +232,7 @@ TEST(Coverage, ContoursLieWithinTheirToleranceOfTheTrueOnesOnEverySheet) {
           ASSERT_TRUE(p.X >= v.Xs - 1e-6 && p.X <= v.Xn + 1e-6 && p.Y >= v.Yw - 1e-6 && p.Y <= v.Ye + 1e-6);
           if (nearStation(p)) continue;
           ASSERT_TRUE(nearContour(pairs, p, contour.level, reach))
-              << "level " << contour.level << " at " << p.X << ", " << p.Y << ": "
+              << "level " << contour.level << " at " << p.X << ", " << p.Y << " t " << t << " chord " << std::hypot(b.X - a.X, b.Y - a.Y) << ": "
               << drms2(pairs, 0.01, p);
           ++sampled;
         }
@@ -231,6 +253,7 @@ TEST(Coverage, ContoursLieWithinTheirToleranceOfTheTrueOnesOnEverySheet) {
         ASSERT_EQ(hatched, *angle < kLowCrossingAngleDeg) << X << ", " << Y << ": " << *angle << "°";
       }
     }
+   }
   }
   EXPECT_GT(sampled, 10000u);
 }
