@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "geodesy/place.h"
@@ -75,9 +74,10 @@ TEST(Antimeridian, CoursesAreCutThereWithTheCutPointOnTheLine) {
   // KML likewise: a placemark of several lines, none jumping across.
   const std::string text = kml(geometry::singlePair(sheet.lattice), *sheet.place);
   EXPECT_NE(text.find("<MultiGeometry><LineString>"), std::string::npos);
-  const std::regex coordinates("<coordinates>([^<]*)</coordinates>");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), coordinates); it != std::sregex_iterator(); ++it) {
-    std::istringstream points((*it)[1].str());
+  const std::string open = "<coordinates>";
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+    at += open.size();
+    std::istringstream points(text.substr(at, text.find('<', at) - at));
     double previous = NAN, lon = 0, lat = 0, height = 0;
     char comma = 0;
     while (points >> lon >> comma >> lat >> comma >> height) {
