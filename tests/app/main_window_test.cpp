@@ -539,8 +539,9 @@ class MainWindowTest : public QObject {
     QVERIFY(status->text().isEmpty());
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(2);  // both
     QCOMPARE(form.gridActions()->model(), hg::app::GridActions::Model::Both);
-    QVERIFY2(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
-             qPrintable(status->text()));
+    // Computed in the background: the window tells so meanwhile.
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
+                              qPrintable(status->text()), 20000);
 
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("true.geojson"); };
