@@ -23,6 +23,14 @@ namespace {
 
 QString lineText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
+// The legend's font at `height` pixels, as plot::paintLegend draws it.
+QFont legendFont(double height) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+  return f;
+}
+
 }  // namespace
 
 // The drawing area: the overlay's page as large as fits, its texts no smaller
@@ -36,7 +44,7 @@ class GridPreview::Canvas : public QWidget {
   static constexpr double kLeastText = 11, kSmallText = 9, kLeastPen = 1.2;
   // The sheet's least size, in pixels of its shorter side, before the legend
   // gives way.
-  static constexpr double kUsableSheet = 140;
+  static constexpr double kUsableSheet = 200;
 
   struct Layout {
     QRectF frame;
@@ -117,11 +125,16 @@ class GridPreview::Canvas : public QWidget {
           chosenShorter = shorter(u);
         }
       }
-      // Beside: one column at the right.
+      // Beside: one column at the right, as wide as its longest line where
+      // that leaves the sheet room; at the smaller text rather than cut short.
       {
-        const double columnWidth = std::min(42 * t, 0.4 * room.width());
+        const QFontMetricsF metrics(legendFont(t));
+        double widest = 0;
+        for (const QString& line : preview_.shownLegend_.lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest += 2 * t;  // the colour's square
+        const double columnWidth = std::min({42 * t, widest, 0.45 * room.width()});
         const double legendH = double(lines) * lineHeight;
-        if (legendH <= room.height()) {
+        if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
           const double u = fit(room.width() - columnWidth - t, room.height(), true);
           if (u > 0 && shorter(u) > chosenShorter * 1.05) {
             Layout l = place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));

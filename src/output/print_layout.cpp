@@ -80,7 +80,7 @@ std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes
   if (listsPairs(notes)) {
     for (const LegendPair& pair : notes.pairs) {
       const grid::RunValues& p = pair.values;
-      lines.push_back(pair.name + ": X " + text(p.Xb) + " м, Y " + text(p.Yb) + " м; волна " + text(p.W) +
+      lines.push_back(pair.name + ": X " + text(p.Xb) + ", Y " + text(p.Yb) + " м; волна " + text(p.W) +
                       " км; линии " + linesText(p));
     }
     if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
