@@ -374,6 +374,8 @@ void GridActions::showChart() {
 }
 
 void GridActions::setModel(Model model) {
+  // The plane model wants no true lattice: a computation under way stops.
+  if (model != model_ && model == Model::Plane && job_) cancelTrueChart();
   model_ = model;
   if (model_ != Model::Plane && !trueKnown_ && !job_ && chart()) startTrueChart();
   showTrueChart();

@@ -35,6 +35,9 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "numeric/text.h"
+#include "output/rendered_pdf.h"
+#include "plot/lattice_painter.h"
 
 using hg::app::LineListModel;
 using hg::app::BevelPanel;
@@ -73,6 +76,30 @@ const Control kLayout[] = {
     {"ListBox1", "QListView", "Form1", {8, 59, 121, 176}, ""},
     {"ListBox2", "QListView", "Form1", {344, 59, 121, 176}, ""},
 };
+
+// The example chain's slaves: stations and wavelengths, each run in turn.
+struct Slave {
+  const char* x;
+  const char* y;
+  const char* wavelength;
+};
+const Slave kChain[] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+const QColor kChainColours[] = {QColor("#d01c1c"), QColor("#1a8f2e"), QColor("#7b2f9e")};
+
+// Pixels of an image within a small distance of a colour.
+int pixelsOf(const QImage& image, const QColor& colour, const QRect& area) {
+  int count = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (std::abs(qRed(c) - colour.red()) + std::abs(qGreen(c) - colour.green()) +
+              std::abs(qBlue(c) - colour.blue()) <= 30) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
 
 QString textOf(QWidget* w) {
   if (auto* p = qobject_cast<BevelPanel*>(w)) return p->caption();
@@ -188,6 +215,15 @@ class MainWindowTest : public QObject {
     return form.findChild<T*>(QString::fromLatin1(name));
   }
   void click(TForm1& form) { QTest::mouseClick(find<QPushButton>(form, "Button1"), Qt::LeftButton); }
+  // Runs the three pairs of the example chain.
+  void runChain(TForm1& form) {
+    for (const Slave& slave : kChain) {
+      find<QLineEdit>(form, "Edit8")->setText(slave.x);
+      find<QLineEdit>(form, "Edit9")->setText(slave.y);
+      find<QLineEdit>(form, "Edit10")->setText(slave.wavelength);
+      click(form);
+    }
+  }
 
  private slots:
   void initTestCase() {
@@ -697,6 +733,210 @@ class MainWindowTest : public QObject {
                reference.selectionModel()->selectedIndexes());
     }
     if (!same("clicks")) return;
+  }
+
+  // The preview opens within the screen's available area and draws the
+  // chart's every pair at any size the window can take, the legend giving
+  // way to the sheet.
+  void previewDrawsTheChartAtEverySize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800 x 500") << QSize(800, 500);
+    QTest::newRow("1000 x 460") << QSize(1000, 460);
+    QTest::newRow("600 x 700") << QSize(600, 700);
+    QTest::newRow("least") << QSize(0, 0);
+    QTest::newRow("wide and low") << QSize(1900, 400);
+    QTest::newRow("1366 x 740") << QSize(1366, 740);
+  }
+  void previewDrawsTheChartAtEverySize() {
+    QFETCH(QSize, size);
+    TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY2(screen.contains(preview->geometry()), qPrintable(QString("%1,%2 %3x%4").arg(preview->x()).arg(preview->y())
+                                                               .arg(preview->width()).arg(preview->height())));
+    preview->resize(size.expandedTo(preview->minimumSize()));
+    QCoreApplication::processEvents();
+    const QImage image = preview->grab().toImage();
+    const QRect frame = preview->frame().toAlignedRect();
+    QVERIFY(!frame.isEmpty());
+    QVERIFY(preview->rect().contains(frame));
+    for (const QColor& colour : kChainColours) {
+      QVERIFY2(pixelsOf(image, colour, frame) > 30, qPrintable(colour.name()));
+    }
+  }
+
+  // The legend names the model drawn after each switch (the plane one while
+  // the true one is computed in the background) and lists every pair with
+  // its stations, wavelength and first and end lines as the captions give
+  // them.
+  void legendTellsTheModelDrawnAndEveryPair() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    const auto* chart = form.gridActions()->chart();
+    for (std::size_t n = 0; n < 3; ++n) {
+      const auto& v = chart->pairs[n].lattice.values;
+      const QString line = QString("ВЩ%1: X %2, Y %3 м; волна %4 км; линии %5 – %6")
+                               .arg(n + 1)
+                               .arg(kChain[n].x, kChain[n].y, kChain[n].wavelength,
+                                    QString::fromStdString(hg::numeric::singleText(v.Gmin)),
+                                    QString::fromStdString(hg::numeric::singleText(v.Gmax)));
+      QVERIFY2(preview->legend().contains(line), qPrintable(preview->legend().join('\n')));
+    }
+    auto* choice = preview->findChild<QComboBox*>("modelChoice");
+    auto* status = preview->findChild<QLabel*>("modelStatus");
+    const struct {
+      int index;
+      const char* model;
+    } switches[] = {{1, "Модель: эллипсоид"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"},
+                    {0, "Модель: плоскость"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"}};
+    bool sawComputing = false;
+    for (const auto& [index, model] : switches) {
+      choice->setCurrentIndex(index);
+      if (form.gridActions()->computing()) {
+        sawComputing = true;
+        QVERIFY(preview->legend().contains("Модель: плоскость"));  // what is drawn meanwhile
+        QVERIFY(status->text().contains("считается"));
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+      QVERIFY2(preview->legend().contains(model), qPrintable(preview->legend().join('\n')));
+    }
+    QVERIFY(sawComputing);
+    // A new run cancels the computation of the chart as it was.
+    choice->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+    find<QLineEdit>(form, "Edit10")->setText("0.19");
+    click(form);
+    QVERIFY(form.gridActions()->computing());
+    choice->setCurrentIndex(0);
+    QVERIFY(!form.gridActions()->computing());
+    QVERIFY(preview->legend().contains("Модель: плоскость"));
+  }
+
+  // The print of a chain draws every pair on the tiles; its suggested name is
+  // Russian and names the chart.
+  void printOfAChainDrawsEveryPairOnTheTiles() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chain.pdf");
+    QString printed = "not printed", name;
+    form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
+      name = printer.docName();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                        QPageLayout::Millimeter));
+      printed = form.gridActions()->printOverlayOn(printer);
+    };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QCOMPARE(printed, QString());
+    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоская"));
+    int seen[3] = {0, 0, 0};
+    for (int page = 2; page <= 19; ++page) {
+      QString error;
+      const QImage tile = hg::testing::renderPdf(path, page, 150, QRectF(0, 0, 210, 297), error);
+      QVERIFY2(!tile.isNull(), qPrintable(error));
+      for (int n = 0; n < 3; ++n) seen[n] += pixelsOf(tile, kChainColours[n], tile.rect());
+    }
+    for (int n = 0; n < 3; ++n) QVERIFY2(seen[n] > 500, qPrintable(QString::number(seen[n])));
+    QString error;
+    QVERIFY(hg::testing::pdfText(path, 2, error).contains("ВЩ3"));
+  }
+
+  // A print of more than a hundred pages asks first; declined, nothing opens.
+  void longPrintAsksFirst() {
+    TForm1 form;
+    form.show();
+    find<QLineEdit>(form, "Edit5")->setText("25000");  // a sheet of 4 m x 2.8 m on paper
+    click(form);
+    QString question;
+    int previews = 0;
+    form.gridActions()->confirm = [&](const QString& text) {
+      question = text;
+      return false;
+    };
+    form.gridActions()->showPrintPreview = [&](QPrinter&) { ++previews; };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QVERIFY2(QRegularExpression("^Накладка займёт \\d{3,} лист(а|ов)? \\S+: сборочный лист").match(question).hasMatch(),
+             qPrintable(question));
+    QCOMPARE(previews, 0);
+  }
+
+  // The save dialogs suggest a name from the chart, open in the folder used
+  // last, and add the filter's extension to a name typed without one.
+  void saveDialogsSuggestNamesAndExtensions() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    using hg::output::FileKind;
+    const struct {
+      FileKind kind;
+      const char* name;
+    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоская.pdf"},
+                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоская.csv"},
+                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоская.geojson"}};
+    for (const auto& [kind, name] : names) QCOMPARE(form.gridActions()->suggestedName(kind), QString(name));
+    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары истинная.kml"));
+    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+
+    const struct {
+      const char *typed, *filter, *saved;
+    } extensions[] = {{"dir/chain-noext", "SVG (*.svg)", "dir/chain-noext.svg"},
+                      {"chain.SVG", "SVG (*.svg)", "chain.SVG"},
+                      {"lines.json", "GeoJSON (*.geojson *.json)", "lines.json"},
+                      {"lines", "GeoJSON (*.geojson *.json)", "lines.geojson"},
+                      {"points.txt", "CSV (*.csv)", "points.txt.csv"},
+                      {"v1.2/.svg", "SVG (*.svg)", "v1.2/.svg.svg"}};
+    for (const auto& [typed, filter, saved] : extensions) {
+      QCOMPARE(hg::app::GridActions::withExtension(typed, filter), QString(saved));
+    }
+    QTemporaryDir dir;
+    QSettings().setValue("dialogs/folder", dir.path());
+    QCOMPARE(hg::app::GridActions::lastFolder(), dir.path());
+    QSettings().setValue("dialogs/folder", dir.filePath("gone"));
+    QCOMPARE(hg::app::GridActions::lastFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QSettings().remove("dialogs/folder");
+  }
+
+  // Clearing a chart of several pairs asks first and keeps the preview open
+  // on the empty chart; an action not available says why.
+  void clearingAChainAsksAndKeepsThePreview() {
+    TForm1 form;
+    form.show();
+    auto* csv = form.findChild<QAction*>("actionSaveCsv");
+    QVERIFY(!csv->isEnabled());
+    QVERIFY2(csv->toolTip().contains("«Рассчет»"), qPrintable(csv->toolTip()));
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    QString question;
+    bool answer = false;
+    form.gridActions()->confirm = [&](const QString& text) {
+      question = text;
+      return answer;
+    };
+    form.findChild<QAction*>("actionClearChart")->trigger();
+    QVERIFY2(question.startsWith("Очистить карту из 3 пар?"), qPrintable(question));
+    QCOMPARE(form.gridActions()->chart()->pairs.size(), std::size_t(3));
+    answer = true;
+    form.findChild<QAction*>("actionClearChart")->trigger();
+    QVERIFY(!form.gridActions()->chart());
+    QVERIFY(form.gridActions()->preview() && form.gridActions()->preview()->isVisible());
+    QVERIFY(form.gridActions()->preview()->frame().isEmpty());
+    QVERIFY(!csv->isEnabled());
+    QVERIFY2(csv->toolTip().startsWith("Карта пуста"), qPrintable(csv->toolTip()));
+    QVERIFY(form.findChild<QAction*>("actionCopy")->isEnabled());  // the lists keep their points
+    click(form);  // a new chart
+    QVERIFY(csv->isEnabled());
+    QCOMPARE(form.gridActions()->preview()->lattice().lines.size(), std::size_t(25));
   }
 
   // A run commits lines while the window services its events; the rows the
