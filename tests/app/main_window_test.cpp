@@ -806,6 +806,14 @@ class MainWindowTest : public QObject {
       }
       QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
       QVERIFY2(preview->legend().contains(model), qPrintable(preview->legend().join('\n')));
+      // The true lines' numbers too stay apart, each where its line runs.
+      const std::vector<hg::plot::PlacedLabel> labels = preview->labels();
+      QVERIFY(labels.size() > 30);
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+          QVERIFY2(!labels[i].box.intersects(labels[j].box), qPrintable(labels[i].text + " / " + labels[j].text));
+        }
+      }
     }
     QVERIFY(sawComputing);
     // A new run cancels the computation of the chart as it was.
@@ -849,6 +857,46 @@ class MainWindowTest : public QObject {
     for (int n = 0; n < 3; ++n) QVERIFY2(seen[n] > 500, qPrintable(QString::number(seen[n])));
     QString error;
     QVERIFY(hg::testing::pdfText(path, 2, error).contains("ВЩ3"));
+  }
+
+  // Printing from the print preview to a PDF asks for the file; cancelling
+  // that returns to the preview, a file named gets every page of the chart.
+  void cancellingThePrintReturnsToThePreview() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    QTemporaryDir dir;
+    QString answer;
+    int asked = 0;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) {
+      ++asked;
+      return answer;
+    };
+    bool openAfterCancel = false, closedAfterPrint = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->printer()->setOutputFormat(QPrinter::PdfFormat);  // whatever printers the machine has
+      dialog->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                   QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+      QAction* print = nullptr;
+      for (QAction* a : dialog->findChildren<QAction*>()) {
+        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+      }
+      if (!print) return dialog->reject();
+      print->trigger();
+      openAfterCancel = dialog->isVisible();
+      answer = dir.filePath("chain-print");
+      print->trigger();
+      closedAfterPrint = !dialog->isVisible();
+      if (dialog->isVisible()) dialog->reject();
+    });
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QCOMPARE(asked, 2);
+    QVERIFY(openAfterCancel);
+    QVERIFY(closedAfterPrint);
+    QString error;
+    QCOMPARE(hg::testing::pdfInfo(dir.filePath("chain-print"), error).pages, 19);
   }
 
   // A print of more than a hundred pages asks first; declined, nothing opens.
