@@ -899,6 +899,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(hg::testing::pdfInfo(dir.filePath("chain-print"), error).pages, 19);
   }
 
+  // A CRS whose way to WGS 84 is only a ballpark (an ellipsoid without a
+  // datum shift) is marked in red and said so; a proper one is not.
+  void ballparkTransformationShowsRed() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* info = form.gridActions()->preview()->findChild<QLabel*>("crsInfo");
+    QVERIFY(!info->property("rough").toBool());
+    form.gridActions()->setCrs("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
+    QVERIFY2(info->property("rough").toBool(), qPrintable(info->text()));
+    QVERIFY(info->styleSheet().contains("color"));
+    form.gridActions()->setCrs("");
+    QVERIFY(!info->property("rough").toBool());
+  }
+
   // A print of more than a hundred pages asks first; declined, nothing opens.
   void longPrintAsksFirst() {
     TForm1 form;
