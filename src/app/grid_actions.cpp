@@ -573,13 +573,14 @@ output::LegendNotes GridActions::legendNotes() {
   return notes;
 }
 
-const geometry::Chart* GridActions::drawnChart(output::OverlayOptions& options, std::string& error) {
-  const geometry::Chart* chosen = model_ == Model::Plane ? chart() : trueChart(error);
+const geometry::Chart* GridActions::drawnChart(Model model, output::OverlayOptions& options, std::string& error) {
+  const geometry::Chart* chosen = model == Model::Plane ? chart() : trueChart(error);
   if (!chosen || chosen->pairs.empty()) {
     if (error.empty()) error = "There is no completed run to print";
     return nullptr;
   }
   options.legend = legendNotes();
+  options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -655,7 +656,24 @@ QString paperText(const QPrinter& printer) {
 QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std::function<bool(int, int)>& progress) {
   output::OverlayOptions options;
   std::string error;
-  const geometry::Chart* chosen = drawnChart(options, error);
+  // Both models print as the preview shows them: the plane chart, the true
+  // lines dashed over it.
+  const Model shown = model_;
+  std::vector<plot::PairLayer> over;
+  if (shown == Model::Both) {
+    const geometry::Chart* trueLines = trueChart(error);
+    if (!trueLines) return windowMessage(error);
+    for (const geometry::ChartPair& pair : trueLines->pairs) {
+      plot::PairLayer layer{&pair.lattice};
+      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour)) : plot::kTrueLineColour;
+      layer.style = Qt::DashLine;
+      layer.points = layer.numbered = false;
+      layer.slave.clear();
+      over.push_back(layer);
+    }
+  }
+  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
+  if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
   if (!chosen) return windowMessage(error);
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
@@ -663,7 +681,8 @@ QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std:
   };
   const std::string printed = output::printTiles(printer, chosen->pairs.front().lattice, options, paperText(printer),
                                                  pageLimit > 0 || progress ? std::function<bool(int, int)>(limited)
-                                                                           : std::function<bool(int, int)>());
+                                                                           : std::function<bool(int, int)>(),
+                                                 over);
   if (pageLimit > 0 && printed == output::kPrintCancelled) return {};
   return windowMessage(printed);
 }
@@ -671,7 +690,7 @@ QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std:
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
   std::string error;
-  const geometry::Chart* chosen = drawnChart(options, error);
+  const geometry::Chart* chosen = drawnChart(model_ == Model::Both ? Model::Plane : model_, options, error);
   if (!chosen) return 0;
   return output::printPages(printer, chosen->pairs.front().lattice.values, options.legend, error);
 }

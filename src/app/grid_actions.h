@@ -132,8 +132,8 @@ class GridActions : public QObject {
   // Enables the actions on the chart, or disables them and says why.
   void enableActions(bool enabled, const QString& why = {});
   const geometry::Lattice* trueLatticeOfLastRun();
-  // The chart and the options an overlay of the model chosen is drawn with.
-  const geometry::Chart* drawnChart(output::OverlayOptions& options, std::string& error);
+  // The chart and the options an overlay of `model` is drawn with.
+  const geometry::Chart* drawnChart(Model model, output::OverlayOptions& options, std::string& error);
   // Draws the chart in the preview.
   void showChart();
   // Starts the true lattice's computation in the background for the chart as

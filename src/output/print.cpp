@@ -31,11 +31,13 @@ QString tileName(int row, int column) { return QStringLiteral("р%1 с%2").arg(r
 
 class Tiler {
  public:
-  Tiler(QPainter& painter, const geometry::Lattice& lattice, const OverlayOptions& options, const TilePlan& plan,
-        double unitsPerMm, double yStretch, QSizeF printableMm, QString paperName)
+  Tiler(QPainter& painter, const geometry::Lattice& lattice, const OverlayOptions& options,
+        const std::vector<plot::PairLayer>& over, const TilePlan& plan, double unitsPerMm, double yStretch,
+        QSizeF printableMm, QString paperName)
       : p_(painter),
         lattice_(lattice),
         options_(options),
+        over_(over),
         legend_(overlayLegend(lattice.values, options.legend)),
         plan_(plan),
         u_(unitsPerMm),
@@ -43,7 +45,7 @@ class Tiler {
         printableMm_(printableMm),
         paperName_(std::move(paperName)),
         page_(overlayPage(lattice.values, std::size_t(legend_.lines.size()), unitsPerMm)),
-        chart_(overlayLayers(lattice, options), frameOf(page_), plot::Scale{unitsPerMm, 0, 0}) {}
+        chart_(layers(), frameOf(page_), plot::Scale{unitsPerMm, 0, 0}) {}
 
   void assembly() {
     begin();
@@ -99,6 +101,12 @@ class Tiler {
 
  private:
   double mm(double millimetres) const { return millimetres * u_; }
+
+  std::vector<plot::PairLayer> layers() const {
+    std::vector<plot::PairLayer> all = overlayLayers(lattice_, options_);
+    all.insert(all.end(), over_.begin(), over_.end());
+    return all;
+  }
 
   // The first and end lines as the window's captions give them: "210 – 814",
   // for a chart each pair's: "ВЩ1 210 – 814, ВЩ2 …".
@@ -163,7 +171,7 @@ class Tiler {
     p_.drawRect(QRectF(0, 0, small.width, small.height));
     p_.fillRect(QRectF(small.legend.left, small.legend.top, small.legend.width, small.legend.height),
                 QColor(0xe8, 0xe8, 0xe8));
-    std::vector<plot::PairLayer> layers = overlayLayers(lattice_, options_);
+    std::vector<plot::PairLayer> layers = this->layers();
     for (plot::PairLayer& layer : layers) layer.points = layer.numbered = false;
     plot::ChartPainter(std::move(layers), frameOf(small), plot::Scale{units, mm(0.12), 0}).paint(p_);
     int pageNumber = 2;
@@ -277,6 +285,7 @@ class Tiler {
   QPainter& p_;
   const geometry::Lattice& lattice_;
   const OverlayOptions& options_;
+  const std::vector<plot::PairLayer>& over_;
   OverlayLegend legend_;
   TilePlan plan_;
   double u_;
@@ -312,7 +321,8 @@ int printPages(const QPagedPaintDevice& device, const grid::RunValues& values, c
 }
 
 std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const OverlayOptions& options,
-                       const QString& paperName, const std::function<bool(int page, int pages)>& progress) {
+                       const QString& paperName, const std::function<bool(int page, int pages)>& progress,
+                       const std::vector<plot::PairLayer>& over) {
   std::string error;
   const auto plan = planOn(device, lattice.values, options.legend, error);
   if (!plan) return error;
@@ -324,7 +334,7 @@ std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& latti
   QPainter painter;
   if (progress && !progress(1, plan->pages())) return kPrintCancelled;
   if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
-  Tiler tiler(painter, lattice, options, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
+  Tiler tiler(painter, lattice, options, over, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
   tiler.assembly();
   int pageNumber = 2;
   for (int row = 0; row < plan->rows; ++row) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "output/exports.h"
+#include "plot/lattice_painter.h"
 
 class QPagedPaintDevice;
 
@@ -28,9 +29,11 @@ namespace hg::output {
 // `paperName` names the paper on the assembly sheet. `progress`, when given,
 // is told each page before it is drawn (from 1) and the count; it returns
 // false to stop the print, which then ends with "cancelled".
+// `over` is drawn over the chart: the true lines over the plane ones.
 std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& first, const OverlayOptions& options,
                        const QString& paperName,
-                       const std::function<bool(int page, int pages)>& progress = {});
+                       const std::function<bool(int page, int pages)>& progress = {},
+                       const std::vector<plot::PairLayer>& over = {});
 
 // The pages a print of the overlay takes on the device as it is set up (the
 // assembly sheet and the tiles), or 0 with `error` set when it cannot be

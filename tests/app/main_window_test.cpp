@@ -915,6 +915,34 @@ class MainWindowTest : public QObject {
     QVERIFY(!info->property("rough").toBool());
   }
 
+  // With both models chosen the print shows what the preview shows: the
+  // plane lines and the true ones dashed over them, and its legend says so.
+  void printOfBothModelsShowsBoth() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("both.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    QCOMPARE(form.gridActions()->printOverlayOn(printer), QString());
+    QString error;
+    const QImage tile = hg::testing::renderPdf(path, 2, 100, QRectF(0, 0, 420, 297), error);
+    QVERIFY2(!tile.isNull(), qPrintable(error));
+    QVERIFY(pixelsOf(tile, hg::plot::kLineColour, tile.rect()) > 100);
+    QVERIFY(pixelsOf(tile, hg::plot::kTrueLineColour, tile.rect()) > 100);
+    bool legend = false;
+    for (int page = 2; page <= hg::testing::pdfInfo(path, error).pages; ++page) {
+      legend = legend || hg::testing::pdfText(path, page, error).contains("плоскость и эллипсоид (пунктиром)");
+    }
+    QVERIFY(legend);
+    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+  }
+
   // A print of more than a hundred pages asks first; declined, nothing opens.
   void longPrintAsksFirst() {
     TForm1 form;
