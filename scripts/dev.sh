@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ clang cmake ninja-build pkg-config
           qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev fonts-wine qt6-translations-l10n
+          libcli11-dev nlohmann-json3-dev fonts-wine qt6-translations-l10n qt6-l10n-tools
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils

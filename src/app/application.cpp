@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -52,6 +53,24 @@ void loadQtTranslations(QApplication& app) {
   delete translator;
 }
 
+// The window's own texts: English in the code, hypergrid's Russian catalogue
+// over them. The window is a Russian program: its texts are Russian under a
+// Russian locale and under the C locale, which names no language; under
+// another language's locale they are the code's English. The catalogue lies
+// in share/hypergrid/translations beside the programs' folder, as installed
+// and as built.
+void loadOwnTranslations(QApplication& app) {
+  const QLocale::Language language = QLocale().language();
+  if (language != QLocale::Russian && language != QLocale::C) return;
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/hypergrid/translations"));
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("hypergrid_ru"), folder)) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 }  // namespace
 
 void setUpApplication(QApplication& app) {
@@ -61,6 +80,7 @@ void setUpApplication(QApplication& app) {
   QApplication::setApplicationVersion(QStringLiteral(HYPERGRID_VERSION));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/hypergrid.png")));
   loadQtTranslations(app);
+  loadOwnTranslations(app);
 
   QFont font = loadTahoma() ? QFont(QStringLiteral("Tahoma")) : QApplication::font();
   font.setPixelSize(11);

@@ -1,16 +1,27 @@
 #include "app/grid_actions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "app/error_report.h"
 #include "app/grid_preview.h"
@@ -22,6 +33,93 @@
 
 namespace hg::app {
 
+namespace {
+
+// A message of the shared code (English, as the command line gives it) in the
+// window's language: under a Russian locale the known ones in Russian, the
+// names and reasons they hold kept as they are; the rest as given.
+QString windowMessage(const std::string& message) {
+  const QString text = QString::fromStdString(message);
+  if (QLocale().language() != QLocale::Russian) return text;
+  struct Known {
+    const char* pattern;
+    const char* translation;
+  };
+  static const Known kKnown[] = {
+      {R"(^Cannot write (.+): ([^:]+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot write %1: %2")},
+      {R"(^The printable area of this paper, (.+) mm, is too small to print the overlay at 100 %.*$)",
+       QT_TRANSLATE_NOOP("Messages", "The printable area of this paper, %1 mm, is too small to print the overlay at "
+                                     "100 %: choose larger paper or smaller margins")},
+      {R"(^The overlay would take (\d+) pages of this paper, more than (\d+): choose larger paper$)",
+       QT_TRANSLATE_NOOP("Messages", "The overlay would take %1 pages of this paper, more than %2: choose larger paper")},
+      {R"(^The sheet's coordinate reference is not known: name it to export GIS files$)",
+       QT_TRANSLATE_NOOP("Messages", "The sheet's coordinate reference is not known: name it to export GIS files")},
+      {R"(^Cannot print the overlay: (.+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot print the overlay: %1")},
+  };
+  for (const Known& known : kKnown) {
+    const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(known.pattern)).match(text);
+    if (!match.hasMatch()) continue;
+    QString shown = QCoreApplication::translate("Messages", known.translation);
+    for (int i = 1; i <= match.lastCapturedIndex(); ++i) shown = shown.arg(match.captured(i));
+    return shown;
+  }
+  return text;
+}
+
+// Whether the transformation to WGS 84 is only a ballpark: the sheet's CRS is
+// to tell this itself; until it does, PROJ's name for such a transformation
+// ("Ballpark geographic offset …") and its missing accuracy say it.
+bool transformationIsBallpark(const geodesy::SheetCrs& crs) {
+  return QString::fromStdString(crs.transformationName()).contains(QStringLiteral("Ballpark"), Qt::CaseInsensitive);
+}
+
+QString sheetText(const grid::RunValues& v) {
+  const auto t = [](grid::Single x) { return QString::fromStdString(numeric::singleText(x)); };
+  return QStringLiteral("X%1-%2 Y%3-%4").arg(t(v.Xs), t(v.Xn), t(v.Yw), t(v.Ye));
+}
+
+}  // namespace
+
+// The true lattice of a chart, computed off the window's thread with its own
+// place on the Earth (PROJ's objects are not shared between threads).
+struct GridActions::TrueJob {
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+  std::atomic<int> done{0};
+  std::string crsText;
+  geometry::Chart plane;
+  // The results, read once `finished`.
+  std::unique_ptr<geodesy::SheetPlace> place;
+  std::optional<geometry::Chart> chart;
+  std::vector<std::unique_ptr<output::LineModel>> lines;
+  std::optional<geodesy::LineDifference> largest;
+  std::string error;
+
+  void run(const std::function<void()>& progress) {
+    place = geodesy::placeSheet(crsText, plane.pairs.front().lattice.values,
+                                "the field \"Система координат\" of the grid window", error);
+    if (place) {
+      try {
+        geometry::Chart result;
+        result.namedPairs = plane.namedPairs;
+        for (const geometry::ChartPair& pair : plane.pairs) {
+          if (cancelled) break;
+          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.entries, *place, true);
+          if (!largest || run.comparison->largest.metres > largest->metres) largest = run.comparison->largest;
+          result.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
+          lines.push_back(std::move(run.lines));
+          ++done;
+          progress();
+        }
+        chart = std::move(result);
+      } catch (const std::exception& failure) {
+        error = failure.what();
+      }
+    }
+    finished = true;
+  }
+};
+
 GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
                          LineListModel* northLines, LineListModel* eastLines)
     : QObject(window),
@@ -32,14 +130,54 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
       eastLines_(eastLines) {
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(window_, caption, QString(), filter);
+    const QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
+    QString chosenFilter = filter;
+    QString path = QFileDialog::getSaveFileName(window_, caption, suggested, filter, &chosenFilter);
+    if (path.isEmpty()) return path;
+    const QString typed = path;
+    path = withExtension(path, chosenFilter);
+    // The dialog asked about replacing the name as typed, not the one with
+    // its extension.
+    if (path != typed && QFileInfo::exists(path) &&
+        !confirm(tr("%1 already exists. Replace it?").arg(QFileInfo(path).fileName()))) {
+      return QString();
+    }
+    QSettings().setValue(QStringLiteral("dialogs/folder"), QFileInfo(path).absolutePath());
+    return path;
+  };
+  confirm = [this](const QString& question) {
+    return QMessageBox::question(window_, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
   };
   showPrintPreview = [this](QPrinter& printer) {
     QPrintPreviewDialog dialog(&printer, window_);
-    dialog.setWindowTitle(QStringLiteral("Печать накладки"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-      const QString error = printOverlayOn(*target);
-      if (error.isEmpty()) return;
+    dialog.setWindowTitle(tr("Print the overlay"));
+    bool printing = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog, &printing](QPrinter* target) {
+      QString error;
+      if (printing) {  // the print itself: every page, with its progress and a way to stop
+        const int pages = printPages(*target);
+        QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, pages, &dialog);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        error = printOverlayOn(*target, 0, [&progress](int page, int count) {
+          progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
+          progress.setValue(page - 1);
+          QCoreApplication::processEvents();
+          return !progress.wasCanceled();
+        });
+        if (error == QString::fromLatin1(output::kPrintCancelled)) return;
+        if (!error.isEmpty()) showErrorBox(&dialog, error);
+        return;
+      }
+      // The preview of a long print shows its first pages only: they are
+      // drawn at once, and the print draws them all.
+      const int pages = printPages(*target);
+      const bool cut = pages > 2 * kPreviewPages;
+      dialog.setWindowTitle(cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
+                                : tr("Print the overlay"));
+      error = printOverlayOn(*target, cut ? kPreviewPages : 0);
+      if (error.isEmpty() || error == QString::fromLatin1(output::kPrintCancelled)) return;
       // The preview shows why nothing is printed on this paper.
       QPainter painter(target);
       QFont font = painter.font();
@@ -48,14 +186,86 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
       painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
                        Qt::AlignCenter | Qt::TextWordWrap, error);
     });
+    // Printing goes through the printer's dialog, or for a PDF through a save
+    // dialog; cancelling either returns to the preview.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+      if (action->text() != printText || !widget) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, &dialog, [this, &dialog, &printer, &printing, widget] {
+        if (printer.outputFormat() == QPrinter::NativeFormat) {
+          QPrintDialog choose(&printer, &dialog);
+          if (choose.exec() != QDialog::Accepted) return;
+        } else {
+          pendingKind_ = output::FileKind::OverlayPdf;
+          const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
+          if (path.isEmpty()) return;
+          printer.setOutputFileName(path);
+        }
+        if (!confirmLongPrint(printer)) return;
+        printing = true;
+        widget->print();
+        printing = false;
+        dialog.accept();
+      });
+    }
     dialog.exec();
   };
   crsText_ = QSettings().value(QStringLiteral("grid/crs")).toString();
   createMenu();
 }
 
+GridActions::~GridActions() {
+  for (auto& [thread, job] : workers_) {
+    job->cancelled = true;
+    if (thread.joinable()) thread.join();
+  }
+}
+
+QString GridActions::lastFolder() {
+  const QString folder = QSettings().value(QStringLiteral("dialogs/folder")).toString();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString GridActions::withExtension(const QString& path, const QString& filter) {
+  // The patterns in the filter's parentheses: "GeoJSON (*.geojson *.json)".
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral(R"(\(([^)]*)\))")).match(filter);
+  if (!match.hasMatch()) return path;
+  QStringList extensions;
+  for (const QString& pattern : match.captured(1).split(u' ', Qt::SkipEmptyParts)) {
+    if (pattern.startsWith(QStringLiteral("*."))) extensions << pattern.mid(1);
+  }
+  if (extensions.isEmpty()) return path;
+  const QString name = QFileInfo(path).fileName();
+  for (const QString& extension : extensions) {
+    if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size()) return path;
+  }
+  return path + extensions.front();
+}
+
+QString GridActions::suggestedName(output::FileKind kind) const {
+  QString what, extension;
+  switch (kind) {
+    case output::FileKind::PointsCsv: what = tr("points"); extension = QStringLiteral(".csv"); break;
+    case output::FileKind::OverlayPdf: what = tr("overlay"); extension = QStringLiteral(".pdf"); break;
+    case output::FileKind::OverlaySvg: what = tr("overlay"); extension = QStringLiteral(".svg"); break;
+    case output::FileKind::GeoJson: what = tr("lines"); extension = QStringLiteral(".geojson"); break;
+    case output::FileKind::Kml: what = tr("lines"); extension = QStringLiteral(".kml"); break;
+    case output::FileKind::Shapefile: what = tr("lines"); extension = QStringLiteral(".shp"); break;
+  }
+  QString name = what;
+  if (!chart_.pairs.empty()) {
+    name += u' ' + sheetText(chart_.pairs.front().lattice.values);
+    if (chart_.pairs.size() > 1) name += u' ' + tr("%n pair(s)", nullptr, int(chart_.pairs.size()));
+  }
+  name += u' ' + (model_ == Model::Plane ? tr("plane") : tr("true"));
+  return name + extension;
+}
+
 // The lists' context menu, in the window's language. Copy works on what the
-// lists show; the rest on the last completed run.
+// lists show; the rest on the chart of the completed runs.
 void GridActions::createMenu() {
   auto action = [this](const char* name, const QString& text, void (GridActions::*slot)()) {
     auto* a = new QAction(text, this);
@@ -63,23 +273,21 @@ void GridActions::createMenu() {
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  QAction* copy = action("actionCopy", QStringLiteral("Копировать"), &GridActions::copyPoints);
+  QAction* copy = action("actionCopy", tr("Copy"), &GridActions::copyPoints);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   runActions_ = {
-      action("actionSaveCsv", QStringLiteral("Сохранить точки в CSV…"), &GridActions::savePointsCsv),
-      action("actionShowGrid", QStringLiteral("Показать сетку"), &GridActions::showGrid),
-      action("actionSavePdf", QStringLiteral("Сохранить накладку в PDF…"), &GridActions::saveOverlayPdf),
-      action("actionSaveSvg", QStringLiteral("Сохранить накладку в SVG…"), &GridActions::saveOverlaySvg),
-      action("actionPrint", QStringLiteral("Печать накладки…"), &GridActions::printOverlay),
-      action("actionSaveGeoJson", QStringLiteral("Сохранить линии в GeoJSON…"),
-             &GridActions::saveLinesGeoJson),
-      action("actionSaveKml", QStringLiteral("Сохранить линии в KML…"), &GridActions::saveLinesKml),
-      action("actionSaveShapefile", QStringLiteral("Сохранить линии в Shapefile…"),
-             &GridActions::saveLinesShapefile),
-      action("actionClearChart", QStringLiteral("Очистить карту"), &GridActions::clearChart),
+      action("actionSaveCsv", tr("Save points as CSV…"), &GridActions::savePointsCsv),
+      action("actionShowGrid", tr("Show the grid"), &GridActions::showGrid),
+      action("actionSavePdf", tr("Save the overlay as PDF…"), &GridActions::saveOverlayPdf),
+      action("actionSaveSvg", tr("Save the overlay as SVG…"), &GridActions::saveOverlaySvg),
+      action("actionPrint", tr("Print the overlay…"), &GridActions::printOverlay),
+      action("actionSaveGeoJson", tr("Save lines as GeoJSON…"), &GridActions::saveLinesGeoJson),
+      action("actionSaveKml", tr("Save lines as KML…"), &GridActions::saveLinesKml),
+      action("actionSaveShapefile", tr("Save lines as Shapefile…"), &GridActions::saveLinesShapefile),
+      action("actionClearChart", tr("Clear the chart"), &GridActions::clearChart),
   };
-  for (QAction* a : runActions_) a->setEnabled(false);
+  enableActions(false, tr("There is no completed run yet: press «Рассчет» to compute one."));
 
   for (QListView* list : {north_, east_}) {
     list->addAction(copy);  // for its shortcut
@@ -87,6 +295,7 @@ void GridActions::createMenu() {
     connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy](const QPoint& pos) {
       menuList_ = list;
       QMenu menu(window_);
+      menu.setToolTipsVisible(true);  // why an action is not available
       menu.addAction(copy);
       menu.addSeparator();
       menu.addActions(runActions_);
@@ -95,25 +304,41 @@ void GridActions::createMenu() {
   }
 }
 
+void GridActions::enableActions(bool enabled, const QString& why) {
+  for (QAction* a : runActions_) {
+    a->setEnabled(enabled);
+    a->setToolTip(enabled ? a->text().remove(QStringLiteral("…")) : why);
+    a->setStatusTip(enabled ? QString() : why);
+  }
+}
+
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
   lastRun_ = geometry::addRun(chart_, std::move(*run));
   chartTraced_ = false;
   placeKnown_ = false;
-  trueKnown_ = false;
-  for (QAction* a : runActions_) a->setEnabled(true);
+  cancelTrueChart();
+  enableActions(true);
   if (preview_ && preview_->isVisible()) {  // keep it current
-    preview_->setLattice(*lastRun());
-    showOtherPairs();
+    showChart();
     showCrs();
     setModel(model_);
   }
 }
 
 void GridActions::clearChart() {
+  if (chart_.pairs.size() > 1 &&
+      !confirm(tr("Clear the chart of %n pair(s)? Its pairs are lost; the lists keep their points.", nullptr,
+                  int(chart_.pairs.size())))) {
+    return;
+  }
   chart_ = {};
-  trueKnown_ = false;
-  for (QAction* a : runActions_) a->setEnabled(false);
-  if (preview_) preview_->close();
+  placeKnown_ = false;
+  cancelTrueChart();
+  enableActions(false, tr("The chart is empty: press «Рассчет» to compute a pair."));
+  if (preview_) {
+    preview_->clearChart(tr("The chart is empty: press «Рассчет» in the main window to compute a pair."));
+    showTrueChart();
+  }
 }
 
 const geodesy::SheetPlace* GridActions::place(std::string& error) {
@@ -132,66 +357,113 @@ void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
     const grid::RunValues* sheet = chart_.pairs.empty() ? nullptr : &chart_.pairs.front().lattice.values;
     if (const std::string refused = geodesy::crsRefusal(text.toStdString(), sheet); !refused.empty()) {
-      if (preview_) preview_->setCrs(text, QString::fromStdString(refused));
+      if (preview_) preview_->setCrs(text, windowMessage(refused), false);
       return;
     }
   }
   crsText_ = text;
   QSettings().setValue(QStringLiteral("grid/crs"), crsText_);
   placeKnown_ = false;
-  trueKnown_ = false;
+  cancelTrueChart();
   showCrs();
+  setModel(model_);
 }
 
-void GridActions::showOtherPairs() {
+void GridActions::showChart() {
   if (!preview_) return;
-  std::vector<std::pair<geometry::Lattice, QColor>> others;
-  if (const geometry::Chart* runs = chart()) {
-    for (std::size_t n = 0; n < runs->pairs.size(); ++n) {
-      if (n != lastRun_) others.emplace_back(runs->pairs[n].lattice, QColor(QString::fromStdString(runs->pairs[n].colour)));
-    }
-  }
-  preview_->setOtherPairs(std::move(others));
+  if (const geometry::Chart* runs = chart()) preview_->setChart(*runs, lastRun_);
 }
 
 void GridActions::setModel(Model model) {
+  // The plane model wants no true lattice: a computation under way stops.
+  if (model != model_ && model == Model::Plane && job_) cancelTrueChart();
   model_ = model;
-  if (preview_) {
-    preview_->setTrueLattice(model == Model::Plane ? nullptr : trueLatticeOfLastRun(), model != Model::Ellipsoid);
+  if (model_ != Model::Plane && !trueKnown_ && !job_ && chart()) startTrueChart();
+  showTrueChart();
+}
+
+void GridActions::showTrueChart() {
+  if (!preview_) return;
+  preview_->setModelIndex(static_cast<int>(model_));
+  if (model_ == Model::Plane || chart_.pairs.empty()) {
+    preview_->setTrueChart(nullptr, true);
+    preview_->setProgress(-1, 0);
+    preview_->setModelStatus({});
+  } else if (trueKnown_) {
+    preview_->setTrueChart(trueChart_ ? &*trueChart_ : nullptr, model_ == Model::Both);
+    preview_->setProgress(-1, 0);
     preview_->setModelStatus(modelStatus());
+  } else {  // the plane lattice meanwhile; the legend says so
+    preview_->setTrueChart(nullptr, true);
+    preview_->setProgress(job_ ? job_->done.load() : 0, int(chart_.pairs.size()));
+    preview_->setModelStatus(tr("Computing the true lattice…"));
   }
+  preview_->setNotes(legendNotes());
+}
+
+void GridActions::startTrueChart() {
+  cancelTrueChart();
+  const geometry::Chart* runs = chart();
+  if (!runs) return;
+  auto job = std::make_shared<TrueJob>();
+  job->crsText = crsText_.toStdString();
+  job->plane = *runs;
+  job_ = job;
+  // Threads of computations that ended are joined; the others are told to stop.
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (it->second->finished) {
+      it->first.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const QPointer<GridActions> self(this);
+  workers_.emplace_back(std::thread([job, self] {
+    job->run([job, self] {
+      QMetaObject::invokeMethod(qApp, [job, self] {
+        if (self && self->job_ == job) self->showTrueChart();
+      }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(qApp, [job, self] {
+      if (self) self->trueChartDone(job);
+    }, Qt::QueuedConnection);
+  }), job);
+}
+
+void GridActions::cancelTrueChart() {
+  if (job_) job_->cancelled = true;
+  job_.reset();
+  trueKnown_ = false;
+}
+
+void GridActions::trueChartDone(std::shared_ptr<TrueJob> job) {
+  if (job != job_ || !job->finished || job->cancelled) return;  // a stale computation
+  trueChart_ = std::move(job->chart);
+  trueLines_ = std::move(job->lines);
+  largestDifference_ = job->largest;
+  trueError_ = job->error;
+  truePlace_ = std::move(job->place);
+  trueKnown_ = true;
+  job_.reset();
+  showTrueChart();
 }
 
 const geometry::Chart* GridActions::trueChart(std::string& error) {
   if (!chart()) return nullptr;
   if (!trueKnown_) {
-    trueKnown_ = true;
-    trueChart_.reset();
-    trueLines_.clear();
-    largestDifference_.reset();
-    trueError_.clear();
-    const geodesy::SheetPlace* sheet = place(trueError_);
-    if (sheet) {
-      try {
-        geometry::Chart chart;
-        chart.namedPairs = chart_.namedPairs;
-        for (const geometry::ChartPair& pair : chart_.pairs) {
-          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *sheet, true);
-          run.lattice.entries = pair.lattice.entries;
-          if (!largestDifference_ || run.comparison->largest.metres > largestDifference_->metres) {
-            largestDifference_ = run.comparison->largest;
-          }
-          chart.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
-          trueLines_.push_back(std::move(run.lines));
-        }
-        trueChart_ = std::move(chart);
-      } catch (const std::exception& failure) {
-        trueError_ = failure.what();
-      }
+    // Asked for now (a file): the computation under way is awaited.
+    if (!job_) startTrueChart();
+    const std::shared_ptr<TrueJob> job = job_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (auto& [thread, owner] : workers_) {
+      if (owner == job && thread.joinable()) thread.join();
     }
+    QApplication::restoreOverrideCursor();
+    trueChartDone(job);
   }
   error = trueError_;
-  return trueChart_ ? &*trueChart_ : nullptr;
+  return trueKnown_ && trueChart_ ? &*trueChart_ : nullptr;
 }
 
 const geometry::Lattice* GridActions::trueLatticeOfLastRun() {
@@ -202,12 +474,12 @@ const geometry::Lattice* GridActions::trueLatticeOfLastRun() {
 
 QString GridActions::modelStatus() {
   if (model_ == Model::Plane) return {};
-  std::string error;
-  if (!trueChart(error)) return QString::fromStdString(numeric::shownMessage(error));
+  if (!trueKnown_) return tr("Computing the true lattice…");
+  if (!trueChart_) return windowMessage(numeric::shownMessage(trueError_));
   if (!largestDifference_) return {};
-  return QStringLiteral("Наибольшее расхождение плоской и истинной сетки: %1 мм на бумаге, %2 м на местности (линия %3)")
-      .arg(largestDifference_->paperMm, 0, 'f', 2)
-      .arg(largestDifference_->metres, 0, 'f', 1)
+  return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
+      .arg(QLocale::c().toString(largestDifference_->paperMm, 'f', 2))
+      .arg(QLocale::c().toString(largestDifference_->metres, 'f', 1))
       .arg(QString::fromStdString(numeric::singleText(largestDifference_->G)));
 }
 
@@ -217,19 +489,21 @@ void GridActions::showCrs() {
   std::string error;
   const geodesy::SheetPlace* sheet = place(error);
   if (!sheet) {
-    preview_->setCrs(crsText_, QString::fromStdString(error));
+    preview_->setCrs(crsText_, windowMessage(error), false);
     return;
   }
   const geodesy::SheetCrs& crs = sheet->crs();
   const std::string id = crs.identifier();
+  const bool rough = transformationIsBallpark(crs);
   QString description = QString::fromStdString(crs.name()) +
-                        (crsText_.isEmpty() ? QStringLiteral(" (по умолчанию для зоны)") : QString()) +
-                        QStringLiteral("\nОбласть применения: ") + QString::fromStdString(crs.areaOfUseText()) +
-                        QStringLiteral("\nПереход к WGS 84: ") + QString::fromStdString(crs.transformationName());
+                        (crsText_.isEmpty() ? tr(" (the default of the zone)") : QString()) + u'\n' +
+                        tr("Area of use: %1").arg(QString::fromStdString(crs.areaOfUseText())) + u'\n' +
+                        tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs.transformationName()));
   if (const auto accuracy = crs.transformationAccuracy()) {
-    description += QStringLiteral(" (точность %1 м)").arg(*accuracy);
+    description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*accuracy));
   }
-  preview_->setCrs(crsText_.isEmpty() ? QString::fromStdString(id) : crsText_, description);
+  if (rough) description += u'\n' + tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
+  preview_->setCrs(crsText_.isEmpty() ? QString::fromStdString(id) : crsText_, description, rough);
 }
 
 const geometry::Chart* GridActions::chart() {
@@ -263,25 +537,63 @@ void GridActions::copyPoints() {
 }
 
 void GridActions::showGrid() {
-  const geometry::Lattice* run = lastRun();
-  if (!run) return;
+  if (!chart()) return;
   if (!preview_) {
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
+    // Within the screen's available area, whatever its scaling.
+    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+      const QRect room = screen->availableGeometry();
+      const QSize size = QSize(800, 640).boundedTo(room.size() - QSize(40, 60)).expandedTo(preview_->minimumSize());
+      preview_->resize(size);
+      preview_->move(room.left() + std::max(0, (room.width() - size.width()) / 2),
+                     room.top() + std::max(0, (room.height() - size.height() - 30) / 2));
+    }
   }
-  preview_->setLattice(*run);
-  showOtherPairs();
+  showChart();
   showCrs();
   setModel(model_);
   preview_->show();
   preview_->raise();
 }
 
+output::LegendNotes GridActions::legendNotes() {
+  output::LegendNotes notes;
+  std::string error;
+  if (const geodesy::SheetPlace* sheet = place(error)) {
+    const std::string id = sheet->identifier();
+    notes.crs = sheet->name() + (id.empty() ? "" : " (" + id + ")");
+  }
+  if (model_ != Model::Plane) notes.model = "эллипсоид";
+  if (!chart_.pairs.empty()) notes.pairs = output::legendPairs(chart_);
+  notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  notes.version = HYPERGRID_VERSION;
+  return notes;
+}
+
+const geometry::Chart* GridActions::drawnChart(Model model, output::OverlayOptions& options, std::string& error) {
+  const geometry::Chart* chosen = model == Model::Plane ? chart() : trueChart(error);
+  if (!chosen || chosen->pairs.empty()) {
+    if (error.empty()) error = "There is no completed run to print";
+    return nullptr;
+  }
+  options.legend = legendNotes();
+  options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
+  options.legend.pairs = output::legendPairs(*chosen);
+  options.otherPairs.clear();
+  for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
+    options.otherPairs.push_back({&chosen->pairs[n].lattice, chosen->pairs[n].colour});
+  }
+  return chosen;
+}
+
 void GridActions::save(output::FileKind kind, const QString& caption, const QString& filter) {
   const geometry::Chart* runs = chart();
   if (!runs) return;
+  pendingKind_ = kind;
   // A sheet that cannot be exported is told before a file is asked for.
   std::string error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
   if (error.empty()) {
@@ -301,41 +613,95 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     } else if (output::needsPlace(kind) && !tools.place) {
       error = placeError;
     } else {
+      tools.overlay.legend.pairs = output::legendPairs(*chosen);
       error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
-  if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
+  if (!error.empty()) showErrorBox(window_, windowMessage(error));
 }
 
 void GridActions::savePointsCsv() {
-  save(output::FileKind::PointsCsv, QStringLiteral("Сохранить точки"), QStringLiteral("CSV (*.csv)"));
+  save(output::FileKind::PointsCsv, tr("Save the points"), QStringLiteral("CSV (*.csv)"));
 }
 
 void GridActions::saveOverlayPdf() {
-  save(output::FileKind::OverlayPdf, QStringLiteral("Сохранить накладку"), QStringLiteral("PDF (*.pdf)"));
+  save(output::FileKind::OverlayPdf, tr("Save the overlay"), QStringLiteral("PDF (*.pdf)"));
 }
 
-output::LegendNotes GridActions::legendNotes() {
-  output::LegendNotes notes;
-  std::string error;
-  if (const geodesy::SheetPlace* sheet = place(error)) {
-    const std::string id = sheet->identifier();
-    notes.crs = sheet->name() + (id.empty() ? "" : " (" + id + ")");
-  }
-  if (model_ != Model::Plane) notes.model = "эллипсоид";
-  notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
-  notes.version = HYPERGRID_VERSION;
-  return notes;
+void GridActions::saveOverlaySvg() {
+  save(output::FileKind::OverlaySvg, tr("Save the overlay"), QStringLiteral("SVG (*.svg)"));
 }
 
-QString GridActions::printOverlayOn(QPrinter& printer) {
-  const geometry::Lattice* run = model_ == Model::Plane ? lastRun() : trueLatticeOfLastRun();
-  if (!run) return QStringLiteral("There is no completed run to print");
+void GridActions::saveLinesKml() {
+  save(output::FileKind::Kml, tr("Save the lines"), QStringLiteral("KML (*.kml)"));
+}
+
+void GridActions::saveLinesShapefile() {
+  save(output::FileKind::Shapefile, tr("Save the lines"), QStringLiteral("Shapefile (*.shp)"));
+}
+
+void GridActions::saveLinesGeoJson() {
+  save(output::FileKind::GeoJson, tr("Save the lines"), QStringLiteral("GeoJSON (*.geojson *.json)"));
+}
+
+namespace {
+
+QString paperText(const QPrinter& printer) {
   const QPageLayout layout = printer.pageLayout();
-  const QString paper = layout.pageSize().name() + (layout.orientation() == QPageLayout::Landscape
-                                                         ? QStringLiteral(", альбомная")
-                                                         : QStringLiteral(", книжная"));
-  return QString::fromStdString(output::printTiles(printer, *run, legendNotes(), paper));
+  return layout.pageSize().name() + (layout.orientation() == QPageLayout::Landscape ? QStringLiteral(", альбомная")
+                                                                                     : QStringLiteral(", книжная"));
+}
+
+}  // namespace
+
+QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std::function<bool(int, int)>& progress) {
+  output::OverlayOptions options;
+  std::string error;
+  // Both models print as the preview shows them: the plane chart, the true
+  // lines dashed over it.
+  const Model shown = model_;
+  std::vector<plot::PairLayer> over;
+  if (shown == Model::Both) {
+    const geometry::Chart* trueLines = trueChart(error);
+    if (!trueLines) return windowMessage(error);
+    for (const geometry::ChartPair& pair : trueLines->pairs) {
+      plot::PairLayer layer{&pair.lattice};
+      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour)) : plot::kTrueLineColour;
+      layer.style = Qt::DashLine;
+      layer.points = layer.numbered = false;
+      layer.slave.clear();
+      over.push_back(layer);
+    }
+  }
+  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
+  if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
+  if (!chosen) return windowMessage(error);
+  const auto limited = [&](int page, int pages) {
+    if (pageLimit > 0 && page > pageLimit) return false;
+    return !progress || progress(page, pages);
+  };
+  const std::string printed = output::printTiles(printer, chosen->pairs.front().lattice, options, paperText(printer),
+                                                 pageLimit > 0 || progress ? std::function<bool(int, int)>(limited)
+                                                                           : std::function<bool(int, int)>(),
+                                                 over);
+  if (pageLimit > 0 && printed == output::kPrintCancelled) return {};
+  return windowMessage(printed);
+}
+
+int GridActions::printPages(const QPrinter& printer) {
+  output::OverlayOptions options;
+  std::string error;
+  const geometry::Chart* chosen = drawnChart(model_ == Model::Both ? Model::Plane : model_, options, error);
+  if (!chosen) return 0;
+  return output::printPages(printer, chosen->pairs.front().lattice.values, options.legend, error);
+}
+
+bool GridActions::confirmLongPrint(const QPrinter& printer) {
+  const int pages = printPages(printer);
+  if (pages <= kAskPages) return true;
+  return confirm(tr("The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?",
+                    nullptr, pages)
+                     .arg(printer.pageLayout().pageSize().name()));
 }
 
 void GridActions::printOverlay() {
@@ -344,29 +710,14 @@ void GridActions::printOverlay() {
   // A sheet that cannot be drawn is told before any dialog.
   if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
       !refusal.empty()) {
-    showErrorBox(window_, QString::fromStdString(refusal));
+    showErrorBox(window_, windowMessage(refusal));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(output::overlayTitle(*run));
+  // The name a PDF printer suggests.
+  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf)).completeBaseName());
+  if (!confirmLongPrint(printer)) return;
   showPrintPreview(printer);
-}
-
-void GridActions::saveOverlaySvg() {
-  save(output::FileKind::OverlaySvg, QStringLiteral("Сохранить накладку"), QStringLiteral("SVG (*.svg)"));
-}
-
-void GridActions::saveLinesKml() {
-  save(output::FileKind::Kml, QStringLiteral("Сохранить линии"), QStringLiteral("KML (*.kml)"));
-}
-
-void GridActions::saveLinesShapefile() {
-  save(output::FileKind::Shapefile, QStringLiteral("Сохранить линии"), QStringLiteral("Shapefile (*.shp)"));
-}
-
-void GridActions::saveLinesGeoJson() {
-  save(output::FileKind::GeoJson, QStringLiteral("Сохранить линии"),
-       QStringLiteral("GeoJSON (*.geojson *.json)"));
 }
 
 }  // namespace hg::app

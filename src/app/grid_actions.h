@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "geodesy/place.h"
 #include "geodesy/true_model.h"
@@ -32,17 +34,45 @@ class GridActions : public QObject {
   GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
               LineListModel* eastLines);
 
+  ~GridActions() override;
+
   // Asks for the file to save to; an empty answer cancels. A file dialog
-  // unless replaced.
+  // unless replaced, opened in the folder used last with `suggested` (a file
+  // name from the chart) filled in; the filter's extension is added to a
+  // name typed without one.
   std::function<QString(const QString& caption, const QString& filter)> askSavePath;
+  // Asks the user a yes-or-no question; a message box unless replaced.
+  std::function<bool(const QString& question)> confirm;
+
+  // The file name a save dialog suggests: what the file holds, the sheet and
+  // the model, with the filter's extension ("накладка X5530000-5600000
+  // Y4300000-4400000 плоская.pdf").
+  QString suggestedName(output::FileKind kind) const;
+  // The folder the save dialogs open in: the one used last (remembered), or
+  // the user's documents.
+  static QString lastFolder();
+  // `path` with the first extension of `filter` added when it has none of
+  // the filter's.
+  static QString withExtension(const QString& path, const QString& filter);
 
   // Shows the print preview of the overlay on `printer`, from which the user
   // sets up the page and prints. A print preview dialog unless replaced.
   std::function<void(QPrinter& printer)> showPrintPreview;
 
-  // Prints the last run's overlay at true scale in tiles on the printer as it
-  // is set up; returns an empty text or the message for the user.
-  QString printOverlayOn(QPrinter& printer);
+  // Prints the chart's overlay, as the preview shows it, at true scale in
+  // tiles on the printer as it is set up; returns an empty text or the
+  // message for the user. `pageLimit` > 0 draws only the first pages (the
+  // print preview of a long print); `progress` as output::printTiles takes it.
+  QString printOverlayOn(QPrinter& printer, int pageLimit = 0,
+                         const std::function<bool(int, int)>& progress = {});
+  // The pages the print takes on the printer as it is set up; 0 when it
+  // cannot be printed there.
+  int printPages(const QPrinter& printer);
+  // Asks before a print of more than kAskPages pages; whether to go on.
+  bool confirmLongPrint(const QPrinter& printer);
+  static constexpr int kAskPages = 100;
+  // The print preview draws at most this many pages of a longer print.
+  static constexpr int kPreviewPages = 12;
 
   // What the overlay's legend tells beyond the run: the sheet's CRS where it
   // is known, the model of the lines, today's date and the version.
@@ -73,6 +103,8 @@ class GridActions : public QObject {
   // The largest difference between the models on the sheet, as the preview
   // states it, or why the true lattice cannot be had.
   QString modelStatus();
+  // Whether the true lattice is being computed in the background.
+  bool computing() const { return job_ != nullptr; }
 
  public slots:
   void setLastRun(std::shared_ptr<geometry::Lattice> run);
@@ -95,10 +127,22 @@ class GridActions : public QObject {
   void setModel(hg::app::GridActions::Model model);
 
  private:
+  struct TrueJob;
   void createMenu();
+  // Enables the actions on the chart, or disables them and says why.
+  void enableActions(bool enabled, const QString& why = {});
   const geometry::Lattice* trueLatticeOfLastRun();
-  // Draws the chart's other pairs in the preview.
-  void showOtherPairs();
+  // The chart and the options an overlay of `model` is drawn with.
+  const geometry::Chart* drawnChart(Model model, output::OverlayOptions& options, std::string& error);
+  // Draws the chart in the preview.
+  void showChart();
+  // Starts the true lattice's computation in the background for the chart as
+  // it is; a computation under way for an older chart is cancelled.
+  void startTrueChart();
+  void cancelTrueChart();
+  void trueChartDone(std::shared_ptr<TrueJob> job);
+  // Shows in the preview what is known of the true lattice.
+  void showTrueChart();
   // Shows the CRS in use in the preview.
   void showCrs();
   // Writes the last run to a file the user names, reporting a failure.
@@ -124,6 +168,11 @@ class GridActions : public QObject {
   std::optional<geodesy::LineDifference> largestDifference_;
   std::string trueError_;
   bool trueKnown_ = false;
+  std::shared_ptr<TrueJob> job_;  // the computation under way
+  // The threads of computations, each with its job: joined once ended.
+  std::vector<std::pair<std::thread, std::shared_ptr<TrueJob>>> workers_;
+  std::unique_ptr<geodesy::SheetPlace> truePlace_;  // the true chart's own
+  output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
   QListView* menuList_ = nullptr;  // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run

@@ -1,125 +1,245 @@
 #include "app/grid_preview.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "numeric/text.h"
 #include "output/overlay.h"
 
 namespace hg::app {
 
-// The drawing area: the overlay's page, as large as fits, its texts no
-// smaller than the window's.
+namespace {
+
+QString lineText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
+
+// The legend's font at `height` pixels, as plot::paintLegend draws it.
+QFont legendFont(double height) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+  return f;
+}
+
+}  // namespace
+
+// The drawing area: the overlay's page as large as fits, its texts no smaller
+// than the window's. The sheet keeps the most room: the legend goes below it
+// or beside it, with smaller text where the room is short, and is left out
+// only when the sheet could not be drawn otherwise.
 class GridPreview::Canvas : public QWidget {
  public:
   Canvas(const GridPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
 
-  static constexpr double kLeastText = 11, kLeastPen = 1.2;
+  static constexpr double kLeastText = 11, kSmallText = 9, kLeastPen = 1.2;
+  // The sheet's least size, in pixels of its shorter side, before the legend
+  // gives way.
+  static constexpr double kUsableSheet = 200;
 
-  // The page in this widget's coordinates, with the units per mm of paper of
-  // its sheet; an empty page when nothing fits.
-  output::OverlayPage page(double& unitsPerMm) const {
-    const grid::RunValues& v = preview_.lattice_.values;
-    const QRectF room = QRectF(rect()).adjusted(12, 12, -12, -12);
-    if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0) || room.isEmpty()) return {};
-    const std::size_t lines = std::size_t(preview_.legend_.size());
-    const output::OverlayPage trueSize = output::overlayPageMm(v, lines);
-    // The margins keep their text size as the sheet shrinks: fit by steps.
-    double u = std::min(room.width() / trueSize.width, room.height() / trueSize.height);
-    output::OverlayPage page;
-    for (int step = 0; step < 12 && u > 0; ++step) {
-      page = output::overlayPage(v, lines, u, kLeastText);
-      const double k = std::min(room.width() / page.width, room.height() / page.height);
-      if (k >= 1 && k < 1.0005) break;
-      u *= std::min(k, 1.5);
+  struct Layout {
+    QRectF frame;
+    double unitsPerMm = 0;
+    double text = kLeastText;  // the kilometre grid's labels
+    bool gridLabels = true;
+    QRectF legend;  // empty when the legend is left out
+    int columns = 1;
+    double columnWidth = 0, lineHeight = 0, legendText = kLeastText;
+  };
+
+  Layout layout() const {
+    Layout best;
+    const grid::RunValues* values = preview_.values();
+    if (!values) return best;
+    const grid::RunValues& v = *values;
+    const double sheetW = output::printedWidthMm(v), sheetH = output::printedHeightMm(v);
+    if (!(sheetW > 0 && sheetH > 0)) return best;
+    const QRectF room = QRectF(rect()).adjusted(6, 6, -6, -6);
+    if (room.width() < 4 || room.height() < 4) return best;
+    const std::size_t lines = std::size_t(preview_.shownLegend_.lines.size());
+
+    // The margins for the kilometre grid's labels at `u` pixels per mm, as the
+    // overlay's page lays them out.
+    const auto margins = [](double u, double t) {
+      const double tick = std::max(2 * u, 0.5 * t), gap = std::max(u, 0.3 * t);
+      return QSizeF(tick + gap + 3.8 * t + gap, tick + gap + 1.2 * t + gap);
+    };
+    // The sheet's scale to fit `w` x `h` pixels with its margins.
+    const auto fit = [&](double w, double h, bool labels) {
+      double u = std::min(w / sheetW, h / sheetH);
+      for (int i = 0; i < 4 && labels; ++i) {
+        const QSizeF m = margins(u, kLeastText);
+        u = std::max(0.0, std::min((w - 2 * m.width()) / sheetW, (h - 2 * m.height()) / sheetH));
+      }
+      return u;
+    };
+    const auto place = [&](double u, bool labels, QRectF area) {
+      Layout l;
+      l.unitsPerMm = u;
+      l.gridLabels = labels;
+      const QSizeF m = labels ? margins(u, kLeastText) : QSizeF(2, 2);
+      const QSizeF sheet(sheetW * u, sheetH * u);
+      const QSizeF whole(sheet.width() + 2 * m.width(), sheet.height() + 2 * m.height());
+      const QPointF corner(area.left() + (area.width() - whole.width()) / 2,
+                           area.top() + (area.height() - whole.height()) / 2);
+      // On whole pixels, so that the frame's line is crisp.
+      const QPointF topLeft = corner + QPointF(m.width(), m.height());
+      l.frame = QRectF(QPointF(std::round(topLeft.x()), std::round(topLeft.y())),
+                       QSizeF(std::max(1.0, std::round(sheet.width())), std::max(1.0, std::round(sheet.height()))));
+      l.unitsPerMm = l.frame.width() / sheetW;
+      return l;
+    };
+    const auto shorter = [&](double u) { return std::min(sheetW, sheetH) * u; };
+
+    std::optional<Layout> chosen;
+    double chosenShorter = 0;
+    for (double t : {kLeastText, kSmallText}) {
+      const double lineHeight = 1.5 * t, columnGap = 2 * t;
+      // Below: as many columns as the width takes, up to four.
+      {
+        const double columnWidth = std::min(42 * t, room.width());
+        const int columns = std::clamp(int((room.width() + columnGap) / (columnWidth + columnGap)), 1,
+                                       int(std::clamp<std::size_t>(lines, 1, 4)));
+        const double rows = std::ceil(double(lines) / columns);
+        const double legendH = rows * lineHeight + 0.5 * t;
+        const double u = fit(room.width(), room.height() - legendH, true);
+        if (u > 0 && shorter(u) > chosenShorter) {
+          Layout l = place(u, true, QRectF(room.left(), room.top(), room.width(), room.height() - legendH));
+          l.columns = columns;
+          l.columnWidth = columnWidth;
+          l.lineHeight = lineHeight;
+          l.legendText = t;
+          const double width = columns * columnWidth + (columns - 1) * columnGap;
+          l.legend = QRectF(room.left() + (room.width() - width) / 2, room.bottom() - legendH + 0.5 * t, width,
+                            rows * lineHeight);
+          chosen = l;
+          chosenShorter = shorter(u);
+        }
+      }
+      // Beside: one column at the right, as wide as its longest line where
+      // that leaves the sheet room; at the smaller text rather than cut short.
+      {
+        const QFontMetricsF metrics(legendFont(t));
+        double widest = 0;
+        for (const QString& line : preview_.shownLegend_.lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest += 2 * t;  // the colour's square
+        const double columnWidth = std::min({42 * t, widest, 0.45 * room.width()});
+        const double legendH = double(lines) * lineHeight;
+        if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
+          const double u = fit(room.width() - columnWidth - t, room.height(), true);
+          if (u > 0 && shorter(u) > chosenShorter * 1.05) {
+            Layout l = place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
+            l.columns = 1;
+            l.columnWidth = columnWidth;
+            l.lineHeight = lineHeight;
+            l.legendText = t;
+            l.legend = QRectF(room.right() - columnWidth, room.top() + (room.height() - legendH) / 2, columnWidth,
+                              legendH);
+            chosen = l;
+            chosenShorter = shorter(u);
+          }
+        }
+      }
+      if (chosen && chosenShorter >= kUsableSheet) return *chosen;
     }
-    if (!(u > 0) || !(page.width <= room.width() + 0.5 && page.height <= room.height() + 0.5) ||
-        page.frame.width < 1 || page.frame.height < 1) {
-      return {};
-    }
-    // Centred in the room.
-    const double dx = room.left() + (room.width() - page.width) / 2;
-    const double dy = room.top() + (room.height() - page.height) / 2;
-    for (output::Box* b : {&page.frame, &page.legend}) {
-      b->left += dx;
-      b->top += dy;
-    }
-    unitsPerMm = u;
-    return page;
+    // The legend left out; at the very least the sheet alone.
+    const double u = fit(room.width(), room.height(), true);
+    if (u > 0 && shorter(u) >= std::max(chosenShorter, 40.0)) return place(u, true, room);
+    if (chosen) return *chosen;
+    return place(fit(room.width(), room.height(), false), false, room);
   }
 
-  QRectF frame() const {
-    double u = 0;
-    const output::OverlayPage p = page(u);
-    return p.frame.width > 0 ? QRectF(p.frame.left, p.frame.top, p.frame.width, p.frame.height) : QRectF();
+  QRectF frame() const { return layout().frame; }
+
+  std::vector<plot::PlacedLabel> labels() const {
+    const Layout l = layout();
+    if (l.frame.isEmpty()) return {};
+    plot::ChartPainter chart(preview_.layers(), l.frame, plot::Scale{l.unitsPerMm, kLeastPen, kLeastText});
+    return chart.labels();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    double u = 0;
-    const output::OverlayPage page = this->page(u);
-    if (!(page.frame.width > 0)) return;
-    const GridPreview& p = preview_;
-    const plot::Scale scale{u, kLeastPen, kLeastText};
-    const bool trueAlone = p.trueLattice_ && !p.planeShown_;
-    output::paintOverlayPage(painter, trueAlone ? *p.trueLattice_ : p.lattice_, p.legend_, page, scale);
-    const QRectF f(page.frame.left, page.frame.top, page.frame.width, page.frame.height);
-    for (const auto& [lattice, colour] : p.otherPairs_) {
-      plot::paintCourses(painter, lattice, f, scale, colour, Qt::SolidLine, true);
+    const Layout l = layout();
+    if (l.frame.isEmpty()) {
+      painter.setPen(Qt::darkGray);
+      painter.drawText(QRectF(rect()).adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                       preview_.emptyText_);
+      return;
     }
-    if (p.trueLattice_ && p.planeShown_) plot::paintCourses(painter, *p.trueLattice_, f, scale, kTrueLineColour);
+    const grid::RunValues& v = *preview_.values();
+    const plot::Scale scale{l.unitsPerMm, kLeastPen, kLeastText};
+    plot::ChartPainter chart(preview_.layers(), l.frame, scale);
+    chart.paint(painter);
+    if (l.gridLabels) {
+      plot::paintKilometreGrid(painter, v, l.frame, output::kilometreGridStep(v), l.text, scale);
+    }
+    if (!l.legend.isEmpty()) {
+      const output::OverlayLegend& legend = preview_.shownLegend_;
+      plot::paintLegend(painter, legend.lines, l.legend, l.columns, l.columnWidth, l.lineHeight, l.legendText,
+                        legend.swatches);
+    }
   }
 
  private:
-  static inline const QColor kTrueLineColour{0xc0, 0x30, 0x20};
   const GridPreview& preview_;
 };
 
 GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("GridPreview");
   setAttribute(Qt::WA_DeleteOnClose);
+  setMinimumSize(360, 300);
   resize(800, 640);
 
   crsEdit_ = new QLineEdit(this);
   crsEdit_->setObjectName("crsEdit");
-  crsEdit_->setPlaceholderText(QStringLiteral("EPSG:NNNN, PROJ или WKT"));
   crsInfo_ = new QLabel(this);
   crsInfo_->setObjectName("crsInfo");
   crsInfo_->setWordWrap(true);
   canvas_ = new Canvas(*this, this);
-  printButton_ = new QPushButton(QStringLiteral("Печать…"), this);
+  printButton_ = new QPushButton(this);
   printButton_->setObjectName("printButton");
-  printButton_->setToolTip(QStringLiteral("Печать накладки в натуральную величину, по листам"));
   model_ = new QComboBox(this);
   model_->setObjectName("modelChoice");
-  model_->addItems({QStringLiteral("плоская сетка"), QStringLiteral("истинная сетка (эллипсоид)"),
-                    QStringLiteral("обе: истинная пунктиром")});
+  model_->addItems({QString(), QString(), QString()});
   modelStatus_ = new QLabel(this);
   modelStatus_->setObjectName("modelStatus");
   modelStatus_->setWordWrap(true);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("trueProgress");
+  progress_->setMaximumWidth(160);
+  progress_->setTextVisible(true);
+  progress_->hide();
+  crsLabel_ = new QLabel(this);
+  modelLabel_ = new QLabel(this);
 
   auto* bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("Система координат:"), this));
+  bar->addWidget(crsLabel_);
   bar->addWidget(crsEdit_, 1);
-  bar->addWidget(new QLabel(QStringLiteral("Модель:"), this));
+  bar->addWidget(modelLabel_);
   bar->addWidget(model_);
   bar->addWidget(printButton_);
+  auto* status = new QHBoxLayout;
+  status->addWidget(modelStatus_, 1);
+  status->addWidget(progress_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 0);
   layout->addLayout(bar);
   layout->addWidget(crsInfo_);
   layout->addWidget(canvas_, 1);
-  layout->addWidget(modelStatus_);
+  layout->addLayout(status);
+  retranslate();
 
   connect(model_, &QComboBox::currentIndexChanged, this, &GridPreview::modelChosen);
   // Only an edit by the user names a CRS; the text shown for the default does not.
@@ -135,52 +255,161 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
 // after this window has ceased to be a GridPreview: it must not report that.
 GridPreview::~GridPreview() { disconnect(crsEdit_, nullptr, this, nullptr); }
 
+void GridPreview::retranslate() {
+  crsEdit_->setPlaceholderText(tr("EPSG:NNNN, PROJ or WKT"));
+  printButton_->setText(tr("Print…"));
+  printButton_->setToolTip(tr("Print the overlay at true scale, in tiles"));
+  model_->setItemText(0, tr("plane lattice"));
+  model_->setItemText(1, tr("true lattice (ellipsoid)"));
+  model_->setItemText(2, tr("both: the true one dashed"));
+  crsLabel_->setText(tr("Coordinate system:"));
+  modelLabel_->setText(tr("Model:"));
+  updateLegend();
+}
+
+void GridPreview::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate();
+  QWidget::changeEvent(event);
+}
+
+const grid::RunValues* GridPreview::values() const {
+  return pairs_.empty() ? nullptr : &pairs_.front().lattice.values;
+}
+
+const geometry::Lattice& GridPreview::lattice() const {
+  static const geometry::Lattice kNone;
+  return pairs_.empty() ? kNone : pairs_.at(last_).lattice;
+}
+
 void GridPreview::setLattice(geometry::Lattice lattice) {
-  lattice_ = std::move(lattice);
-  const auto text = [](grid::Single v) { return QString::fromStdString(numeric::singleText(v)); };
-  setWindowTitle(QStringLiteral("Сетка: линии %1 – %2").arg(text(lattice_.values.Gmin), text(lattice_.values.Gmax)));
-  legend_ = output::legendTexts(lattice_.values, notes_);
-  canvas_->update();
+  pairs_.clear();
+  pairs_.push_back({std::move(lattice), plot::kLineColour, QStringLiteral("ВЩ")});
+  last_ = 0;
+  trueLattices_.clear();
+  planeShown_ = true;
+  updateLegend();
+}
+
+void GridPreview::clearChart(const QString& message) {
+  pairs_.clear();
+  trueLattices_.clear();
+  emptyText_ = message;
+  updateLegend();
+}
+
+void GridPreview::setChart(const geometry::Chart& chart, std::size_t last) {
+  if (chart.pairs.size() < 2) {
+    if (!chart.pairs.empty()) setLattice(chart.pairs.front().lattice);
+    return;
+  }
+  pairs_.clear();
+  for (const geometry::ChartPair& pair : chart.pairs) {
+    pairs_.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
+  }
+  last_ = std::min(last, pairs_.size() - 1);
+  updateLegend();
 }
 
 void GridPreview::setNotes(const output::LegendNotes& notes) {
   notes_ = notes;
-  legend_ = output::legendTexts(lattice_.values, notes_);
+  updateLegend();
+}
+
+// The legend of what is drawn: every pair of a chart, and the model shown.
+void GridPreview::updateLegend() {
+  if (pairs_.empty()) {
+    setWindowTitle(tr("Grid"));
+    canvas_->update();
+    return;
+  }
+  const geometry::Lattice& shown = lattice();
+  if (pairs_.size() > 1) {
+    setWindowTitle(tr("Chart of %n pair(s)", nullptr, int(pairs_.size())));
+  } else {
+    setWindowTitle(tr("Grid: lines %1 – %2").arg(lineText(shown.values.Gmin), lineText(shown.values.Gmax)));
+  }
+  shownNotes_ = notes_;
+  shownNotes_.pairs.clear();
+  if (pairs_.size() > 1) {
+    for (const Pair& pair : pairs_) {
+      shownNotes_.pairs.push_back({pair.name.toStdString(), pair.colour.name().toStdString(), pair.lattice.values});
+    }
+  }
+  const bool trueShown = !trueLattices_.empty();
+  shownNotes_.model = !trueShown ? "плоскость" : planeShown_ ? "плоскость и эллипсоид (пунктиром)" : "эллипсоид";
+  shownLegend_ = output::overlayLegend(pairs_.front().lattice.values, shownNotes_);
   canvas_->update();
 }
 
-void GridPreview::setOtherPairs(std::vector<std::pair<geometry::Lattice, QColor>> pairs) {
-  otherPairs_ = std::move(pairs);
-  canvas_->update();
+QStringList GridPreview::legend() const { return shownLegend_.lines; }
+
+std::vector<plot::PairLayer> GridPreview::layers() const {
+  std::vector<plot::PairLayer> layers;
+  const bool chart = pairs_.size() > 1;
+  const bool trueShown = !trueLattices_.empty();
+  if (!trueShown || planeShown_) {
+    for (const Pair& pair : pairs_) {
+      layers.push_back({&pair.lattice, pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
+    }
+  }
+  for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
+    plot::PairLayer layer{&trueLattices_[n], pairs_[n].colour};
+    const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
+    if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
+      layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
+      layer.style = Qt::DashLine;
+      layer.points = layer.numbered = false;
+      layer.slave.clear();
+    } else {
+      layer.slave = name;
+    }
+    layers.push_back(layer);
+  }
+  return layers;
 }
+
+std::vector<plot::PlacedLabel> GridPreview::labels() const { return canvas_->labels(); }
 
 QRectF GridPreview::frame() const {
   const QRectF f = canvas_->frame();
   return f.isEmpty() ? f : f.translated(canvas_->pos());
 }
 
-void GridPreview::setCrs(const QString& text, const QString& description) {
+void GridPreview::setCrs(const QString& text, const QString& description, bool rough) {
   if (crsEdit_->text() != text) crsEdit_->setText(text);
   crsInfo_->setText(description);
+  crsInfo_->setStyleSheet(rough ? QStringLiteral("color: #c01010;") : QString());
+  crsInfo_->setProperty("rough", rough);
 }
 
 QString GridPreview::crsText() const { return crsEdit_->text(); }
 
-void GridPreview::setTrueLattice(const geometry::Lattice* lattice, bool withPlane) {
-  if (lattice) {
-    trueLattice_ = *lattice;
-  } else {
-    trueLattice_.reset();
+void GridPreview::setTrueChart(const geometry::Chart* chart, bool withPlane) {
+  trueLattices_.clear();
+  if (chart) {
+    for (const geometry::ChartPair& pair : chart->pairs) trueLattices_.push_back(pair.lattice);
   }
-  planeShown_ = withPlane || !lattice;
-  const int index = !lattice ? 0 : withPlane ? 2 : 1;
-  if (model_->currentIndex() != index) {
-    const QSignalBlocker quiet(model_);
-    model_->setCurrentIndex(index);
-  }
-  canvas_->update();
+  planeShown_ = withPlane || !chart;
+  updateLegend();
+}
+
+void GridPreview::setModelIndex(int index) {
+  if (model_->currentIndex() == index) return;
+  const QSignalBlocker quiet(model_);
+  model_->setCurrentIndex(index);
 }
 
 void GridPreview::setModelStatus(const QString& text) { modelStatus_->setText(text); }
+
+void GridPreview::setProgress(int done, int total) {
+  if (done < 0) {
+    progress_->hide();
+    return;
+  }
+  progress_->setRange(0, total > 1 ? total : 0);  // a single pair: busy
+  progress_->setValue(done);
+  progress_->setFormat(tr("true lattice %v of %m"));
+  progress_->show();
+}
 
 }  // namespace hg::app

@@ -1,8 +1,9 @@
-// A window showing the grid of the last completed run, redrawn at any size,
-// with the sheet's coordinate reference (CRS) above it: a field prefilled with
-// the CRS in use and its name and area of use beside it, and a button to print
-// the overlay. The grid is drawn as the overlay's page: the sheet with its
-// kilometre grid and the legend.
+// A window showing the chart of the completed runs, redrawn at any size, with
+// the sheet's coordinate reference (CRS) above it: a field prefilled with the
+// CRS in use and its name and area of use beside it, the model to show, and a
+// button to print the overlay. The chart is drawn as the overlay's page: the
+// sheet with its kilometre grid and the legend, the legend below the sheet or
+// beside it (and smaller) where that leaves the sheet more room.
 #pragma once
 
 #include <QWidget>
@@ -13,12 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/lattice.h"
+#include "geometry/chart.h"
+#include "output/overlay.h"
 #include "output/print_layout.h"
+#include "plot/lattice_painter.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace hg::app {
@@ -30,25 +34,39 @@ class GridPreview : public QWidget {
   explicit GridPreview(QWidget* parent = nullptr);
   ~GridPreview() override;
 
+  // A single run, drawn in the overlay's own colour.
   void setLattice(geometry::Lattice lattice);
-  // The other pairs of the chart, drawn in their colours with the lattice.
-  void setOtherPairs(std::vector<std::pair<geometry::Lattice, QColor>> pairs);
-  // What the legend tells beyond the run.
+  // Every pair of a chart in its colour; `last` is the pair of the last run.
+  void setChart(const geometry::Chart& chart, std::size_t last);
+  // Shows no chart, with `message` in the drawing area.
+  void clearChart(const QString& message);
+  // What the legend tells beyond the runs (the model is the one drawn).
   void setNotes(const output::LegendNotes& notes);
-  // Where the sheet is drawn, in this window's coordinates: its frame on the
-  // largest overlay page that fits the drawing area with a margin.
+  // Where the sheet is drawn, in this window's coordinates; never empty once
+  // a run with an area is shown.
   QRectF frame() const;
-  const geometry::Lattice& lattice() const { return lattice_; }
+  // The last run's lattice.
+  const geometry::Lattice& lattice() const;
+  // The legend's lines as drawn.
+  QStringList legend() const;
+  // Every text placed on the sheet, in the drawing area's coordinates.
+  std::vector<plot::PlacedLabel> labels() const;
 
   // The CRS field's text, and what is known of the CRS (name, area of use, or
-  // why it cannot serve).
-  void setCrs(const QString& text, const QString& description);
+  // why it cannot serve); `rough` marks a transformation to WGS 84 that is
+  // only a ballpark.
+  void setCrs(const QString& text, const QString& description, bool rough = false);
   QString crsText() const;
 
-  // The true lattice drawn over the plane one in its own style; none to draw
-  // the plane one alone.
-  void setTrueLattice(const geometry::Lattice* lattice, bool withPlane);
+  // The chart in the true model, drawn alone or over the plane one (dashed);
+  // none to draw the plane one alone.
+  void setTrueChart(const geometry::Chart* chart, bool withPlane);
+  // Shows the model chosen (0 plane, 1 ellipsoid, 2 both) without reporting it.
+  void setModelIndex(int index);
   void setModelStatus(const QString& text);
+  // The true lattice is being computed: `done` of `total` pairs; a negative
+  // `done` hides the indicator.
+  void setProgress(int done, int total);
 
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
@@ -58,19 +76,37 @@ class GridPreview : public QWidget {
   // The user asked to print the overlay.
   void printRequested();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   class Canvas;
-  geometry::Lattice lattice_;
-  QStringList legend_;
+  struct Pair {
+    geometry::Lattice lattice;
+    QColor colour;
+    QString name;
+  };
+  void retranslate();
+  void updateLegend();
+  std::vector<plot::PairLayer> layers() const;
+  const grid::RunValues* values() const;
+
+  std::vector<Pair> pairs_;
+  QString emptyText_;
+  std::size_t last_ = 0;
+  std::vector<geometry::Lattice> trueLattices_;
+  bool planeShown_ = true;
   output::LegendNotes notes_;
+  output::LegendNotes shownNotes_;
+  output::OverlayLegend shownLegend_;
   QLineEdit* crsEdit_ = nullptr;
   QPushButton* printButton_ = nullptr;
+  QLabel* crsLabel_ = nullptr;
+  QLabel* modelLabel_ = nullptr;
   QLabel* crsInfo_ = nullptr;
   QComboBox* model_ = nullptr;
   QLabel* modelStatus_ = nullptr;
-  std::optional<geometry::Lattice> trueLattice_;
-  std::vector<std::pair<geometry::Lattice, QColor>> otherPairs_;
-  bool planeShown_ = true;
+  QProgressBar* progress_ = nullptr;
   Canvas* canvas_ = nullptr;
 };
 

@@ -63,8 +63,11 @@ std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const st
 }
 
 std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
-                       const ExportTools& tools) {
+                       const ExportTools& given) {
   if (chart.pairs.empty()) return "There is no grid to export";
+  // The overlays' legend and title list every pair of a chart.
+  ExportTools tools = given;
+  if (tools.overlay.legend.pairs.empty()) tools.overlay.legend.pairs = legendPairs(chart);
   const geometry::Lattice& lattice = chart.pairs.front().lattice;
   if (std::string refusal = exportRefusal(kind, lattice.values, tools.overlay); !refusal.empty()) {
     return refusal;

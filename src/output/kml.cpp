@@ -7,6 +7,7 @@
 #include "output/number_text.h"
 #include "output/gis_course.h"
 #include "output/points_table.h"
+#include "output/print_layout.h"
 #include "output/run_properties.h"
 #include "output/sheet_frame_features.h"
 
@@ -34,7 +35,8 @@ std::string placemark(const std::string& name, const std::string& data, const st
   return "<Placemark><name>" + escaped(name) + "</name>" + data + geometry + "</Placemark>\n";
 }
 
-// KML writes a colour as alpha, blue, green, red: "#d01c1c" is "ff1c1cd0".
+// KML writes a colour as alpha, blue, green, red: "#d01c1c" is "ff1c1cd0". The
+// lines of a single run are the overlay's blue, as in the drawings.
 std::string kmlColour(const std::string& rgb) {
   if (rgb.size() != 7) return "ffa85f1f";
   return "ff" + rgb.substr(5, 2) + rgb.substr(3, 2) + rgb.substr(1, 2);
@@ -54,12 +56,11 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
-      "<name>Hyperbolic grid, lines " + numeric::singleText(v.Gmin) + " to " +
-      numeric::singleText(v.Gmax) + "</name>\n<description>" + escaped(description) +
+      "<name>" + escaped(chartTitle(chart)) + "</name>\n<description>" + escaped(description) +
       "</description>\n";
   for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
     out += "<Style id=\"pair" + std::to_string(n + 1) + "\"><LineStyle><color>" +
-           kmlColour(chart.pairs[n].colour) + "</color><width>1.5</width></LineStyle></Style>\n";
+           kmlColour(chart.showsPairs() ? chart.pairs[n].colour : std::string()) + "</color><width>1.5</width></LineStyle></Style>\n";
   }
   for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
     const geometry::ChartPair& pair = chart.pairs[n];

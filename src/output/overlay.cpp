@@ -25,36 +25,22 @@ std::string toBytes(const QByteArray& data) { return std::string(data.constData(
 
 QRectF rectOf(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 
-// A chart's further pairs, each in its colour with its numbers.
-void paintOtherPairs(QPainter& painter, const OverlayOptions& options, const OverlayPage& page,
-                     const plot::Scale& scale) {
-  const QRectF frame(page.frame.left, page.frame.top, page.frame.width, page.frame.height);
-  for (const OverlayPair& pair : options.otherPairs) {
-    // On a standard sheet only within its frame.
-    geometry::Lattice clipped;
-    const geometry::Lattice* drawn = pair.lattice;
-    if (options.legend.sheet) drawn = &(clipped = geometry::clippedToOutline(*pair.lattice, *options.legend.sheet));
-    plot::paintCourses(painter, *drawn, frame, scale, QColor(QString::fromStdString(pair.colour)),
-                       Qt::SolidLine, true);
-  }
-}
-
 class OverlayDrawing : public Drawing {
  public:
   std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
     if (!options.paper.empty()) return tiledPdf(lattice, options, bytes);
-    const QStringList legend = legendTexts(lattice.values, options.legend);
+    const OverlayLegend legend = overlayLegend(lattice.values, options.legend);
     // The page in whole points of 1/72 inch, as PDF keeps it: the margins take
     // the rest, so that the sheet keeps its true size.
-    const OverlayPage pageMm = overlayPageMm(lattice.values, std::size_t(legend.size()));
+    const OverlayPage pageMm = overlayPageMm(lattice.values, std::size_t(legend.lines.size()));
     const QSizeF size(std::ceil(pageMm.width / kMmPerPoint - 1e-6) * kMmPerPoint,
                       std::ceil(pageMm.height / kMmPerPoint - 1e-6) * kMmPerPoint);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
       QPdfWriter writer(&buffer);
-      writer.setTitle(overlayTitle(lattice));
+      writer.setTitle(overlayTitle(lattice, options.legend));
       writer.setCreator(QStringLiteral("hypergrid"));
       constexpr int kDotsPerInch = 1200;
       writer.setResolution(kDotsPerInch);
@@ -63,13 +49,11 @@ class OverlayDrawing : public Drawing {
       QPainter painter;
       if (!painter.begin(&writer)) return "Cannot draw the overlay as PDF";
       const double unitsPerMm = kDotsPerInch / 25.4;
-      const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.size()), unitsPerMm);
-      paintOverlayPage(painter, lattice, legend, onPage, plot::Scale{unitsPerMm, 0, 0}, options.legend.sheet.get());
-      paintOtherPairs(painter, options, onPage, plot::Scale{unitsPerMm, 0, 0});
-      if (options.coverage) {
-        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(onPage.frame),
-                            plot::Scale{unitsPerMm, 0, 0});
-      }
+      const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.lines.size()), unitsPerMm);
+      const plot::Scale scale{unitsPerMm, 0, 0};
+      plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(onPage), scale);
+      paintOverlayPage(painter, chart, lattice.values, legend, onPage, scale, options.legend.sheet.get(),
+                       options.coverage);
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
     bytes = toBytes(buffer.data());
@@ -78,10 +62,10 @@ class OverlayDrawing : public Drawing {
 
   std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
-    const QStringList legend = legendTexts(lattice.values, options.legend);
+    const OverlayLegend legend = overlayLegend(lattice.values, options.legend);
     // User units of a tenth of a millimetre.
     constexpr double kUnitsPerMm = 10;
-    const OverlayPage page = overlayPage(lattice.values, std::size_t(legend.size()), kUnitsPerMm);
+    const OverlayPage page = overlayPage(lattice.values, std::size_t(legend.lines.size()), kUnitsPerMm);
     // Whole units, so that the stated size and the view box agree.
     const QSizeF units(std::ceil(page.width - 1e-6), std::ceil(page.height - 1e-6));
     QBuffer buffer;
@@ -89,18 +73,16 @@ class OverlayDrawing : public Drawing {
     {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
-      svg.setTitle(overlayTitle(lattice));
+      svg.setTitle(overlayTitle(lattice, options.legend));
       svg.setResolution(254);  // 254 units per inch: a unit is 0.1 mm
       svg.setSize(units.toSize());
       svg.setViewBox(QRectF(QPointF(0, 0), units));
       QPainter painter;
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
-      paintOverlayPage(painter, lattice, legend, page, plot::Scale{kUnitsPerMm, 0, 0}, options.legend.sheet.get());
-      paintOtherPairs(painter, options, page, plot::Scale{kUnitsPerMm, 0, 0});
-      if (options.coverage) {
-        plot::paintCoverage(painter, lattice.values, *options.coverage, rectOf(page.frame),
-                            plot::Scale{kUnitsPerMm, 0, 0});
-      }
+      const plot::Scale scale{kUnitsPerMm, 0, 0};
+      plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(page), scale);
+      paintOverlayPage(painter, chart, lattice.values, legend, page, scale, options.legend.sheet.get(),
+                       options.coverage);
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
     // The generator states the size in mm; the overlay is measured in cm.
@@ -116,25 +98,61 @@ class OverlayDrawing : public Drawing {
 
 }  // namespace
 
-QString overlayTitle(const geometry::Lattice& lattice) {
-  return QStringLiteral("Hyperbolic grid, lines %1 to %2")
-      .arg(QString::fromStdString(numeric::singleText(lattice.values.Gmin)),
-           QString::fromStdString(numeric::singleText(lattice.values.Gmax)));
+QString overlayTitle(const geometry::Lattice& lattice, const LegendNotes& notes) {
+  return QString::fromStdString(chartTitle(lattice.values, notes.pairs));
 }
 
-QStringList legendTexts(const grid::RunValues& values, const LegendNotes& notes) {
-  QStringList texts;
-  for (const std::string& line : legendLines(values, notes)) texts << QString::fromStdString(line);
-  return texts;
+OverlayLegend overlayLegend(const grid::RunValues& values, const LegendNotes& notes) {
+  OverlayLegend legend;
+  for (const std::string& line : legendLines(values, notes)) legend.lines << QString::fromStdString(line);
+  for (const std::string& colour : legendColours(values, notes)) {
+    legend.swatches << (colour.empty() ? QColor() : QColor(QString::fromStdString(colour)));
+  }
+  return legend;
 }
 
-void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const QStringList& legend,
-                      const OverlayPage& page, const plot::Scale& scale, const geometry::SheetOutline* sheet) {
-  const QRectF frame = rectOf(page.frame);
-  plot::paintInSheetFrame(painter, sheet, lattice, frame, page.text, scale);
-  plot::paintKilometreGrid(painter, lattice.values, frame, kilometreGridStep(lattice.values), page.text, scale);
-  plot::paintLegend(painter, legend, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
-                    page.legendLineHeight, page.text);
+std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const OverlayOptions& options) {
+  const std::vector<LegendPair>& pairs = options.legend.pairs;
+  const bool chart = !options.otherPairs.empty() || pairs.size() > 1;
+  const auto name = [&pairs](std::size_t n) {
+    return n < pairs.size() ? QString::fromStdString(pairs[n].name) : QStringLiteral("ВЩ%1").arg(n + 1);
+  };
+  std::vector<plot::PairLayer> layers;
+  plot::PairLayer layer{&first};
+  // On a standard sheet each pair only within its frame, cut in ground metres
+  // rather than by the painter's clip, which an SVG does not keep.
+  const auto within = [&options](plot::PairLayer& layer) {
+    if (!options.legend.sheet || options.legend.sheet->ring.size() < 4) return;
+    layer.kept = std::make_shared<const geometry::Lattice>(
+        geometry::clippedToOutline(*layer.lattice, *options.legend.sheet));
+    layer.lattice = layer.kept.get();
+  };
+  within(layer);
+  if (chart) {
+    layer.colour = !pairs.empty() ? QColor(QString::fromStdString(pairs.front().colour))
+                                  : QColor(QString::fromStdString(geometry::pairColour(0)));
+    layer.slave = name(0);
+  }
+  layers.push_back(layer);
+  for (std::size_t n = 0; n < options.otherPairs.size(); ++n) {
+    const OverlayPair& pair = options.otherPairs[n];
+    layers.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), Qt::SolidLine, true, true,
+                      name(n + 1)});
+    within(layers.back());
+  }
+  return layers;
+}
+
+void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::RunValues& values,
+                      const OverlayLegend& legend, const OverlayPage& page, const plot::Scale& scale,
+                      const geometry::SheetOutline* sheet, const geometry::CoverageMap* coverage) {
+  const QRectF frame = frameOf(page);
+  chart.paint(painter);
+  if (sheet) plot::paintSheetOutline(painter, *sheet, values, frame, page.text, scale);
+  if (coverage) plot::paintCoverage(painter, values, *coverage, frame, scale);
+  plot::paintKilometreGrid(painter, values, frame, kilometreGridStep(values), page.text, scale);
+  plot::paintLegend(painter, legend.lines, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
+                    page.legendLineHeight, page.text, legend.swatches);
 }
 
 const Drawing& overlayDrawing() {

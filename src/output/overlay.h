@@ -17,19 +17,37 @@ namespace hg::output {
 // The renderer; needs a Qt application object for its fonts.
 const Drawing& overlayDrawing();
 
-// "Hyperbolic grid, lines 210 to 814": the files' title.
-QString overlayTitle(const geometry::Lattice& lattice);
+// The files' title: "Hyperbolic grid, lines 210 to 814" for a single run;
+// a chart's names every pair with its lines.
+QString overlayTitle(const geometry::Lattice& lattice, const LegendNotes& notes = {});
 
-// The legend's lines as Qt texts.
-QStringList legendTexts(const grid::RunValues& values, const LegendNotes& notes);
+// The legend's lines as Qt texts, with the colour each is marked with (an
+// invalid colour for none).
+struct OverlayLegend {
+  QStringList lines;
+  QList<QColor> swatches;
+};
+OverlayLegend overlayLegend(const grid::RunValues& values, const LegendNotes& notes);
+
+// The layers an overlay draws: `first` and the further pairs of `options`,
+// each in its colour (a single run in the overlay's own blue), each slave
+// named as the legend names it.
+std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const OverlayOptions& options);
 
 // Draws the overlay's page laid out as `page` (in the painter's units, as
-// overlayPage() gives it for `legend`): the sheet's grid in the frame, the
-// kilometre grid with its register crosses and values, and the legend. What
-// lies outside the painter's clip is left out.
-// With a standard sheet the lattice is clipped to its frame, which is drawn.
-void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const QStringList& legend,
-                      const OverlayPage& page, const plot::Scale& scale,
-                      const geometry::SheetOutline* sheet = nullptr);
+// overlayPage() gives it for the legend): the chart in the frame (`chart`
+// painting into page.frame), the kilometre grid with its register crosses and
+// values, and the legend. What lies outside the painter's clip is left out.
+// A standard sheet's frame (`sheet`, the layers cut to it) and the chain's
+// coverage are drawn over the chart when given.
+void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::RunValues& values,
+                      const OverlayLegend& legend, const OverlayPage& page, const plot::Scale& scale,
+                      const geometry::SheetOutline* sheet = nullptr,
+                      const geometry::CoverageMap* coverage = nullptr);
+
+// The frame of an overlay page as a rectangle.
+inline QRectF frameOf(const OverlayPage& page) {
+  return {page.frame.left, page.frame.top, page.frame.width, page.frame.height};
+}
 
 }  // namespace hg::output

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "numeric/text.h"
 #include "output/overlay.h"
@@ -31,18 +32,21 @@ QString tileName(int row, int column) { return QStringLiteral("р%1 с%2").arg(r
 
 class Tiler {
  public:
-  Tiler(QPainter& painter, const geometry::Lattice& lattice, const LegendNotes& notes, const TilePlan& plan,
-        double unitsPerMm, double yStretch, QSizeF printableMm, QString paperName)
+  Tiler(QPainter& painter, const geometry::Lattice& lattice, const OverlayOptions& options,
+        const std::vector<plot::PairLayer>& over, const TilePlan& plan, double unitsPerMm, double yStretch,
+        QSizeF printableMm, QString paperName)
       : p_(painter),
         lattice_(lattice),
-        legend_(legendTexts(lattice.values, notes)),
-        sheet_(notes.sheet),
+        options_(options),
+        over_(over),
+        legend_(overlayLegend(lattice.values, options.legend)),
         plan_(plan),
         u_(unitsPerMm),
         yStretch_(yStretch),
         printableMm_(printableMm),
         paperName_(std::move(paperName)),
-        page_(overlayPage(lattice.values, std::size_t(legend_.size()), unitsPerMm)) {}
+        page_(overlayPage(lattice.values, std::size_t(legend_.lines.size()), unitsPerMm)),
+        chart_(layers(), frameOf(page_), plot::Scale{unitsPerMm, 0, 0}) {}
 
   void assembly() {
     begin();
@@ -57,8 +61,8 @@ class Tiler {
             .arg(plan_.columns)
             .arg(plan_.pages())
             .arg(paperName_),
-        QStringLiteral("Масштаб 1:%1, линии %2 – %3. Соседние листы перекрываются на %4 мм.")
-            .arg(QString::fromStdString(scaleText(v)), text(v.Gmin), text(v.Gmax))
+        QStringLiteral("Масштаб 1:%1, линии %2. Соседние листы перекрываются на %3 мм.")
+            .arg(QString::fromStdString(scaleText(v)), linesSummary())
             .arg(kTileOverlapMm),
         QStringLiteral("1. Печатайте в масштабе 100 %, без подгонки под размер страницы. Проверьте линейкой "
                        "контрольный отрезок на поле листа: он ровно 100 мм."),
@@ -77,7 +81,6 @@ class Tiler {
     p_.restore();
   }
 
-  const geometry::CoverageMap* coverage = nullptr;  // drawn over the grid on each tile
 
   void tile(int row, int column, int pageNumber) {
     begin();
@@ -87,11 +90,8 @@ class Tiler {
     const QPointF origin(mm(column * plan_.stepX), mm(row * plan_.stepY));
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
-    paintOverlayPage(p_, lattice_, legend_, page_, plot::Scale{u_, 0, 0}, sheet_.get());
-    if (coverage) {
-      const QRectF frame(page_.frame.left, page_.frame.top, page_.frame.width, page_.frame.height);
-      plot::paintCoverage(p_, lattice_.values, *coverage, frame, plot::Scale{u_, 0, 0});
-    }
+    paintOverlayPage(p_, chart_, lattice_.values, legend_, page_, plot::Scale{u_, 0, 0}, options_.legend.sheet.get(),
+                     options_.coverage);
     p_.restore();
 
     const bool left = column > 0, right = column + 1 < plan_.columns;
@@ -104,6 +104,25 @@ class Tiler {
 
  private:
   double mm(double millimetres) const { return millimetres * u_; }
+
+  std::vector<plot::PairLayer> layers() const {
+    std::vector<plot::PairLayer> all = overlayLayers(lattice_, options_);
+    all.insert(all.end(), over_.begin(), over_.end());
+    return all;
+  }
+
+  // The first and end lines as the window's captions give them: "210 – 814",
+  // for a chart each pair's: "ВЩ1 210 – 814, ВЩ2 …".
+  QString linesSummary() const {
+    const std::vector<LegendPair>& pairs = options_.legend.pairs;
+    if (pairs.size() < 2) return text(lattice_.values.Gmin) + QStringLiteral(" – ") + text(lattice_.values.Gmax);
+    QStringList each;
+    for (const LegendPair& pair : pairs) {
+      each << QString::fromStdString(pair.name) + u' ' + text(pair.values.Gmin) + QStringLiteral(" – ") +
+                  text(pair.values.Gmax);
+    }
+    return each.join(QStringLiteral(", "));
+  }
 
   // Each page in the device's units of its width, stretched to its height's.
   void begin() {
@@ -147,7 +166,7 @@ class Tiler {
     if (!(k > 0)) return;
     const double units = u_ * k;
     const QPointF origin(area.left() + (area.width() - mm(spanX) * k) / 2, area.top());
-    const OverlayPage small = overlayPage(lattice_.values, std::size_t(legend_.size()), units);
+    const OverlayPage small = overlayPage(lattice_.values, std::size_t(legend_.lines.size()), units);
     p_.save();
     p_.translate(origin);
     // The page's outline, the legend's place and the sheet's lines.
@@ -155,8 +174,9 @@ class Tiler {
     p_.drawRect(QRectF(0, 0, small.width, small.height));
     p_.fillRect(QRectF(small.legend.left, small.legend.top, small.legend.width, small.legend.height),
                 QColor(0xe8, 0xe8, 0xe8));
-    plot::paintLattice(p_, lattice_, QRectF(small.frame.left, small.frame.top, small.frame.width, small.frame.height),
-                       plot::Scale{units, mm(0.12), 0});
+    std::vector<plot::PairLayer> layers = this->layers();
+    for (plot::PairLayer& layer : layers) layer.points = layer.numbered = false;
+    plot::ChartPainter(std::move(layers), frameOf(small), plot::Scale{units, mm(0.12), 0}).paint(p_);
     int pageNumber = 2;
     for (int row = 0; row < plan_.rows; ++row) {
       for (int column = 0; column < plan_.columns; ++column, ++pageNumber) {
@@ -233,11 +253,11 @@ class Tiler {
     const QRectF bottom(w.left() + inset, w.bottom(), usable, band);
     const grid::RunValues& v = lattice_.values;
     p_.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
-                QStringLiteral("Лист %1 (стр. %2 из %3) · 1:%4 · линии %5 – %6")
+                QStringLiteral("Лист %1 (стр. %2 из %3) · 1:%4 · линии %5")
                     .arg(tileName(row, column))
                     .arg(pageNumber)
                     .arg(plan_.pages())
-                    .arg(QString::fromStdString(scaleText(v)), text(v.Gmin), text(v.Gmax)));
+                    .arg(QString::fromStdString(scaleText(v)), linesSummary()));
     if (row > 0) p_.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↑ ") + tileName(row - 1, column));
     if (row + 1 < plan_.rows) {
       p_.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↓ ") + tileName(row + 1, column));
@@ -267,41 +287,65 @@ class Tiler {
 
   QPainter& p_;
   const geometry::Lattice& lattice_;
-  QStringList legend_;
-  std::shared_ptr<const geometry::SheetOutline> sheet_;
+  const OverlayOptions& options_;
+  const std::vector<plot::PairLayer>& over_;
+  OverlayLegend legend_;
   TilePlan plan_;
   double u_;
   double yStretch_;
   QSizeF printableMm_;
   QString paperName_;
   OverlayPage page_;  // in the device's units
+  plot::ChartPainter chart_;  // its texts placed once for every tile
 };
 
 }  // namespace
 
-std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const LegendNotes& notes,
-                       const QString& paperName, const geometry::CoverageMap* coverage) {
-  const grid::RunValues& v = lattice.values;
-  if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) return "The sheet has no area to print";
-  // True scale whatever the margins: the printable area in mm and the
-  // device's own units per mm.
+namespace {
+
+std::optional<TilePlan> planOn(const QPagedPaintDevice& device, const grid::RunValues& v, const LegendNotes& notes,
+                               std::string& error) {
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) {
+    error = "The sheet has no area to print";
+    return std::nullopt;
+  }
+  // True scale whatever the margins: the printable area in mm.
   const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+  const OverlayPage pageMm = overlayPageMm(v, output::legendLines(v, notes).size());
+  return planTiles(pageMm.width, pageMm.height, printable.width(), printable.height(), error);
+}
+
+}  // namespace
+
+int printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes,
+               std::string& error) {
+  const auto plan = planOn(device, values, notes, error);
+  return plan ? plan->pages() : 0;
+}
+
+std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const OverlayOptions& options,
+                       const QString& paperName, const std::function<bool(int page, int pages)>& progress,
+                       const std::vector<plot::PairLayer>& over) {
+  std::string error;
+  const auto plan = planOn(device, lattice.values, options.legend, error);
+  if (!plan) return error;
+  // The device's own units per mm.
   const double unitsPerMmX = device.logicalDpiX() / 25.4, unitsPerMmY = device.logicalDpiY() / 25.4;
   if (!(unitsPerMmX > 0 && unitsPerMmY > 0)) return "The printer reports no resolution";
-  const std::size_t legendLines = output::legendLines(v, notes).size();
-  const OverlayPage pageMm = overlayPageMm(v, legendLines);
-  std::string error;
-  const auto plan = planTiles(pageMm.width, pageMm.height, printable.width(), printable.height(), error);
-  if (!plan) return error;
+  const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
 
   QPainter painter;
+  if (progress && !progress(1, plan->pages())) return kPrintCancelled;
   if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
-  Tiler tiler(painter, lattice, notes, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
-  tiler.coverage = coverage;
+  Tiler tiler(painter, lattice, options, over, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
   tiler.assembly();
   int pageNumber = 2;
   for (int row = 0; row < plan->rows; ++row) {
     for (int column = 0; column < plan->columns; ++column, ++pageNumber) {
+      if (progress && !progress(pageNumber, plan->pages())) {
+        painter.end();
+        return kPrintCancelled;
+      }
       if (!device.newPage()) return "Cannot print the overlay: the printer refused a new page";
       tiler.tile(row, column, pageNumber);
     }
@@ -322,7 +366,7 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setTitle(overlayTitle(lattice));
+    writer.setTitle(overlayTitle(lattice, options.legend));
     writer.setCreator(QStringLiteral("hypergrid"));
     writer.setResolution(1200);
     const QString name = QString::fromUtf8(paper->name.data(), qsizetype(paper->name.size()));
@@ -333,7 +377,7 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
                                      QMarginsF(m, m, m, m), QPageLayout::Point));
     const QString paperName =
         name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
-    if (std::string failed = printTiles(writer, lattice, options.legend, paperName, options.coverage); !failed.empty()) {
+    if (std::string failed = printTiles(writer, lattice, options, paperName); !failed.empty()) {
       return failed;
     }
   }

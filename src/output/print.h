@@ -12,22 +12,38 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 #include "geometry/coverage.h"
 #include "output/exports.h"
+#include "plot/lattice_painter.h"
 
 class QPagedPaintDevice;
 
 namespace hg::output {
 
-// Prints the lattice's overlay on the device as it is set up (paper,
+// Prints the overlay of `first` and the further pairs of `options` (the
+// whole chart, as the drawings show it) on the device as it is set up (paper,
 // orientation, margins); returns an empty string or the message for the user,
 // before any page when the printable area cannot hold the overlay at 100 %.
-// `paperName` names the paper on the assembly sheet.
-// `coverage`, when given, is drawn over the grid on every tile.
-std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const LegendNotes& notes,
-                       const QString& paperName, const geometry::CoverageMap* coverage = nullptr);
+// `paperName` names the paper on the assembly sheet. `progress`, when given,
+// is told each page before it is drawn (from 1) and the count; it returns
+// false to stop the print, which then ends with "cancelled".
+// `over` is drawn over the chart: the true lines over the plane ones.
+std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& first, const OverlayOptions& options,
+                       const QString& paperName,
+                       const std::function<bool(int page, int pages)>& progress = {},
+                       const std::vector<plot::PairLayer>& over = {});
+
+// The pages a print of the overlay takes on the device as it is set up (the
+// assembly sheet and the tiles), or 0 with `error` set when it cannot be
+// printed there.
+int printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes,
+               std::string& error);
+
+// What a print stopped by its progress callback returns.
+inline constexpr const char* kPrintCancelled = "cancelled";
 
 // The tiled print as a PDF on `options.paper`, in the orientation that takes
 // fewer pages, its drawing kept kPdfPrinterMarginMm inside the paper's edges.

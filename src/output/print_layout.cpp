@@ -53,6 +53,23 @@ double kilometreGridStep(const grid::RunValues& v) {
   return decade * 1000;  // a scale beyond any map's: one line at most
 }
 
+std::vector<LegendPair> legendPairs(const geometry::Chart& chart) {
+  std::vector<LegendPair> pairs;
+  if (!chart.showsPairs()) return pairs;
+  for (const geometry::ChartPair& pair : chart.pairs) pairs.push_back({pair.name, pair.colour, pair.lattice.values});
+  return pairs;
+}
+
+namespace {
+
+bool listsPairs(const LegendNotes& notes) { return notes.pairs.size() > 1; }
+
+std::string linesText(const grid::RunValues& v) {
+  return numeric::singleText(v.Gmin) + " – " + numeric::singleText(v.Gmax);
+}
+
+}  // namespace
+
 std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
   std::vector<std::string> lines;
   if (notes.sheet) lines.push_back("Лист " + notes.sheet->sheet.name);
@@ -61,11 +78,20 @@ std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes
   lines.push_back("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
   if (!notes.crs.empty()) lines.push_back("Система координат: " + notes.crs);
   lines.push_back("ВМ (A): X " + text(v.Xa) + " м, Y " + text(v.Ya) + " м");
-  lines.push_back("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
-  lines.push_back("Длина волны " + text(v.W) + " км");
-  if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
-  lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " +
-                  numeric::singleText(v.Gmax));
+  if (listsPairs(notes)) {
+    for (const LegendPair& pair : notes.pairs) {
+      const grid::RunValues& p = pair.values;
+      lines.push_back(pair.name + ": X " + text(p.Xb) + ", Y " + text(p.Yb) + " м; волна " + text(p.W) +
+                      " км; линии " + linesText(p));
+    }
+    if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
+  } else {
+    lines.push_back("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
+    lines.push_back("Длина волны " + text(v.W) + " км");
+    if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
+    lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " +
+                    numeric::singleText(v.Gmax));
+  }
   lines.push_back("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
   lines.insert(lines.end(), notes.more.begin(), notes.more.end());
   std::string made;
@@ -73,6 +99,33 @@ std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes
   if (!notes.version.empty()) made += (made.empty() ? "" : ", ") + std::string("hypergrid ") + notes.version;
   if (!made.empty()) lines.push_back(made);
   return lines;
+}
+
+std::vector<std::string> legendColours(const grid::RunValues& v, const LegendNotes& notes) {
+  std::vector<std::string> colours(legendLines(v, notes).size());
+  if (!listsPairs(notes)) return colours;
+  const std::size_t first = 3 + (notes.crs.empty() ? 0 : 1);  // after the sheet, scale, CRS and master
+  for (std::size_t n = 0; n < notes.pairs.size() && first + n < colours.size(); ++n) {
+    colours[first + n] = notes.pairs[n].colour;
+  }
+  return colours;
+}
+
+std::string chartTitle(const grid::RunValues& first, const std::vector<LegendPair>& pairs) {
+  if (pairs.size() < 2) {
+    return "Hyperbolic grid, lines " + numeric::singleText(first.Gmin) + " to " + numeric::singleText(first.Gmax);
+  }
+  std::string title = "Hyperbolic grid chart of " + std::to_string(pairs.size()) + " pairs:";
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    title += (n ? ", " : " ") + pairs[n].name + " lines " + numeric::singleText(pairs[n].values.Gmin) + " to " +
+             numeric::singleText(pairs[n].values.Gmax);
+  }
+  return title;
+}
+
+std::string chartTitle(const geometry::Chart& chart) {
+  if (chart.pairs.empty()) return "Hyperbolic grid";
+  return chartTitle(chart.pairs.front().lattice.values, legendPairs(chart));
 }
 
 double printedWidthMm(const grid::RunValues& v) {

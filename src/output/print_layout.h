@@ -13,8 +13,16 @@
 
 #include "geometry/lattice.h"
 #include "geometry/sheet_outline.h"
+#include "geometry/chart.h"
 
 namespace hg::output {
+
+// One pair of a chart as its legend lists it.
+struct LegendPair {
+  std::string name;    // "ВЩ1"
+  std::string colour;  // "#rrggbb"
+  grid::RunValues values;
+};
 
 // What the legend tells beyond the run itself, each text UTF-8; an empty text
 // leaves its line out.
@@ -27,12 +35,26 @@ struct LegendNotes {
   // frame is drawn.
   std::shared_ptr<const geometry::SheetOutline> sheet{};
   std::vector<std::string> more{};  // further lines before the date: what else is drawn
+  // The pairs of a chart of several, each listed in its colour; empty (or
+  // one) for a single run.
+  std::vector<LegendPair> pairs = {};
 };
+
+// The pairs of a chart as its legend lists them; none for a single pair.
+std::vector<LegendPair> legendPairs(const geometry::Chart& chart);
 
 // The legend's lines, in order: sheet edges, scale, CRS, the two stations,
 // wavelength, model, first and end line, the kilometre grid's step, date and
-// version.
+// version. For a chart of several pairs: the master, then each pair's slave,
+// wavelength and first and end line on a line of its own.
 std::vector<std::string> legendLines(const grid::RunValues& values, const LegendNotes& notes);
+// The colour ("#rrggbb") each legend line is marked with, or an empty text.
+std::vector<std::string> legendColours(const grid::RunValues& values, const LegendNotes& notes);
+
+// The files' title: "Hyperbolic grid, lines 210 to 814" for a single run;
+// for a chart of several pairs every pair with its lines.
+std::string chartTitle(const grid::RunValues& first, const std::vector<LegendPair>& pairs);
+std::string chartTitle(const geometry::Chart& chart);
 
 // The scale denominator as a text: "100000".
 std::string scaleText(const grid::RunValues& values);

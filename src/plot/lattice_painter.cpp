@@ -1,12 +1,17 @@
 #include "plot/lattice_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 
 #include "numeric/text.h"
 
@@ -15,175 +20,62 @@ namespace hg::plot {
 namespace {
 
 const QColor kFrameColour(0x20, 0x20, 0x20);
-const QColor kLineColour(0x1f, 0x5f, 0xa8);
 const QColor kPointColour(0x0b, 0x2e, 0x5a);
 const QColor kStationColour(0xb3, 0x26, 0x1e);
 
 QString numberText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
-class Painter {
- public:
-  Painter(QPainter& p, const geometry::Lattice& l, const QRectF& frame, const Scale& s)
-      : p_(p), lattice_(l), v_(l.values), frame_(frame), scale_(s) {}
+QFont sizedFont(double height) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+  return f;
+}
 
-  void paint() {
-    p_.save();
-    p_.setRenderHint(QPainter::Antialiasing);
-    p_.setRenderHint(QPainter::TextAntialiasing);
-    p_.setClipRect(frame_.adjusted(-mm(0.5), -mm(0.5), mm(0.5), mm(0.5)),
-                   p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    // What lies beyond the clip by more than a label's size is not drawn.
-    const double reach = mark(25, 8);
-    visible_ = p_.clipBoundingRect().adjusted(-reach, -reach, reach, reach);
-    lines();
-    points();
-    edges();
-    stations();
-    p_.restore();
+// The point `distance` along a course from its start, or nothing past its end.
+std::optional<QPointF> along(const QPolygonF& course, double distance) {
+  for (qsizetype i = 1; i < course.size(); ++i) {
+    const QPointF d = course[i] - course[i - 1];
+    const double length = std::hypot(d.x(), d.y());
+    if (distance <= length) return length > 0 ? course[i - 1] + d * (distance / length) : course[i - 1];
+    distance -= length;
+  }
+  return std::nullopt;
+}
+
+// The boxes already taken on the sheet, looked up by a coarse grid of cells.
+class Occupied {
+ public:
+  explicit Occupied(double cell) : cell_(std::max(cell, 1e-9)) {}
+  bool free(const QRectF& box) const {
+    bool clear = true;
+    forCells(box, [&](long long key) {
+      const auto found = cells_.find(key);
+      if (found == cells_.end()) return;
+      for (std::size_t i : found->second) {
+        if (boxes_[i].intersects(box)) clear = false;
+      }
+    });
+    return clear;
+  }
+  void take(const QRectF& box) {
+    const std::size_t index = boxes_.size();
+    boxes_.push_back(box);
+    forCells(box, [&](long long key) { cells_[key].push_back(index); });
   }
 
  private:
-  double mm(double millimetres) const { return millimetres * scale_.unitsPerMm; }
-  // A mark's size: `millimetres` of paper, or `fonts` times the least font
-  // size where that is larger (on a small preview).
-  double mark(double millimetres, double fonts) const {
-    return std::max(mm(millimetres), fonts * scale_.minimumFont);
-  }
-  QPen pen(const QColor& c, double widthMm) const {
-    QPen pen(c, std::max(mm(widthMm), scale_.minimumPen));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-  }
-  void font(double heightMm) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(mm(heightMm), scale_.minimumFont)))));
-    p_.setFont(f);
-  }
-  QPointF at(geometry::GroundPoint g) const { return toFrame(v_, frame_, g); }
-
-  // Text placed inside the frame next to `anchor`, moved in from the edges.
-  void label(QPointF anchor, const QString& text, const QColor& colour) {
-    const QFontMetricsF fm(p_.font());
-    QRectF box(0, 0, fm.horizontalAdvance(text) + mm(1), fm.height());
-    box.moveCenter(anchor);
-    const QRectF inner = frame_.adjusted(mm(1), mm(1), -mm(1), -mm(1));
-    box.moveLeft(std::clamp(box.left(), inner.left(), std::max(inner.left(), inner.right() - box.width())));
-    box.moveTop(std::clamp(box.top(), inner.top(), std::max(inner.top(), inner.bottom() - box.height())));
-    p_.fillRect(box, QColor(255, 255, 255, 220));
-    p_.setPen(colour);
-    p_.drawText(box, Qt::AlignCenter, text);
-  }
-
-  bool seen(QPointF a, QPointF b) const {
-    return std::max(a.x(), b.x()) >= visible_.left() && std::min(a.x(), b.x()) <= visible_.right() &&
-           std::max(a.y(), b.y()) >= visible_.top() && std::min(a.y(), b.y()) <= visible_.bottom();
-  }
-
-  // The parts of a course that come near the clip, each drawn as one polyline.
-  void drawVisible(const QPolygonF& course) {
-    qsizetype from = -1;
-    for (qsizetype i = 1; i <= course.size(); ++i) {
-      const bool near = i < course.size() && seen(course[i - 1], course[i]);
-      if (near && from < 0) from = i - 1;
-      if (!near && from >= 0) {
-        p_.drawPolyline(course.constData() + from, int(i - from));
-        from = -1;
-      }
+  template <typename F>
+  void forCells(const QRectF& box, F f) const {
+    const long long x0 = std::llround(std::floor(box.left() / cell_)), x1 = std::llround(std::floor(box.right() / cell_));
+    const long long y0 = std::llround(std::floor(box.top() / cell_)), y1 = std::llround(std::floor(box.bottom() / cell_));
+    for (long long y = y0; y <= y1; ++y) {
+      for (long long x = x0; x <= x1; ++x) f(y * 4000037LL + x);
     }
   }
-
-  void lines() {
-    font(2.5);
-    for (const geometry::DrawnLine& line : lattice_.lines) {
-      for (const auto& piece : line.pieces) {
-        QPolygonF course;
-        for (const geometry::GroundPoint& g : piece) course << at(g);
-        if (course.isEmpty()) continue;
-        p_.setPen(pen(kLineColour, 0.25));
-        drawVisible(course);
-        // The number where the line meets the edge: a little inside, beside it.
-        const QPointF start = course.front();
-        if (!visible_.contains(start)) continue;
-        const QPointF towards = course.size() > 1 ? course[1] - start : QPointF();
-        const double length = std::hypot(towards.x(), towards.y());
-        const QPointF along = length > 0 ? towards / length : QPointF();
-        const QPointF beside(-along.y(), along.x());
-        label(start + along * mm(4) + beside * mm(3), numberText(line.G), kLineColour);
-      }
-    }
-  }
-
-  // Each point is a dot: a point drawn with a wide round-capped pen, which renders
-  // as a filled circle and costs a PDF a few bytes instead of four curves.
-  void points() {
-    QPen dot = pen(kPointColour, 0);
-    dot.setWidthF(2 * std::max(mm(0.35), scale_.minimumPen));
-    p_.setPen(dot);
-    for (const geometry::DrawnLine& line : lattice_.lines) {
-      for (const grid::ListedPoint& lp : line.listed) {
-        const QPointF c = at(geometry::groundPoint(v_, lp));
-        if (visible_.contains(c)) p_.drawPoint(c);
-      }
-    }
-  }
-
-  void edges() {
-    p_.setPen(pen(kFrameColour, 0.35));
-    p_.drawRect(frame_);
-    font(3);
-    const QFontMetricsF fm(p_.font());
-    const double h = fm.height();
-    label({frame_.center().x(), frame_.top() + h / 2 + mm(1)}, numberText(v_.Xn), kFrameColour);
-    label({frame_.center().x(), frame_.bottom() - h / 2 - mm(1)}, numberText(v_.Xs), kFrameColour);
-    label({frame_.left(), frame_.center().y()}, numberText(v_.Yw), kFrameColour);
-    label({frame_.right(), frame_.center().y()}, numberText(v_.Ye), kFrameColour);
-  }
-
-  // A station on the sheet is marked where it is; one off the sheet by an
-  // arrow on the frame pointing towards it.
-  void station(geometry::GroundPoint s, const QString& name) {
-    const QPointF where = at(s);
-    p_.setPen(pen(kStationColour, 0.35));
-    font(3.5);
-    if (frame_.contains(where)) {
-      p_.setBrush(kStationColour);
-      p_.drawEllipse(where, mark(1, 0.3), mark(1, 0.3));
-      p_.setBrush(Qt::NoBrush);
-      label(where + QPointF(0, -mark(4, 1.2)), name, kStationColour);
-      return;
-    }
-    const QPointF centre = frame_.center();
-    const QPointF d = where - centre;
-    // Where the ray from the centre towards the station leaves the frame.
-    double t = 1;
-    if (d.x() != 0) t = std::min(t, std::abs(frame_.width() / 2 / d.x()));
-    if (d.y() != 0) t = std::min(t, std::abs(frame_.height() / 2 / d.y()));
-    const QPointF tip = centre + d * t;
-    const double length = std::hypot(d.x(), d.y());
-    if (length == 0) return;
-    const QPointF u = d / length;
-    const QPointF n(-u.y(), u.x());
-    const QPointF tail = tip - u * mark(8, 2.5);
-    const double head = mark(2.5, 0.8), half = mark(1.5, 0.5);
-    p_.drawLine(tail, tip);
-    p_.drawLine(tip, tip - u * head + n * half);
-    p_.drawLine(tip, tip - u * head - n * half);
-    label(tail - u * mark(3, 1), name, kStationColour);
-  }
-
-  void stations() {
-    station({v_.Xa, v_.Ya}, QStringLiteral("ВМ"));
-    station({v_.Xb, v_.Yb}, QStringLiteral("ВЩ"));
-  }
-
-  QPainter& p_;
-  const geometry::Lattice& lattice_;
-  const grid::RunValues& v_;
-  QRectF frame_;
-  Scale scale_;
-  QRectF visible_;
+  double cell_;
+  std::vector<QRectF> boxes_;
+  std::unordered_map<long long, std::vector<std::size_t>> cells_;
 };
 
 }  // namespace
@@ -199,40 +91,263 @@ QSizeF printedSizeMm(const grid::RunValues& v) {
   return {(double(v.Ye) - v.Yw) / metresPerMm, (double(v.Xn) - v.Xs) / metresPerMm};
 }
 
-void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale) {
-  const grid::RunValues& v = lattice.values;
-  if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;  // nothing to draw on
-  Painter(painter, lattice, frame, scale).paint();
+ChartPainter::ChartPainter(std::vector<PairLayer> layers, const QRectF& frame, const Scale& scale)
+    : frame_(frame), scale_(scale) {
+  for (PairLayer& layer : layers) {
+    if (!layer.lattice) continue;
+    const grid::RunValues& v = layer.lattice->values;
+    if (v.Xn > v.Xs && v.Ye > v.Yw) layers_.push_back(std::move(layer));
+  }
 }
 
-void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale, const QColor& colour, Qt::PenStyle style, bool numbered) {
-  const grid::RunValues& v = lattice.values;
-  if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipRect(frame);
-  QPen pen(colour, std::max(0.3 * scale.unitsPerMm, scale.minimumPen), style);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(2.5 * scale.unitsPerMm, scale.minimumFont)))));
-  painter.setFont(font);
-  for (const geometry::DrawnLine& line : lattice.lines) {
-    for (const auto& piece : line.pieces) {
-      QPolygonF course;
-      for (const geometry::GroundPoint& g : piece) course << toFrame(v, frame, g);
-      painter.setPen(pen);
-      painter.drawPolyline(course);
-      if (numbered && course.size() > 1) {
-        // The number a little inside the sheet from where the line meets the edge.
-        const QPointF towards = course[1] - course[0];
-        const double length = std::hypot(towards.x(), towards.y());
-        const QPointF at = course[0] + (length > 0 ? towards / length : QPointF()) * (6 * scale.unitsPerMm);
-        painter.drawText(QRectF(at - QPointF(40, 10), QSizeF(80, 20)), Qt::AlignCenter, numberText(line.G));
+namespace {
+
+// Sizes of the marks and texts: `millimetres` of paper, or `fonts` times the
+// least font size where that is larger (on a small preview).
+struct Sizes {
+  Scale scale;
+  double mm(double millimetres) const { return millimetres * scale.unitsPerMm; }
+  double mark(double millimetres, double fonts) const { return std::max(mm(millimetres), fonts * scale.minimumFont); }
+  double text(double millimetres) const { return std::max(mm(millimetres), scale.minimumFont); }
+  QPen pen(const QColor& c, double widthMm, Qt::PenStyle style = Qt::SolidLine) const {
+    QPen pen(c, std::max(mm(widthMm), scale.minimumPen), style);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+  }
+};
+
+constexpr double kNumberMm = 2.5, kCaptionMm = 3, kStationMm = 3.5;
+
+QPolygonF courseOf(const grid::RunValues& v, const QRectF& frame, const std::vector<geometry::GroundPoint>& piece) {
+  QPolygonF course;
+  course.reserve(qsizetype(piece.size()));
+  for (const geometry::GroundPoint& g : piece) course << toFrame(v, frame, g);
+  return course;
+}
+
+}  // namespace
+
+// Texts are placed in order of importance: the edge captions, the stations,
+// then every line's number. A number sits on its line, a little in from where
+// the line meets the edge; where that place is taken it moves along the line
+// inward, then tries the line's other end; a piece whose every place is taken
+// goes without a number.
+void ChartPainter::place() {
+  labels_.emplace();
+  kinds_.clear();
+  arrows_.clear();
+  stationDots_.clear();
+  if (layers_.empty() || frame_.isEmpty()) return;
+  const Sizes s{scale_};
+  const grid::RunValues& v = layers_.front().lattice->values;
+  const QRectF inner = frame_.adjusted(s.mm(0.5), s.mm(0.5), -s.mm(0.5), -s.mm(0.5));
+  Occupied taken(std::max(s.text(kCaptionMm) * 4, 1.0));
+  const auto boxOf = [](const QFont& font, const QString& text, QPointF centre) {
+    const QFontMetricsF fm(font);
+    QRectF box(0, 0, fm.horizontalAdvance(text) + fm.height() * 0.3, fm.height());
+    box.moveCenter(centre);
+    return box;
+  };
+  int kind = 0;  // captions, stations, numbers: the fonts' order in paint()
+  const auto put = [&](const QRectF& box, const QString& text, const QColor& colour) {
+    taken.take(box);
+    labels_->push_back({box, text, colour});
+    kinds_.push_back(kind);
+  };
+
+  // The edge captions, centred on each edge inside the frame.
+  const QFont caption = sizedFont(s.text(kCaptionMm));
+  const double h = QFontMetricsF(caption).height();
+  const auto clampInto = [&](QRectF box) {
+    box.moveLeft(std::clamp(box.left(), inner.left(), std::max(inner.left(), inner.right() - box.width())));
+    box.moveTop(std::clamp(box.top(), inner.top(), std::max(inner.top(), inner.bottom() - box.height())));
+    return box;
+  };
+  put(clampInto(boxOf(caption, numberText(v.Xn), {frame_.center().x(), frame_.top() + h / 2 + s.mm(1)})),
+      numberText(v.Xn), kFrameColour);
+  put(clampInto(boxOf(caption, numberText(v.Xs), {frame_.center().x(), frame_.bottom() - h / 2 - s.mm(1)})),
+      numberText(v.Xs), kFrameColour);
+  put(clampInto(boxOf(caption, numberText(v.Yw), {frame_.left(), frame_.center().y()})), numberText(v.Yw),
+      kFrameColour);
+  put(clampInto(boxOf(caption, numberText(v.Ye), {frame_.right(), frame_.center().y()})), numberText(v.Ye),
+      kFrameColour);
+
+  // The stations: the master once, each pair's slave in its colour.
+  std::vector<std::tuple<geometry::GroundPoint, QString, QColor>> stations;
+  stations.emplace_back(geometry::GroundPoint{v.Xa, v.Ya}, QStringLiteral("ВМ"), kStationColour);
+  for (const PairLayer& layer : layers_) {
+    if (layer.slave.isEmpty()) continue;
+    const grid::RunValues& p = layer.lattice->values;
+    const QColor colour = layers_.size() > 1 ? layer.colour : kStationColour;
+    bool repeated = false;
+    for (const auto& [at, name, c] : stations) repeated = repeated || (at.X == p.Xb && at.Y == p.Yb && name == layer.slave);
+    if (!repeated) stations.emplace_back(geometry::GroundPoint{p.Xb, p.Yb}, layer.slave, colour);
+  }
+  const QFont stationFont = sizedFont(s.text(kStationMm));
+  kind = 1;
+  for (const auto& [at, name, colour] : stations) {
+    const QPointF where = toFrame(v, frame_, at);
+    QPointF labelAt, away;
+    if (frame_.contains(where)) {
+      stationDots_.emplace_back(where, colour);
+      labelAt = where + QPointF(0, -s.mark(4, 1.2));
+      away = QPointF(0, -1);
+    } else {
+      const QPointF centre = frame_.center();
+      const QPointF d = where - centre;
+      const double length = std::hypot(d.x(), d.y());
+      if (length == 0) continue;
+      // Where the ray from the centre towards the station leaves the frame.
+      double t = 1;
+      if (d.x() != 0) t = std::min(t, std::abs(frame_.width() / 2 / d.x()));
+      if (d.y() != 0) t = std::min(t, std::abs(frame_.height() / 2 / d.y()));
+      const QPointF tip = centre + d * t;
+      const QPointF u = d / length;
+      const QPointF tail = tip - u * s.mark(8, 2.5);
+      arrows_.emplace_back(tail, tip, colour);
+      labelAt = tail - u * s.mark(3, 1);
+      away = -u;
+    }
+    // Moved further from the station while another text is there.
+    const QFontMetricsF fm(stationFont);
+    for (int step = 0; step < 12; ++step) {
+      const QRectF box = clampInto(boxOf(stationFont, name, labelAt + away * (step * fm.height())));
+      if (taken.free(box) || step == 11) {
+        put(box, name, colour);
+        break;
       }
     }
   }
-  painter.restore();
+
+  // The lines' numbers.
+  kind = 2;
+  const QFont numbers = sizedFont(s.text(kNumberMm));
+  const QFontMetricsF fm(numbers);
+  const double first = std::max(s.mm(4), 1.2 * fm.height()), step = std::max(s.mm(3), 1.1 * fm.height());
+  const double gap = s.mm(0.3);
+  for (const PairLayer& layer : layers_) {
+    if (!layer.numbered) continue;
+    const grid::RunValues& p = layer.lattice->values;
+    for (const geometry::DrawnLine& line : layer.lattice->lines) {
+      const QString text = numberText(line.G);
+      for (const auto& piece : line.pieces) {
+        const QPolygonF course = courseOf(p, frame_, piece);
+        if (course.size() < 2) continue;
+        const QPolygonF backwards(course.rbegin(), course.rend());
+        bool placed = false;
+        for (int k = 0; k < 16 && !placed; ++k) {
+          for (const QPolygonF* from : {&course, &backwards}) {
+            const std::optional<QPointF> at = along(*from, first + k * step);
+            if (!at) continue;
+            const QRectF box = boxOf(numbers, text, *at);
+            if (!inner.contains(box) || !taken.free(box.adjusted(-gap, -gap, gap, gap))) continue;
+            put(box, text, layer.colour);
+            placed = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+const std::vector<PlacedLabel>& ChartPainter::labels() {
+  if (!labels_) place();
+  return *labels_;
+}
+
+void ChartPainter::paint(QPainter& p) {
+  if (layers_.empty() || frame_.isEmpty()) return;
+  labels();
+  const Sizes s{scale_};
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setClipRect(frame_.adjusted(-s.mm(0.5), -s.mm(0.5), s.mm(0.5), s.mm(0.5)),
+                p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  // What lies beyond the clip by more than a label's size is not drawn.
+  const double reach = s.mark(25, 8);
+  const QRectF visible = p.clipBoundingRect().adjusted(-reach, -reach, reach, reach);
+  const auto seen = [&visible](QPointF a, QPointF b) {
+    return std::max(a.x(), b.x()) >= visible.left() && std::min(a.x(), b.x()) <= visible.right() &&
+           std::max(a.y(), b.y()) >= visible.top() && std::min(a.y(), b.y()) <= visible.bottom();
+  };
+
+  // The lines: the parts of each course that come near the clip.
+  for (const PairLayer& layer : layers_) {
+    p.setPen(s.pen(layer.colour, layer.style == Qt::SolidLine ? 0.25 : 0.3, layer.style));
+    for (const geometry::DrawnLine& line : layer.lattice->lines) {
+      for (const auto& piece : line.pieces) {
+        const QPolygonF course = courseOf(layer.lattice->values, frame_, piece);
+        qsizetype from = -1;
+        for (qsizetype i = 1; i <= course.size(); ++i) {
+          const bool near = i < course.size() && seen(course[i - 1], course[i]);
+          if (near && from < 0) from = i - 1;
+          if (!near && from >= 0) {
+            p.drawPolyline(course.constData() + from, int(i - from));
+            from = -1;
+          }
+        }
+      }
+    }
+  }
+
+  // The numbers, captions and names on a veil that keeps them readable over the lines.
+  for (const PlacedLabel& label : *labels_) {
+    if (label.box.intersects(visible)) p.fillRect(label.box, QColor(255, 255, 255, 220));
+  }
+
+  // Each point is a dot: a point drawn with a wide round-capped pen, which
+  // renders as a filled circle and costs a PDF a few bytes instead of four curves.
+  QPen dot = s.pen(kPointColour, 0);
+  dot.setWidthF(2 * std::max(s.mm(0.35), scale_.minimumPen));
+  p.setPen(dot);
+  for (const PairLayer& layer : layers_) {
+    if (!layer.points) continue;
+    const grid::RunValues& lv = layer.lattice->values;
+    for (const geometry::DrawnLine& line : layer.lattice->lines) {
+      for (const grid::ListedPoint& lp : line.listed) {
+        const QPointF c = toFrame(lv, frame_, geometry::groundPoint(lv, lp));
+        if (visible.contains(c)) p.drawPoint(c);
+      }
+    }
+  }
+
+  // The frame, the stations and every text over them.
+  p.setPen(s.pen(kFrameColour, 0.35));
+  p.drawRect(frame_);
+  for (const auto& [where, colour] : stationDots_) {
+    p.setPen(s.pen(colour, 0.35));
+    p.setBrush(colour);
+    p.drawEllipse(where, s.mark(1, 0.3), s.mark(1, 0.3));
+    p.setBrush(Qt::NoBrush);
+  }
+  const double head = s.mark(2.5, 0.8), half = s.mark(1.5, 0.5);
+  for (const auto& [tail, tip, colour] : arrows_) {
+    const QPointF d = tip - tail;
+    const double length = std::hypot(d.x(), d.y());
+    if (length == 0) continue;
+    const QPointF u = d / length, n(-u.y(), u.x());
+    p.setPen(s.pen(colour, 0.35));
+    p.drawLine(tail, tip);
+    p.drawLine(tip, tip - u * head + n * half);
+    p.drawLine(tip, tip - u * head - n * half);
+  }
+  const QFont fonts[] = {sizedFont(s.text(kCaptionMm)), sizedFont(s.text(kStationMm)), sizedFont(s.text(kNumberMm))};
+  for (std::size_t i = 0; i < labels_->size(); ++i) {
+    const PlacedLabel& label = (*labels_)[i];
+    if (!label.box.intersects(visible)) continue;
+    p.setFont(fonts[kinds_[i]]);
+    p.setPen(label.colour);
+    p.drawText(label.box, Qt::AlignCenter, label.text);
+  }
+  p.restore();
+}
+
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
+                  const Scale& scale) {
+  ChartPainter({PairLayer{&lattice}}, frame, scale).paint(painter);
 }
 
 namespace {
@@ -288,7 +403,10 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRect
   const auto near = [&visible](QRectF r) { return visible.isNull() || visible.intersects(r); };
   QPen pen(kGridColour, std::max(mm(0.2), scale.minimumPen));
   pen.setCapStyle(Qt::FlatCap);
-  painter.setPen(pen);
+  // On screen the crosses are twice the least pen, to stand out of the lines.
+  QPen crossPen = pen;
+  crossPen.setWidthF(std::max(mm(0.2), 2 * scale.minimumPen));
+  painter.setPen(crossPen);
 
   // The crosses: arms of 2 mm, or of less than the text where that is
   // larger; on a small preview only on round values, where they do not crowd.
@@ -309,6 +427,7 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRect
   }
 
   // Outside the frame: the ticks and the values, as the page's margins place them.
+  painter.setPen(pen);
   const double tick = std::max(mm(2), 0.5 * textHeight), gap = std::max(mm(1), 0.3 * textHeight);
   painter.setFont(textFont(textHeight));
   const QFontMetricsF metrics(painter.font());
@@ -346,7 +465,7 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRect
 }
 
 void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns,
-                 double columnWidth, double lineHeight, double textHeight) {
+                 double columnWidth, double lineHeight, double textHeight, const QList<QColor>& swatches) {
   if (lines.isEmpty() || columns < 1) return;
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -358,8 +477,14 @@ void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box,
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const double left = box.left() + double(i / rows) * (columnWidth + columnGap);
     const double top = box.top() + double(i % rows) * lineHeight;
-    painter.drawText(QRectF(left, top, columnWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(lines[i], Qt::ElideRight, columnWidth));
+    double indent = 0;
+    if (i < swatches.size() && swatches[i].isValid()) {
+      const double side = 0.8 * textHeight;
+      painter.fillRect(QRectF(left, top + (lineHeight - side) / 2, side, side), swatches[i]);
+      indent = 1.4 * textHeight;
+    }
+    painter.drawText(QRectF(left + indent, top, columnWidth - indent, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(lines[i], Qt::ElideRight, columnWidth - indent));
   }
   painter.restore();
 }

@@ -1,12 +1,26 @@
-// One picture of a run's grid for the preview, the PDF and the SVG: the sheet's
-// frame with its edge coordinates, every drawn line with its number where it
-// meets the edge, the listed points, and the directions to the two stations.
+// One picture of a chart's grid for the preview, the PDF, the SVG and the
+// tiles of a print: the sheet's frame with its edge coordinates, every pair's
+// drawn lines in the pair's colour with their numbers, the listed points, and
+// the stations (or the directions to them).
+//
+// One painter draws it in layers, in this order: the pairs' lines, their
+// numbers, the listed points, the frame with its edge captions, the stations.
+// Every text's box is placed once for the whole sheet so that no two texts
+// overlap, and the same boxes are drawn whatever part of the sheet a tile
+// shows.
 #pragma once
+
+#include <memory>
 
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "geometry/lattice.h"
 
@@ -28,13 +42,58 @@ QPointF toFrame(const grid::RunValues& values, const QRectF& frame, geometry::Gr
 // The printed sheet's size in mm: (Ye - Yw) and (Xn - Xs) at the map's scale.
 QSizeF printedSizeMm(const grid::RunValues& values);
 
-// Only what falls into the painter's clip is drawn (a tile of a print holds a
-// part of the sheet).
-void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale);
-
+// The colour of a single run's lines, and of the true lines drawn over the
+// plane ones of a single run.
+inline const QColor kLineColour{0x1f, 0x5f, 0xa8};
+inline const QColor kTrueLineColour{0xc0, 0x30, 0x20};
 // The colour of the kilometre grid's crosses, ticks and labels.
 inline const QColor kGridColour{0x0a, 0x7a, 0x3a};
+
+// One pair's lattice as drawn.
+struct PairLayer {
+  const geometry::Lattice* lattice = nullptr;
+  QColor colour = kLineColour;
+  Qt::PenStyle style = Qt::SolidLine;
+  bool points = true;    // its listed points dotted
+  bool numbered = true;  // its lines numbered
+  QString slave = QStringLiteral("ВЩ");  // the slave station's name; empty to leave it out
+  std::shared_ptr<const geometry::Lattice> kept{};  // the lattice drawn, where the layer owns it (cut to a frame)
+};
+
+// A text as placed on the sheet, in device units.
+struct PlacedLabel {
+  QRectF box;
+  QString text;
+  QColor colour;
+};
+
+// The chart's picture on a sheet drawn into `frame`. The first layer's sheet
+// and master station serve for all.
+class ChartPainter {
+ public:
+  ChartPainter(std::vector<PairLayer> layers, const QRectF& frame, const Scale& scale);
+
+  // Draws every layer; only what comes near the painter's clip is drawn.
+  void paint(QPainter& painter);
+
+  // Every text on the sheet: the lines' numbers, the edge captions and the
+  // stations' names, placed so that none overlaps another.
+  const std::vector<PlacedLabel>& labels();
+
+ private:
+  void place();
+  std::vector<PairLayer> layers_;
+  QRectF frame_;
+  Scale scale_;
+  std::optional<std::vector<PlacedLabel>> labels_;
+  std::vector<int> kinds_;  // each label's font: caption, station or number
+  std::vector<std::tuple<QPointF, QPointF, QColor>> arrows_;  // tail, tip, colour of each station off the sheet
+  std::vector<std::pair<QPointF, QColor>> stationDots_;  // stations on the sheet
+};
+
+// A single lattice in the overlay's own colour, with its two stations.
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
+                  const Scale& scale);
 
 // The sheet's kilometre grid, `stepMetres` of the ground apart: a register
 // cross at every intersection on the sheet, and outside the frame a tick and
@@ -45,14 +104,9 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& values, const 
 
 // Lines of text in `columns` columns of `columnWidth`, filled column by
 // column from the top left of `box`, each cut short with "…" to its column.
+// A line with a valid colour in `swatches` starts with a square of it.
 void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns,
-                 double columnWidth, double lineHeight, double textHeight);
-
-// The courses of a lattice alone, in their own colour and style, each line
-// numbered where it meets the edge: another pair of a chart, or the true
-// lattice drawn over the plane one (dashed) so that the difference shows.
-void paintCourses(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale, const QColor& colour, Qt::PenStyle style = Qt::DashLine,
-                  bool numbered = false);
+                 double columnWidth, double lineHeight, double textHeight,
+                 const QList<QColor>& swatches = {});
 
 }  // namespace hg::plot

@@ -17,7 +17,12 @@ void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, c
   // Cut in ground metres rather than by the painter's clip, which an SVG
   // does not keep.
   paintLattice(painter, geometry::clippedToOutline(lattice, *sheet), frame, scale);
-  const grid::RunValues& values = lattice.values;
+  paintSheetOutline(painter, *sheet, lattice.values, frame, textHeight, scale);
+}
+
+void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline, const grid::RunValues& values,
+                       const QRectF& frame, double textHeight, const Scale& scale) {
+  const geometry::SheetOutline* sheet = &outline;
   QPolygonF trapezoid;
   for (const geometry::GroundPoint& p : sheet->ring) trapezoid << toFrame(values, frame, p);
 

@@ -19,4 +19,9 @@ namespace hg::plot {
 void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, const geometry::Lattice& lattice,
                        const QRectF& frame, double textHeight, const Scale& scale);
 
+// The trapezoid's meridians and parallels and its corners' latitude and
+// longitude, for a sheet whose lattice is drawn already.
+void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& sheet, const grid::RunValues& values,
+                       const QRectF& frame, double textHeight, const Scale& scale);
+
 }  // namespace hg::plot

@@ -35,6 +35,9 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "numeric/text.h"
+#include "output/rendered_pdf.h"
+#include "plot/lattice_painter.h"
 
 using hg::app::LineListModel;
 using hg::app::BevelPanel;
@@ -73,6 +76,30 @@ const Control kLayout[] = {
     {"ListBox1", "QListView", "Form1", {8, 59, 121, 176}, ""},
     {"ListBox2", "QListView", "Form1", {344, 59, 121, 176}, ""},
 };
+
+// The example chain's slaves: stations and wavelengths, each run in turn.
+struct Slave {
+  const char* x;
+  const char* y;
+  const char* wavelength;
+};
+const Slave kChain[] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+const QColor kChainColours[] = {QColor("#d01c1c"), QColor("#1a8f2e"), QColor("#7b2f9e")};
+
+// Pixels of an image within a small distance of a colour.
+int pixelsOf(const QImage& image, const QColor& colour, const QRect& area) {
+  int count = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+    for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (std::abs(qRed(c) - colour.red()) + std::abs(qGreen(c) - colour.green()) +
+              std::abs(qBlue(c) - colour.blue()) <= 30) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
 
 QString textOf(QWidget* w) {
   if (auto* p = qobject_cast<BevelPanel*>(w)) return p->caption();
@@ -188,6 +215,15 @@ class MainWindowTest : public QObject {
     return form.findChild<T*>(QString::fromLatin1(name));
   }
   void click(TForm1& form) { QTest::mouseClick(find<QPushButton>(form, "Button1"), Qt::LeftButton); }
+  // Runs the three pairs of the example chain.
+  void runChain(TForm1& form) {
+    for (const Slave& slave : kChain) {
+      find<QLineEdit>(form, "Edit8")->setText(slave.x);
+      find<QLineEdit>(form, "Edit9")->setText(slave.y);
+      find<QLineEdit>(form, "Edit10")->setText(slave.wavelength);
+      click(form);
+    }
+  }
 
  private slots:
   void initTestCase() {
@@ -539,8 +575,9 @@ class MainWindowTest : public QObject {
     QVERIFY(status->text().isEmpty());
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(2);  // both
     QCOMPARE(form.gridActions()->model(), hg::app::GridActions::Model::Both);
-    QVERIFY2(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
-             qPrintable(status->text()));
+    // Computed in the background: the window tells so meanwhile.
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
+                              qPrintable(status->text()), 20000);
 
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("true.geojson"); };
@@ -696,6 +733,302 @@ class MainWindowTest : public QObject {
                reference.selectionModel()->selectedIndexes());
     }
     if (!same("clicks")) return;
+  }
+
+  // The preview opens within the screen's available area and draws the
+  // chart's every pair at any size the window can take, the legend giving
+  // way to the sheet.
+  void previewDrawsTheChartAtEverySize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800 x 500") << QSize(800, 500);
+    QTest::newRow("1000 x 460") << QSize(1000, 460);
+    QTest::newRow("600 x 700") << QSize(600, 700);
+    QTest::newRow("least") << QSize(0, 0);
+    QTest::newRow("wide and low") << QSize(1900, 400);
+    QTest::newRow("1366 x 740") << QSize(1366, 740);
+  }
+  void previewDrawsTheChartAtEverySize() {
+    QFETCH(QSize, size);
+    TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect screen = preview->screen()->availableGeometry();
+    QVERIFY2(screen.contains(preview->geometry()), qPrintable(QString("%1,%2 %3x%4").arg(preview->x()).arg(preview->y())
+                                                               .arg(preview->width()).arg(preview->height())));
+    preview->resize(size.expandedTo(preview->minimumSize()));
+    QCoreApplication::processEvents();
+    const QImage image = preview->grab().toImage();
+    const QRect frame = preview->frame().toAlignedRect();
+    QVERIFY(!frame.isEmpty());
+    QVERIFY(preview->rect().contains(frame));
+    for (const QColor& colour : kChainColours) {
+      QVERIFY2(pixelsOf(image, colour, frame) > 30, qPrintable(colour.name()));
+    }
+  }
+
+  // The legend names the model drawn after each switch (the plane one while
+  // the true one is computed in the background) and lists every pair with
+  // its stations, wavelength and first and end lines as the captions give
+  // them.
+  void legendTellsTheModelDrawnAndEveryPair() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    const auto* chart = form.gridActions()->chart();
+    for (std::size_t n = 0; n < 3; ++n) {
+      const auto& v = chart->pairs[n].lattice.values;
+      const QString line = QString("ВЩ%1: X %2, Y %3 м; волна %4 км; линии %5 – %6")
+                               .arg(n + 1)
+                               .arg(kChain[n].x, kChain[n].y, kChain[n].wavelength,
+                                    QString::fromStdString(hg::numeric::singleText(v.Gmin)),
+                                    QString::fromStdString(hg::numeric::singleText(v.Gmax)));
+      QVERIFY2(preview->legend().contains(line), qPrintable(preview->legend().join('\n')));
+    }
+    auto* choice = preview->findChild<QComboBox*>("modelChoice");
+    auto* status = preview->findChild<QLabel*>("modelStatus");
+    const struct {
+      int index;
+      const char* model;
+    } switches[] = {{1, "Модель: эллипсоид"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"},
+                    {0, "Модель: плоскость"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"}};
+    bool sawComputing = false;
+    for (const auto& [index, model] : switches) {
+      choice->setCurrentIndex(index);
+      if (form.gridActions()->computing()) {
+        sawComputing = true;
+        QVERIFY(preview->legend().contains("Модель: плоскость"));  // what is drawn meanwhile
+        QVERIFY(status->text().contains("считается"));
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+      QVERIFY2(preview->legend().contains(model), qPrintable(preview->legend().join('\n')));
+      // The true lines' numbers too stay apart, each where its line runs.
+      const std::vector<hg::plot::PlacedLabel> labels = preview->labels();
+      QVERIFY(labels.size() > 30);
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+          QVERIFY2(!labels[i].box.intersects(labels[j].box), qPrintable(labels[i].text + " / " + labels[j].text));
+        }
+      }
+    }
+    QVERIFY(sawComputing);
+    // A new run cancels the computation of the chart as it was.
+    choice->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+    find<QLineEdit>(form, "Edit10")->setText("0.19");
+    click(form);
+    QVERIFY(form.gridActions()->computing());
+    choice->setCurrentIndex(0);
+    QVERIFY(!form.gridActions()->computing());
+    QVERIFY(preview->legend().contains("Модель: плоскость"));
+  }
+
+  // The print of a chain draws every pair on the tiles; its suggested name is
+  // Russian and names the chart.
+  void printOfAChainDrawsEveryPairOnTheTiles() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chain.pdf");
+    QString printed = "not printed", name;
+    form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
+      name = printer.docName();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                        QPageLayout::Millimeter));
+      printed = form.gridActions()->printOverlayOn(printer);
+    };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QCOMPARE(printed, QString());
+    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоская"));
+    int seen[3] = {0, 0, 0};
+    for (int page = 2; page <= 19; ++page) {
+      QString error;
+      const QImage tile = hg::testing::renderPdf(path, page, 150, QRectF(0, 0, 210, 297), error);
+      QVERIFY2(!tile.isNull(), qPrintable(error));
+      for (int n = 0; n < 3; ++n) seen[n] += pixelsOf(tile, kChainColours[n], tile.rect());
+    }
+    for (int n = 0; n < 3; ++n) QVERIFY2(seen[n] > 500, qPrintable(QString::number(seen[n])));
+    QString error;
+    QVERIFY(hg::testing::pdfText(path, 2, error).contains("ВЩ3"));
+  }
+
+  // Printing from the print preview to a PDF asks for the file; cancelling
+  // that returns to the preview, a file named gets every page of the chart.
+  void cancellingThePrintReturnsToThePreview() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    QTemporaryDir dir;
+    QString answer;
+    int asked = 0;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) {
+      ++asked;
+      return answer;
+    };
+    bool openAfterCancel = false, closedAfterPrint = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->printer()->setOutputFormat(QPrinter::PdfFormat);  // whatever printers the machine has
+      dialog->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                   QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+      QAction* print = nullptr;
+      for (QAction* a : dialog->findChildren<QAction*>()) {
+        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+      }
+      if (!print) return dialog->reject();
+      print->trigger();
+      openAfterCancel = dialog->isVisible();
+      answer = dir.filePath("chain-print");
+      print->trigger();
+      closedAfterPrint = !dialog->isVisible();
+      if (dialog->isVisible()) dialog->reject();
+    });
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QCOMPARE(asked, 2);
+    QVERIFY(openAfterCancel);
+    QVERIFY(closedAfterPrint);
+    QString error;
+    QCOMPARE(hg::testing::pdfInfo(dir.filePath("chain-print"), error).pages, 19);
+  }
+
+  // A CRS whose way to WGS 84 is only a ballpark (an ellipsoid without a
+  // datum shift) is marked in red and said so; a proper one is not.
+  void ballparkTransformationShowsRed() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* info = form.gridActions()->preview()->findChild<QLabel*>("crsInfo");
+    QVERIFY(!info->property("rough").toBool());
+    form.gridActions()->setCrs("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
+    QVERIFY2(info->property("rough").toBool(), qPrintable(info->text()));
+    QVERIFY(info->styleSheet().contains("color"));
+    form.gridActions()->setCrs("");
+    QVERIFY(!info->property("rough").toBool());
+  }
+
+  // With both models chosen the print shows what the preview shows: the
+  // plane lines and the true ones dashed over them, and its legend says so.
+  void printOfBothModelsShowsBoth() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("both.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    QCOMPARE(form.gridActions()->printOverlayOn(printer), QString());
+    QString error;
+    const QImage tile = hg::testing::renderPdf(path, 2, 100, QRectF(0, 0, 420, 297), error);
+    QVERIFY2(!tile.isNull(), qPrintable(error));
+    QVERIFY(pixelsOf(tile, hg::plot::kLineColour, tile.rect()) > 100);
+    QVERIFY(pixelsOf(tile, hg::plot::kTrueLineColour, tile.rect()) > 100);
+    bool legend = false;
+    for (int page = 2; page <= hg::testing::pdfInfo(path, error).pages; ++page) {
+      legend = legend || hg::testing::pdfText(path, page, error).contains("плоскость и эллипсоид (пунктиром)");
+    }
+    QVERIFY(legend);
+    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+  }
+
+  // A print of more than a hundred pages asks first; declined, nothing opens.
+  void longPrintAsksFirst() {
+    TForm1 form;
+    form.show();
+    find<QLineEdit>(form, "Edit5")->setText("25000");  // a sheet of 4 m x 2.8 m on paper
+    click(form);
+    QString question;
+    int previews = 0;
+    form.gridActions()->confirm = [&](const QString& text) {
+      question = text;
+      return false;
+    };
+    form.gridActions()->showPrintPreview = [&](QPrinter&) { ++previews; };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QVERIFY2(QRegularExpression("^Накладка займёт \\d{3,} лист(а|ов)? \\S+: сборочный лист").match(question).hasMatch(),
+             qPrintable(question));
+    QCOMPARE(previews, 0);
+  }
+
+  // The save dialogs suggest a name from the chart, open in the folder used
+  // last, and add the filter's extension to a name typed without one.
+  void saveDialogsSuggestNamesAndExtensions() {
+    TForm1 form;
+    form.show();
+    runChain(form);
+    using hg::output::FileKind;
+    const struct {
+      FileKind kind;
+      const char* name;
+    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоская.pdf"},
+                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоская.csv"},
+                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоская.geojson"}};
+    for (const auto& [kind, name] : names) QCOMPARE(form.gridActions()->suggestedName(kind), QString(name));
+    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары истинная.kml"));
+    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+
+    const struct {
+      const char *typed, *filter, *saved;
+    } extensions[] = {{"dir/chain-noext", "SVG (*.svg)", "dir/chain-noext.svg"},
+                      {"chain.SVG", "SVG (*.svg)", "chain.SVG"},
+                      {"lines.json", "GeoJSON (*.geojson *.json)", "lines.json"},
+                      {"lines", "GeoJSON (*.geojson *.json)", "lines.geojson"},
+                      {"points.txt", "CSV (*.csv)", "points.txt.csv"},
+                      {"v1.2/.svg", "SVG (*.svg)", "v1.2/.svg.svg"}};
+    for (const auto& [typed, filter, saved] : extensions) {
+      QCOMPARE(hg::app::GridActions::withExtension(typed, filter), QString(saved));
+    }
+    QTemporaryDir dir;
+    QSettings().setValue("dialogs/folder", dir.path());
+    QCOMPARE(hg::app::GridActions::lastFolder(), dir.path());
+    QSettings().setValue("dialogs/folder", dir.filePath("gone"));
+    QCOMPARE(hg::app::GridActions::lastFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QSettings().remove("dialogs/folder");
+  }
+
+  // Clearing a chart of several pairs asks first and keeps the preview open
+  // on the empty chart; an action not available says why.
+  void clearingAChainAsksAndKeepsThePreview() {
+    TForm1 form;
+    form.show();
+    auto* csv = form.findChild<QAction*>("actionSaveCsv");
+    QVERIFY(!csv->isEnabled());
+    QVERIFY2(csv->toolTip().contains("«Рассчет»"), qPrintable(csv->toolTip()));
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    QString question;
+    bool answer = false;
+    form.gridActions()->confirm = [&](const QString& text) {
+      question = text;
+      return answer;
+    };
+    form.findChild<QAction*>("actionClearChart")->trigger();
+    QVERIFY2(question.startsWith("Очистить карту из 3 пар?"), qPrintable(question));
+    QCOMPARE(form.gridActions()->chart()->pairs.size(), std::size_t(3));
+    answer = true;
+    form.findChild<QAction*>("actionClearChart")->trigger();
+    QVERIFY(!form.gridActions()->chart());
+    QVERIFY(form.gridActions()->preview() && form.gridActions()->preview()->isVisible());
+    QVERIFY(form.gridActions()->preview()->frame().isEmpty());
+    QVERIFY(!csv->isEnabled());
+    QVERIFY2(csv->toolTip().startsWith("Карта пуста"), qPrintable(csv->toolTip()));
+    QVERIFY(form.findChild<QAction*>("actionCopy")->isEnabled());  // the lists keep their points
+    click(form);  // a new chart
+    QVERIFY(csv->isEnabled());
+    QCOMPARE(form.gridActions()->preview()->lattice().lines.size(), std::size_t(25));
   }
 
   // A run commits lines while the window services its events; the rows the

@@ -18,6 +18,12 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/bevel_panel.h"
+#include "app/grid_actions.h"
+#include "app/grid_preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -35,10 +41,12 @@ class TranslationsTest : public QObject {
   Q_OBJECT
 
   StandardTexts expected_;
+  bool russian_ = false;
 
  private slots:
   void initTestCase() {
     const QLocale::Language language = QLocale::system().language();
+    russian_ = language == QLocale::Russian;
     if (language == QLocale::Russian) {
       const QString catalog =
           QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
@@ -94,6 +102,43 @@ class TranslationsTest : public QObject {
     QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QCOMPARE(message, QStringLiteral("Floating point division by zero."));
     QCOMPARE(withoutMnemonic(okText), expected_.ok);
+  }
+
+  // The window's new parts speak Russian under a Russian locale and under C,
+  // which names no language; a message of the shared code (the command
+  // line's English) is shown in Russian under a Russian locale only.
+  void newPartsSpeakRussian() {
+    hg::app::TForm1 form;
+    form.show();
+    QCOMPARE(form.findChild<QAction*>("actionSaveCsv")->text(), QStringLiteral("Сохранить точки в CSV…"));
+    QCOMPARE(form.findChild<QAction*>("actionClearChart")->text(), QStringLiteral("Очистить карту"));
+    QVERIFY(form.findChild<QAction*>("actionPrint")->toolTip().startsWith(QStringLiteral("Рассчитанной сетки ещё нет")));
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
+    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("истинная сетка (эллипсоид)"));
+    QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
+    QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
+             QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоская.kml"));
+
+    // A file that cannot be written.
+    QTemporaryDir dir;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("missing/x.csv"); };
+    QString message;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      message = box->text();
+      box->accept();
+    });
+    poll.start();
+    form.findChild<QAction*>("actionSaveCsv")->trigger();
+    QVERIFY2(message.startsWith(russian_ ? QStringLiteral("Не удалось записать ") : QStringLiteral("Cannot write ")),
+             qPrintable(message));
   }
 };
 

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -10,6 +13,7 @@
 
 #include "grid/fake_window.h"
 #include "app/grid_preview.h"
+#include "geodesy/place.h"
 #include "output/overlay.h"
 #include "output/rendered_pdf.h"
 #include "plot/lattice_painter.h"
@@ -31,6 +35,65 @@ QString write(output::FileKind kind, const geometry::Lattice& lattice, const QSt
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
+
+// The example chain of the documentation, each pair computed as the window
+// computes it.
+geometry::Chart exampleChain() {
+  QFile file(QFINDTESTDATA("../../docs/examples/chain.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QJsonObject chain = QJsonDocument::fromJson(file.readAll()).object();
+  const QJsonObject sheet = chain["sheet"].toObject(), master = chain["master"].toObject();
+  geometry::Chart chart;
+  chart.namedPairs = true;
+  const QJsonArray slaves = chain["slaves"].toArray();
+  for (qsizetype n = 0; n < slaves.size(); ++n) {
+    const QJsonObject slave = slaves[n].toObject();
+    const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
+    const std::array<std::string, 10> entries = {text(sheet, "north"), text(sheet, "south"), text(sheet, "west"),
+                                                 text(sheet, "east"),  text(sheet, "scale"), text(master, "x"),
+                                                 text(master, "y"),    text(slave, "x"),     text(slave, "y"),
+                                                 text(slave, "wavelength")};
+    const std::string colour = slave.contains("colour") ? text(slave, "colour") : geometry::pairColour(std::size_t(n));
+    chart.pairs.push_back({text(slave, "name"), colour, latticeOf(entries)});
+  }
+  return chart;
+}
+
+// Pixels of an image within a small distance of a colour.
+int pixelsOf(const QImage& image, const QColor& colour, int tolerance = 24) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <=
+          tolerance) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// No two texts overlap, each lies in the frame, and each pair has its numbers.
+QString labelFault(const std::vector<plot::PlacedLabel>& labels, const QRectF& frame, const geometry::Chart& chart) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!frame.contains(labels[i].box)) return QStringLiteral("'%1' leaves the frame").arg(labels[i].text);
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      if (labels[i].box.intersects(labels[j].box)) {
+        return QStringLiteral("'%1' overlaps '%2'").arg(labels[i].text, labels[j].text);
+      }
+    }
+  }
+  for (const geometry::ChartPair& pair : chart.pairs) {
+    const QColor colour(QString::fromStdString(pair.colour));
+    const auto numbers = std::count_if(labels.begin(), labels.end(), [&](const plot::PlacedLabel& l) {
+      return l.colour == colour && l.text.front().isDigit();
+    });
+    if (numbers < 5) return QStringLiteral("%1 has %2 numbers").arg(QString::fromStdString(pair.name)).arg(numbers);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -189,6 +252,96 @@ class OverlayTest : public QObject {
     // Redrawn to the new size.
     preview.resize(400, 300);
     QVERIFY(preview.frame().width() < frame.width());
+  }
+
+  // The line numbers of every pair of the example chain, the edge captions
+  // and the stations' names never overlap, on paper (the PDF's and the SVG's
+  // units, which the tiles share) and in the preview at every size.
+  void chainLabelsNeverOverlap() {
+    const geometry::Chart chart = exampleChain();
+    QCOMPARE(chart.pairs.size(), std::size_t(3));
+    output::OverlayOptions options;
+    options.legend.pairs = output::legendPairs(chart);
+    for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
+      options.otherPairs.push_back({&chart.pairs[n].lattice, chart.pairs[n].colour});
+    }
+    const auto& first = chart.pairs.front().lattice;
+    for (const double unitsPerMm : {1200 / 25.4, 10.0}) {  // the PDF's dots, the SVG's tenths of a mm
+      const output::OverlayPage page = output::overlayPage(first.values, 12, unitsPerMm);
+      plot::ChartPainter painter(output::overlayLayers(first, options), output::frameOf(page),
+                                 plot::Scale{unitsPerMm, 0, 0});
+      const QString fault = labelFault(painter.labels(), output::frameOf(page), chart);
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    app::GridPreview preview;
+    preview.setChart(chart, 2);
+    preview.show();
+    for (const QSize size : {QSize(800, 500), QSize(1000, 460), QSize(1366, 740), QSize(1900, 1000)}) {
+      preview.resize(size);
+      QCoreApplication::processEvents();
+      const std::vector<plot::PlacedLabel> labels = preview.labels();
+      QVERIFY(!labels.empty());
+      // In the drawing area's coordinates: its frame is the preview's, moved.
+      QRectF frame;
+      for (const auto& l : labels) frame = frame.united(l.box);
+      const QString fault = labelFault(labels, frame, chart);
+      QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) + fault));
+    }
+  }
+
+  // A pair keeps its chart colour in the preview, the PDF, the SVG and the
+  // KML; the overlay's own blue marks no pair of a chart. The titles name
+  // the chart, every pair with its lines.
+  void chainPairsKeepTheirColoursEverywhere() {
+    const geometry::Chart chart = exampleChain();
+    const QColor blue = plot::kLineColour;
+    QTemporaryDir dir;
+    std::string error;
+    const auto place = geodesy::placeSheet("EPSG:3334", chart.pairs.front().lattice.values, "crs", error);
+    QVERIFY2(place, error.c_str());
+    const output::ExportTools tools{&output::overlayDrawing(), place.get(), {}};
+    for (const auto kind : {output::FileKind::OverlayPdf, output::FileKind::OverlaySvg, output::FileKind::Kml}) {
+      const QString path = dir.filePath(kind == output::FileKind::OverlayPdf   ? "chain.pdf"
+                                        : kind == output::FileKind::OverlaySvg ? "chain.svg"
+                                                                               : "chain.kml");
+      QCOMPARE(QString::fromStdString(output::exportFile(kind, chart, path.toStdString(), tools)), QString());
+    }
+    const std::string title = output::chartTitle(chart);
+    QVERIFY2(QString::fromStdString(title).contains("ВЩ3 lines"), title.c_str());
+
+    QFile svgFile(dir.filePath("chain.svg"));
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(svgFile.readAll());
+    QFile kmlFile(dir.filePath("chain.kml"));
+    QVERIFY(kmlFile.open(QIODevice::ReadOnly));
+    const QString kml = QString::fromUtf8(kmlFile.readAll());
+    QVERIFY(svg.contains("<title>" + QString::fromStdString(title).toHtmlEscaped() + "</title>"));
+    QVERIFY(kml.contains("<name>" + QString::fromStdString(title).toHtmlEscaped() + "</name>"));
+    QVERIFY(!svg.contains(blue.name(), Qt::CaseInsensitive));
+
+    // The PDF rendered: a part of the sheet at 150 dpi.
+    QString renderError;
+    const QImage pdf = testing::renderPdf(dir.filePath("chain.pdf"), 1, 150, QRectF(300, 200, 200, 150), renderError);
+    QVERIFY2(!pdf.isNull(), qPrintable(renderError));
+    app::GridPreview preview;
+    preview.setChart(chart, 2);
+    preview.resize(1000, 800);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QImage shown = preview.grab().toImage();
+    for (const geometry::ChartPair& pair : chart.pairs) {
+      const QColor colour(QString::fromStdString(pair.colour));
+      QVERIFY2(svg.contains("stroke=\"" + colour.name() + "\"", Qt::CaseInsensitive), pair.name.c_str());
+      const QString abgr = QStringLiteral("ff%1%2%3")
+                               .arg(colour.blue(), 2, 16, QChar('0'))
+                               .arg(colour.green(), 2, 16, QChar('0'))
+                               .arg(colour.red(), 2, 16, QChar('0'));
+      QVERIFY2(kml.contains("<color>" + abgr + "</color>"), pair.name.c_str());
+      QVERIFY2(pixelsOf(pdf, colour) > 200, pair.name.c_str());
+      QVERIFY2(pixelsOf(shown, colour) > 200, pair.name.c_str());
+    }
+    QVERIFY(pixelsOf(pdf, blue, 12) < 20);
+    QVERIFY(pixelsOf(shown, blue, 12) < 20);
   }
 };
 

@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>hg::app::GridActions</name>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 уже существует. Заменить?</translation>
+    </message>
+    <message>
+        <source>Print the overlay</source>
+        <translation>Печать накладки</translation>
+    </message>
+    <message>
+        <source>Printing the overlay…</source>
+        <translation>Печать накладки…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Printing page %1 of %2…</source>
+        <translation>Печать страницы %1 из %2…</translation>
+    </message>
+    <message>
+        <source>Print the overlay: the first %1 of %2 pages shown</source>
+        <translation>Печать накладки: показаны первые %1 из %2 страниц</translation>
+    </message>
+    <message>
+        <source>Print the overlay to PDF</source>
+        <translation>Печать накладки в PDF</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>точки</translation>
+    </message>
+    <message>
+        <source>overlay</source>
+        <translation>накладка</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <translation>линии</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pair(s)</source>
+        <translation>
+            <numerusform>%n пара</numerusform>
+            <numerusform>%n пары</numerusform>
+            <numerusform>%n пар</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>plane</source>
+        <translation>плоская</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>истинная</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Save points as CSV…</source>
+        <translation>Сохранить точки в CSV…</translation>
+    </message>
+    <message>
+        <source>Show the grid</source>
+        <translation>Показать сетку</translation>
+    </message>
+    <message>
+        <source>Save the overlay as PDF…</source>
+        <translation>Сохранить накладку в PDF…</translation>
+    </message>
+    <message>
+        <source>Save the overlay as SVG…</source>
+        <translation>Сохранить накладку в SVG…</translation>
+    </message>
+    <message>
+        <source>Print the overlay…</source>
+        <translation>Печать накладки…</translation>
+    </message>
+    <message>
+        <source>Save lines as GeoJSON…</source>
+        <translation>Сохранить линии в GeoJSON…</translation>
+    </message>
+    <message>
+        <source>Save lines as KML…</source>
+        <translation>Сохранить линии в KML…</translation>
+    </message>
+    <message>
+        <source>Save lines as Shapefile…</source>
+        <translation>Сохранить линии в Shapefile…</translation>
+    </message>
+    <message>
+        <source>Clear the chart</source>
+        <translation>Очистить карту</translation>
+    </message>
+    <message>
+        <source>There is no completed run yet: press «Рассчет» to compute one.</source>
+        <translation>Рассчитанной сетки ещё нет: нажмите «Рассчет».</translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear the chart of %n pair(s)? Its pairs are lost; the lists keep their points.</source>
+        <translation>
+            <numerusform>Очистить карту из %n пары? Её пары будут потеряны; списки сохранят свои точки.</numerusform>
+            <numerusform>Очистить карту из %n пар? Её пары будут потеряны; списки сохранят свои точки.</numerusform>
+            <numerusform>Очистить карту из %n пар? Её пары будут потеряны; списки сохранят свои точки.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The chart is empty: press «Рассчет» to compute a pair.</source>
+        <translation>Карта пуста: нажмите «Рассчет», чтобы рассчитать пару.</translation>
+    </message>
+    <message>
+        <source>The chart is empty: press «Рассчет» in the main window to compute a pair.</source>
+        <translation>Карта пуста: нажмите «Рассчет» в главном окне, чтобы рассчитать пару.</translation>
+    </message>
+    <message>
+        <source>Computing the true lattice…</source>
+        <translation>Истинная сетка считается…</translation>
+    </message>
+    <message>
+        <source>Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)</source>
+        <translation>Наибольшее расхождение плоской и истинной сетки: %1 мм на бумаге, %2 м на местности (линия %3)</translation>
+    </message>
+    <message>
+        <source> (the default of the zone)</source>
+        <translation> (по умолчанию для зоны)</translation>
+    </message>
+    <message>
+        <source>Area of use: %1</source>
+        <translation>Область применения: %1</translation>
+    </message>
+    <message>
+        <source>Transformation to WGS 84: %1</source>
+        <translation>Переход к WGS 84: %1</translation>
+    </message>
+    <message>
+        <source> (accuracy %1 m)</source>
+        <translation> (точность %1 м)</translation>
+    </message>
+    <message>
+        <source>Only a ballpark transformation: positions on the Earth may be off by 100 m and more.</source>
+        <translation>Переход лишь приблизительный: положения на Земле могут отличаться на 100 м и более.</translation>
+    </message>
+    <message>
+        <source>Save the points</source>
+        <translation>Сохранить точки</translation>
+    </message>
+    <message>
+        <source>Save the overlay</source>
+        <translation>Сохранить накладку</translation>
+    </message>
+    <message>
+        <source>Save the lines</source>
+        <translation>Сохранить линии</translation>
+    </message>
+    <message numerus="yes">
+        <source>The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?</source>
+        <translation>
+            <numerusform>Накладка займёт %n лист %1: сборочный лист и листы накладки. Печатать все?</numerusform>
+            <numerusform>Накладка займёт %n листа %1: сборочный лист и листы накладки. Печатать все?</numerusform>
+            <numerusform>Накладка займёт %n листов %1: сборочный лист и листы накладки. Печатать все?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>hg::app::GridPreview</name>
+    <message>
+        <source>EPSG:NNNN, PROJ or WKT</source>
+        <translation>EPSG:NNNN, PROJ или WKT</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Печать…</translation>
+    </message>
+    <message>
+        <source>Print the overlay at true scale, in tiles</source>
+        <translation>Печать накладки в натуральную величину, по листам</translation>
+    </message>
+    <message>
+        <source>plane lattice</source>
+        <translation>плоская сетка</translation>
+    </message>
+    <message>
+        <source>true lattice (ellipsoid)</source>
+        <translation>истинная сетка (эллипсоид)</translation>
+    </message>
+    <message>
+        <source>both: the true one dashed</source>
+        <translation>обе: истинная пунктиром</translation>
+    </message>
+    <message>
+        <source>Coordinate system:</source>
+        <translation>Система координат:</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Сетка</translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart of %n pair(s)</source>
+        <translation>
+            <numerusform>Карта из %n пары</numerusform>
+            <numerusform>Карта из %n пар</numerusform>
+            <numerusform>Карта из %n пар</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Grid: lines %1 – %2</source>
+        <translation>Сетка: линии %1 – %2</translation>
+    </message>
+    <message>
+        <source>true lattice %v of %m</source>
+        <translation>истинная сетка: %v из %m</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>The printable area of this paper, %1 mm, is too small to print the overlay at 100 %: choose larger paper or smaller margins</source>
+        <translation>Область печати этой бумаги, %1 мм, слишком мала для печати накладки в масштабе 100 %: выберите бумагу больше или поля меньше</translation>
+    </message>
+    <message>
+        <source>The overlay would take %1 pages of this paper, more than %2: choose larger paper</source>
+        <translation>Накладка заняла бы %1 страниц этой бумаги, больше %2: выберите бумагу больше</translation>
+    </message>
+    <message>
+        <source>The sheet's coordinate reference is not known: name it to export GIS files</source>
+        <translation>Система координат планшета неизвестна: укажите её, чтобы сохранить файлы ГИС</translation>
+    </message>
+    <message>
+        <source>Cannot print the overlay: %1</source>
+        <translation>Не удалось напечатать накладку: %1</translation>
+    </message>
+</context>
+</TS>
