@@ -104,7 +104,8 @@ struct GridActions::TrueJob {
         result.namedPairs = plane.namedPairs;
         for (const geometry::ChartPair& pair : plane.pairs) {
           if (cancelled) break;
-          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.entries, *place, true);
+          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *place, true);
+          run.lattice.entries = pair.lattice.entries;
           if (!largest || run.comparison->largest.metres > largest->metres) largest = run.comparison->largest;
           result.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
           lines.push_back(std::move(run.lines));
