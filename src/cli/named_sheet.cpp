@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/modules.h"
+#include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "output/points_table.h"
 
@@ -87,6 +88,12 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (!geodesy) {
     err << error << '\n';
     return 1;
+  }
+  if (!options.crs.empty()) {
+    if (const std::string refused = geodesy->checkCrs(options.crs); !refused.empty()) {
+      err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused, {options.crs}) << '\n';
+      return 2;
+    }
   }
   geodesy::SheetFrame frame;
   try {

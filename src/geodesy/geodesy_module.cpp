@@ -10,6 +10,7 @@ namespace {
 
 class PlaceModule : public Module {
  public:
+  std::string checkCrs(const std::string& text) const override { return crsRefusal(text); }
   std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const override {
     return dynamic_cast<const SheetPlace&>(place).warnings(wgs84);
   }

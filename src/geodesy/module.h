@@ -28,6 +28,10 @@ struct CrsChoice {
 class Module {
  public:
   virtual ~Module() = default;
+  // The reason a CRS text cannot serve as any sheet's CRS (unknown to PROJ,
+  // not projected, not in metres, too long, naming a file PROJ may not open),
+  // or an empty string.
+  virtual std::string checkCrs(const std::string& text) const = 0;
   // What the user must be told about a place made by `place`: sentences for
   // lines starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
   virtual std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const = 0;

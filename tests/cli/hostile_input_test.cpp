@@ -134,9 +134,9 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
       {"an entry forging a line",
        chart("\"e\"", R"([{"x": "5390000", "y": "4410000\nforged", "wavelength": "0.18"}])"), 1,
        "FILE: slaves[0].y: '4410000\uFFFDforged' is not a valid floating point value", {}},
-      {"a failing pair with a name forging a line",
+      {"a pair's name forging a line",
        chart("\"f\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0", "name": "a\nforged"}])"), 1,
-       "a\uFFFDforged: Floating point division by zero.", {}},
+       "FILE: slaves[0].name: must not hold a tab or a line break", {}},
       {"a sheet's text as long as a book",
        "[" + chart("\"" + std::string(1 << 20, 'b') + "\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0"}])") +
            "," + chart("\"ok\"") + "]",
@@ -287,7 +287,7 @@ TEST(HostileInput, FixesInEachFormatAndLocale) {
     EXPECT_TRUE(value.is_number()) << key;
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"east_cm", "lat", "lon", "north_cm", "x", "y"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"angle_deg", "drms2_m", "east_cm", "lat", "lon", "north_cm", "x", "y"}));
   std::istringstream rows(tsv);
   std::string header, row;
   std::getline(rows, header);
@@ -322,7 +322,7 @@ TEST(HostileInput, FixesOfABatchNameTheirSheets) {
   writeText(file, "[" + chart("\"M-34, \\\"west\\\"\"", two) + "," + chart("\"east\"", two) + "]");
   r = run({"--chart", file.string(), "--fix", "485.3,612", "--format=csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.starts_with("sheet,fix,X,Y,north_cm,east_cm\n\"M-34, \"\"west\"\"\",1,")) << r.out;
+  EXPECT_TRUE(r.out.starts_with("sheet,fix,X,Y,north_cm,east_cm,drms2_m,angle_deg\n\"M-34, \"\"west\"\"\",1,")) << r.out;
   EXPECT_NE(r.out.find("\neast,1,"), std::string::npos) << r.out;
   r = run({"--chart", file.string(), "--fix", "485.3,612", "--format=json"});
   const auto doc = nlohmann::json::parse(r.out);
