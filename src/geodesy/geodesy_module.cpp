@@ -9,12 +9,12 @@ namespace {
 
 class PlaceModule : public Module {
  public:
-  std::unique_ptr<output::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
+  std::unique_ptr<geometry::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
                                               const std::string& optionName,
                                               std::string& error) const override {
     return placeSheet(crsText, sheet, optionName, error);
   }
-  TrueRun trueRun(const grid::RunValues& values, const output::Georeference& place,
+  TrueRun trueRun(const grid::RunValues& values, const geometry::Georeference& place,
                   bool compare) const override {
     geodesy::TrueRun run = runTrueModel(values, dynamic_cast<const SheetPlace&>(place), compare);
     TrueRun result{std::move(run.lattice), std::move(run.lines), {}, {}};

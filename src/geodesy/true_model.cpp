@@ -21,7 +21,7 @@ namespace {
 
 // The true lines as level sets of the geodesic range difference, for the GIS
 // files: its gradient in the grid is taken over a metre on either side.
-class TrueLines : public output::LineModel {
+class TrueLines : public geometry::LineModel {
  public:
   explicit TrueLines(const SheetGridEllipsoid& grid) : grid_(grid), geodesic_(grid.a(), grid.f()) {}
 

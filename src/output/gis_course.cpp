@@ -36,24 +36,7 @@ class Densifier {
   const LineModel& lines_;
 };
 
-class PlaneLines : public LineModel {
- public:
-  double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
-    return geometry::distanceToLine(pair, G, p);
-  }
-  geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
-                                 geometry::GroundPoint p) const override {
-    return geometry::ontoLine(pair, G, p);
-  }
-  std::string name() const override { return "plane"; }
-};
-
 }  // namespace
-
-const LineModel& planeLines() {
-  static const PlaneLines lines;
-  return lines;
-}
 
 std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
                               const std::vector<geometry::GroundPoint>& piece,

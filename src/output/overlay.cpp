@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "numeric/text.h"
-#include "output/print.h"
 
 namespace hg::output {
 
@@ -33,11 +32,11 @@ void paintOtherPairs(QPainter& painter, const OverlayOptions& options, const Ove
   }
 }
 
-class OverlayDrawing : public Drawing {
+// The overlay on one page of its own size (PDF), or as SVG.
+class PageDrawing : public Drawing {
  public:
   std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
-    if (!options.paper.empty()) return tiledPdf(lattice, options, bytes);
     const QStringList legend = legendTexts(lattice.values, options.legend);
     // The page in whole points of 1/72 inch, as PDF keeps it: the margins take
     // the rest, so that the sheet keeps its true size.
@@ -123,8 +122,8 @@ void paintOverlayPage(QPainter& painter, const geometry::Lattice& lattice, const
                     page.legendLineHeight, page.text);
 }
 
-const Drawing& overlayDrawing() {
-  static const OverlayDrawing drawing;
+const Drawing& overlayPageDrawing() {
+  static const PageDrawing drawing;
   return drawing;
 }
 

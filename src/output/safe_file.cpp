@@ -37,7 +37,7 @@ namespace {
 
 // The system's text for a Windows error, in UTF-8 like every other message,
 // without its closing period and line break.
-std::string reason(DWORD error) {
+std::string systemReason(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -136,17 +136,17 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
       const bool written = writeAll(existing, bytes);
       const DWORD error = ::GetLastError();
       ::CloseHandle(existing);
-      return written ? std::string() : cannotWrite(path, reason(error));
+      return written ? std::string() : cannotWrite(path, systemReason(error));
     }
     ::CloseHandle(existing);
   }
 
   Temporary temporary(target);
-  if (!temporary.created()) return cannotWrite(path, reason(::GetLastError()));
+  if (!temporary.created()) return cannotWrite(path, systemReason(::GetLastError()));
   if (!writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) || !temporary.close() ||
       !::MoveFileExW(temporary.path().c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return cannotWrite(path, reason(::GetLastError()));
+    return cannotWrite(path, systemReason(::GetLastError()));
   }
   temporary.keep();
   return {};
@@ -166,7 +166,7 @@ namespace {
 char gTemporary[PATH_MAX + 1];
 std::atomic<bool> gTemporaryInUse{false};
 
-std::string reason(int error) { return std::strerror(error); }
+std::string systemReason(int error) { return std::strerror(error); }
 
 // Writes every byte, retrying writes that were interrupted or cut short.
 bool writeAll(int fd, std::string_view bytes) {
@@ -202,14 +202,14 @@ std::string writeInPlace(const std::string& path, std::string_view bytes, bool r
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (regular ? O_TRUNC : 0));
   if (fd < 0) {
     const int error = errno;
-    return cannotWrite(path, error == ENXIO ? "no program reads from it" : reason(error));
+    return cannotWrite(path, error == ENXIO ? "no program reads from it" : systemReason(error));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   const bool written = writeAll(fd, bytes);
   const int error = errno;
-  if (::close(fd) != 0 && written) return cannotWrite(path, reason(errno));
-  return written ? std::string() : cannotWrite(path, reason(error));
+  if (::close(fd) != 0 && written) return cannotWrite(path, systemReason(errno));
+  return written ? std::string() : cannotWrite(path, systemReason(error));
 }
 
 class Temporary {
@@ -283,7 +283,7 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return cannotWrite(path, reason(EISDIR));
+  if (exists && S_ISDIR(existing.st_mode)) return cannotWrite(path, systemReason(EISDIR));
   // /dev/stdout and /dev/fd/N lead to /proc/self/fd: an open descriptor,
   // whatever it refers to, is written in place.
   if ((exists && !S_ISREG(existing.st_mode)) || target.starts_with("/proc/")) {
@@ -291,7 +291,7 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
   }
 
   Temporary temporary(target);
-  if (!temporary.created()) return cannotWrite(path, reason(errno));
+  if (!temporary.created()) return cannotWrite(path, systemReason(errno));
   mode_t mode = existing.st_mode & 07777;
   if (!exists) {
     const mode_t mask = ::umask(0);
@@ -300,10 +300,10 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
   }
   if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 ||
       ::fchmod(temporary.fd(), mode) != 0) {
-    return cannotWrite(path, reason(errno));
+    return cannotWrite(path, systemReason(errno));
   }
-  if (!temporary.close()) return cannotWrite(path, reason(errno));
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) return cannotWrite(path, reason(errno));
+  if (!temporary.close()) return cannotWrite(path, systemReason(errno));
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) return cannotWrite(path, systemReason(errno));
   temporary.keep();
   return {};
 }

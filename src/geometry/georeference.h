@@ -1,0 +1,50 @@
+// What the floors above geometry need of the Earth and of the drawn lines,
+// as interfaces: the sheet's place on the Earth (its coordinate reference and
+// the way from its grid to WGS 84) and the model of the lattice's lines. The
+// geodesy floor implements them on PROJ and GeographicLib; the files see only
+// these.
+#pragma once
+
+#include <string>
+
+#include "geometry/lattice.h"
+
+namespace hg::geometry {
+
+struct LatLon {
+  double lat = 0;  // degrees north
+  double lon = 0;  // degrees east
+};
+
+// Which lines a lattice holds, for the densification of its GIS courses: how
+// far a point lies from line G of a pair, and the point of the line next to
+// it. The plane model's lines are the hyperbolae of grid distances; the true
+// model brings its own.
+class LineModel {
+ public:
+  virtual ~LineModel() = default;
+  virtual double distanceToLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
+  virtual GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
+  // "plane" or "ellipsoid", as the files name it.
+  virtual std::string name() const = 0;
+};
+
+// The plane model.
+const LineModel& planeLines();
+
+class Georeference {
+ public:
+  virtual ~Georeference() = default;
+  // Each throws std::runtime_error with a message for the user when the
+  // point lies outside the projection's domain.
+  virtual LatLon toWgs84(GroundPoint p) const = 0;
+  virtual GroundPoint fromWgs84(LatLon p) const = 0;
+  // "Pulkovo 1942(58) / Gauss-Kruger zone 4"
+  virtual std::string name() const = 0;
+  // "EPSG:3334", or the empty string for a CRS without a code.
+  virtual std::string identifier() const = 0;
+  // The CRS as ESRI WKT, for a Shapefile's .prj.
+  virtual std::string esriWkt() const = 0;
+};
+
+}  // namespace hg::geometry
