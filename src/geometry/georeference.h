@@ -5,6 +5,8 @@
 // these.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "geometry/lattice.h"
@@ -24,13 +26,33 @@ class LineModel {
  public:
   virtual ~LineModel() = default;
   virtual double distanceToLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
+  // The point of line G next to p, or p itself where the line cannot be
+  // reached from it (at a station, or where the range difference does not
+  // change across the line); never farther than the line is from p.
   virtual GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
+  // The range difference at p less line G's, in metres: zero on the line, its
+  // sign telling the side. Throws where the model cannot place p.
+  virtual double offset(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
   // "plane" or "ellipsoid", as the files name it.
   virtual std::string name() const = 0;
 };
 
 // The plane model.
 const LineModel& planeLines();
+
+// Where line G crosses the straight line through p along the unit vector
+// `across`, nearest to p and no farther than `reach` metres from it, to a
+// micrometre along it; nothing when the line does not cross there (or the
+// model cannot place the points tried). It never strays: every point tried
+// lies within `reach` of p.
+std::optional<GroundPoint> crossingAlong(const LineModel& lines, const grid::RunValues& pair, grid::Single G,
+                                         GroundPoint p, GroundPoint across, double reach);
+// The same for a line given by its offset function (LineModel::offset).
+std::optional<GroundPoint> crossingAlong(const std::function<double(GroundPoint)>& offset, GroundPoint p,
+                                         GroundPoint across, double reach);
+
+// Whether p lies on the sheet, or within `margin` metres beyond its edges.
+bool onSheet(const grid::RunValues& values, GroundPoint p, double margin = 0);
 
 class Georeference {
  public:

@@ -1,5 +1,7 @@
 #include "output/gis_course.h"
 
+#include <cmath>
+
 namespace hg::output {
 
 namespace {
@@ -14,17 +16,23 @@ class Densifier {
 
   void add(geometry::GroundPoint a, LatLon la, geometry::GroundPoint b, LatLon lb, int depth,
            std::vector<LatLon>& out) const {
-    // A tenth below the tolerance keeps a margin for the first-order distance.
+    // A tenth below the tolerance keeps a margin.
     constexpr double kSplitBeyond = kGisSegmentToleranceM * 0.9;
     constexpr int kDeepest = 24;  // 2^24 pieces of a 100 km segment: 6 mm
     const LatLon middle{(la.lat + lb.lat) / 2, (la.lon + lb.lon) / 2};
-    if (depth < kDeepest &&
-        lines_.distanceToLine(values_, G_, place_.fromWgs84(middle)) > kSplitBeyond) {
-      const geometry::GroundPoint m = lines_.ontoLine(values_, G_, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
-      const LatLon lm = place_.toWgs84(m);
-      add(a, la, m, lm, depth + 1, out);
-      add(m, lm, b, lb, depth + 1, out);
-      return;
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+    if (depth < kDeepest && length > 0) {
+      // Where the line crosses the segment's normal through its middle: how
+      // far the straight segment strays there, and the vertex that splits it,
+      // between a and b on the line. A crossing off the sheet is not taken.
+      const geometry::GroundPoint q = place_.fromWgs84(middle);
+      const auto m = geometry::crossingAlong(lines_, values_, G_, q, {-dy / length, dx / length}, length);
+      if (m && std::hypot(m->X - q.X, m->Y - q.Y) > kSplitBeyond && geometry::onSheet(values_, *m, kOnSheetMarginM)) {
+        const LatLon lm = place_.toWgs84(*m);
+        add(a, la, *m, lm, depth + 1, out);
+        add(*m, lm, b, lb, depth + 1, out);
+        return;
+      }
     }
     out.push_back(lb);
   }
@@ -52,6 +60,11 @@ std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
   course.push_back(previous);
   for (std::size_t i = 1; i < piece.size(); ++i) {
     const geometry::GroundPoint to = lines.ontoLine(lattice.values, G, piece[i]);
+    // A listed point that cannot be brought onto the line on the sheet is
+    // left out; the densification fills in from the line itself.
+    const bool kept = to.X != piece[i].X || to.Y != piece[i].Y ||
+                      lines.distanceToLine(lattice.values, G, to) <= kOnSheetMarginM;
+    if (i + 1 < piece.size() && (!kept || !geometry::onSheet(lattice.values, to, kOnSheetMarginM))) continue;
     const LatLon next = place.toWgs84(to);
     densifier.add(from, previous, to, next, 0, course);
     from = to;

@@ -14,7 +14,11 @@ namespace hg::output {
 // line, in metres on the ground.
 inline constexpr double kGisSegmentToleranceM = 0.05;
 
-// One piece of line G's course, densified, in WGS 84.
+// How far beyond the sheet's edges, in metres, a vertex may lie.
+inline constexpr double kOnSheetMarginM = 0.001;
+
+// One piece of line G's course, densified, in WGS 84: every vertex on the
+// line and on the sheet (within kOnSheetMarginM), however near the stations.
 std::vector<LatLon> gisCourse(const geometry::Lattice& lattice, grid::Single G,
                               const std::vector<geometry::GroundPoint>& piece,
                               const Georeference& place, const LineModel& lines = planeLines());
