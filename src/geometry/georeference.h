@@ -26,9 +26,10 @@ class LineModel {
  public:
   virtual ~LineModel() = default;
   virtual double distanceToLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
-  // The point of line G next to p, or p itself where the line cannot be
-  // reached from it (at a station, or where the range difference does not
-  // change across the line); never farther than the line is from p.
+  // The point of line G next to p, sought along the gradient of the range
+  // difference no farther than twice the first-order distance; p itself where
+  // the line is not found there (at a station, or where the range difference
+  // hardly changes across the line).
   virtual GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
   // The range difference at p less line G's, in metres: zero on the line, its
   // sign telling the side. Throws where the model cannot place p.
