@@ -11,19 +11,19 @@ namespace {
 class PlaceModule : public Module {
  public:
   std::string checkCrs(const std::string& text) const override { return crsRefusal(text); }
-  std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const override {
+  std::vector<std::string> warnings(const geometry::Georeference& place, bool wgs84) const override {
     return dynamic_cast<const SheetPlace&>(place).warnings(wgs84);
   }
   std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
                                     const std::string& optionName, std::string& error) const override {
     return geodesy::crsChoices(crsText, sheet, optionName, error);
   }
-  std::unique_ptr<output::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
+  std::unique_ptr<geometry::Georeference> place(const std::string& crsText, const grid::RunValues& sheet,
                                               const std::string& optionName,
                                               std::string& error) const override {
     return placeSheet(crsText, sheet, optionName, error);
   }
-  TrueRun trueRun(const grid::RunValues& values, const output::Georeference& place,
+  TrueRun trueRun(const grid::RunValues& values, const geometry::Georeference& place,
                   bool compare) const override {
     geodesy::TrueRun run = runTrueModel(values, dynamic_cast<const SheetPlace&>(place), compare);
     TrueRun result{std::move(run.lattice), std::move(run.lines), {}, {}};

@@ -10,7 +10,7 @@
 
 #include "geodesy/sheet_frame.h"
 #include "grid/calculation.h"
-#include "output/georeference.h"
+#include "geometry/georeference.h"
 
 namespace hg::geodesy {
 
@@ -46,7 +46,7 @@ class Module {
   // is none or it cannot serve this sheet (a text PROJ does not know, a CRS
   // that is not projected, a sheet outside its projection); `optionName`
   // names the entry to fill.
-  virtual std::unique_ptr<output::Georeference> place(const std::string& crsText,
+  virtual std::unique_ptr<geometry::Georeference> place(const std::string& crsText,
                                                       const grid::RunValues& sheet,
                                                       const std::string& optionName,
                                                       std::string& error) const = 0;
@@ -57,10 +57,10 @@ class Module {
   // model as a table and its largest difference. Throws numeric::Error.
   struct TrueRun {
     geometry::Lattice lattice;
-    std::unique_ptr<output::LineModel> lines;
+    std::unique_ptr<geometry::LineModel> lines;
     std::string comparisonTable, largestDifference;
   };
-  virtual TrueRun trueRun(const grid::RunValues& values, const output::Georeference& place,
+  virtual TrueRun trueRun(const grid::RunValues& values, const geometry::Georeference& place,
                           bool compare) const = 0;
 
   // A standard sheet's frame through the named CRS, or for an empty text the

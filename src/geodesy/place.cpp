@@ -71,12 +71,12 @@ std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& 
 
 SheetEdges sheetEdges(const grid::RunValues& v) { return {v.Xn, v.Xs, v.Yw, v.Ye}; }
 
-output::LatLon SheetPlace::toWgs84(geometry::GroundPoint p) const {
+geometry::LatLon SheetPlace::toWgs84(geometry::GroundPoint p) const {
   const LonLat g = crs_.toWgs84(GridPoint{p.X, p.Y});
   return {g.lat, g.lon};
 }
 
-geometry::GroundPoint SheetPlace::fromWgs84(output::LatLon p) const {
+geometry::GroundPoint SheetPlace::fromWgs84(geometry::LatLon p) const {
   const GridPoint g = crs_.fromWgs84(LonLat{p.lon, p.lat});
   return {g.x, g.y};
 }

@@ -1,5 +1,5 @@
 // The sheet's place on the Earth for the files: its CRS (named, or the
-// default of its zone) behind output::Georeference.
+// default of its zone) behind geometry::Georeference.
 #pragma once
 
 #include <memory>
@@ -10,21 +10,21 @@
 #include "geodesy/crs.h"
 #include "geodesy/module.h"
 #include "grid/calculation.h"
-#include "output/georeference.h"
+#include "geometry/georeference.h"
 
 namespace hg::geodesy {
 
 // The sheet's edges as a run derived them.
 SheetEdges sheetEdges(const grid::RunValues& values);
 
-class SheetPlace : public output::Georeference {
+class SheetPlace : public geometry::Georeference {
  public:
   // `notes`: what the user must be told about this place whatever the output (see
   // warnings()).
   explicit SheetPlace(SheetCrs crs, std::vector<std::string> notes = {})
       : crs_(std::move(crs)), notes_(std::move(notes)) {}
-  output::LatLon toWgs84(geometry::GroundPoint p) const override;
-  geometry::GroundPoint fromWgs84(output::LatLon p) const override;
+  geometry::LatLon toWgs84(geometry::GroundPoint p) const override;
+  geometry::GroundPoint fromWgs84(geometry::LatLon p) const override;
   std::string name() const override { return crs_.name(); }
   std::string identifier() const override { return crs_.identifier(); }
   std::string esriWkt() const override { return crs_.esriWkt(); }

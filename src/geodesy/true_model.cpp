@@ -21,7 +21,7 @@ namespace {
 
 // The true lines as level sets of the geodesic range difference, for the GIS
 // files: its gradient in the grid is taken over a metre on either side.
-class TrueLines : public output::LineModel {
+class TrueLines : public geometry::LineModel {
  public:
   explicit TrueLines(const SheetGridEllipsoid& grid) : grid_(grid), geodesic_(grid.a(), grid.f()) {}
 
@@ -33,18 +33,23 @@ class TrueLines : public output::LineModel {
     return norm > 0 ? std::abs(off) / norm : std::abs(off);
   }
 
+  // Along the gradient, within twice the first-order distance, as the plane
+  // model's lines.
   geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
                                  geometry::GroundPoint p) const override {
     const Level level = levelOf(pair, G);
-    for (int i = 0; i < 6; ++i) {
-      const double off = level.value(p);
-      if (std::abs(off) < 1e-6) break;
-      const geometry::GroundPoint g = level.gradient(p);
-      const double norm2 = g.X * g.X + g.Y * g.Y;
-      if (!(norm2 > 0)) break;
-      p = {p.X - off * g.X / norm2, p.Y - off * g.Y / norm2};
-    }
-    return p;
+    const double off = level.value(p);
+    if (std::abs(off) < 1e-6) return p;
+    const geometry::GroundPoint g = level.gradient(p);
+    const double norm = std::hypot(g.X, g.Y);
+    if (!(norm > 0)) return p;
+    const auto q = geometry::crossingAlong([&level](geometry::GroundPoint at) { return level.value(at); }, p,
+                                           {g.X / norm, g.Y / norm}, 2 * std::abs(off) / norm + 1e-3);
+    return q ? *q : p;
+  }
+
+  double offset(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
+    return levelOf(pair, G).value(p);
   }
 
   std::string name() const override { return "ellipsoid"; }

@@ -8,7 +8,7 @@
 
 #include "geodesy/place.h"
 #include "geodesy/true_lattice.h"
-#include "output/georeference.h"
+#include "geometry/georeference.h"
 
 namespace hg::geodesy {
 
@@ -30,7 +30,7 @@ class SheetGridEllipsoid : public GridEllipsoid {
 // lines for the GIS files, and, when asked for, its comparison with the plane.
 struct TrueRun {
   geometry::Lattice lattice;
-  std::unique_ptr<output::LineModel> lines;
+  std::unique_ptr<geometry::LineModel> lines;
   std::optional<ModelComparison> comparison;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/georeference.h"
+
 namespace hg::geometry {
 
 namespace {
@@ -78,14 +80,14 @@ double distanceToLine(const RunValues& v, Single G, GroundPoint p) {
 }
 
 GroundPoint ontoLine(const RunValues& v, Single G, GroundPoint p) {
-  for (int i = 0; i < 8; ++i) {
-    const GroundPoint g = gradient(v, p);
-    const double norm2 = g.X * g.X + g.Y * g.Y;
-    if (!(norm2 > 0)) break;
-    const double off = rangeDifference(v, p) - lineValue(v, G);
-    p = {p.X - off * g.X / norm2, p.Y - off * g.Y / norm2};
-    if (std::abs(off) < 1e-9) break;
-  }
+  const GroundPoint g = gradient(v, p);
+  const double norm = std::hypot(g.X, g.Y);
+  if (!(norm > 0)) return p;
+  // Along the gradient, within twice the first-order distance: where the
+  // gradient nearly vanishes (beyond a station, along the baseline) the
+  // line is not sought farther than that.
+  const double reach = 2 * std::abs(rangeDifference(v, p) - lineValue(v, G)) / norm + 1e-3;
+  if (const auto q = crossingAlong(planeLines(), v, G, p, {g.X / norm, g.Y / norm}, reach)) return *q;
   return p;
 }
 

@@ -98,7 +98,8 @@ double rangeDifference(const RunValues& values, GroundPoint p);
 double distanceToLine(const RunValues& values, Single G, GroundPoint p);
 
 // The point of line G next to p, found from p along the gradient of the range
-// difference; p itself when it is at a station.
+// difference within twice the first-order distance; p itself when it is at a
+// station or the line is not found there.
 GroundPoint ontoLine(const RunValues& values, Single G, GroundPoint p);
 
 }  // namespace hg::geometry

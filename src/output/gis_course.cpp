@@ -41,24 +41,38 @@ class Densifier {
   }
 
   void add(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
-    if (depth < kDeepest && lines_.distanceToLine(values_, G_, middle(a, b)) > kSplitBeyond) {
-      const Vertex m = vertex({(a.ground.X + b.ground.X) / 2, (a.ground.Y + b.ground.Y) / 2});
-      add(a, m, depth + 1, out);
-      add(m, b, depth + 1, out);
-      return;
+    const double dx = b.ground.X - a.ground.X, dy = b.ground.Y - a.ground.Y, length = std::hypot(dx, dy);
+    if (depth < kDeepest && length > 0) {
+      // Where the line crosses the segment's normal through its middle: how
+      // far the straight segment strays there, and the vertex that splits it,
+      // between a and b on the line. A crossing off the sheet is not taken.
+      const geometry::GroundPoint q = middle(a, b);
+      const auto m = geometry::crossingAlong(lines_, values_, G_, q, {-dy / length, dx / length}, length);
+      if (m && std::hypot(m->X - q.X, m->Y - q.Y) > kSplitBeyond && geometry::onSheet(values_, *m, kOnSheetMarginM)) {
+        const Vertex split{*m, place_ ? place_->toWgs84(*m) : LatLon{}};
+        add(a, split, depth + 1, out);
+        add(split, b, depth + 1, out);
+        return;
+      }
     }
     out.push_back(b);
   }
 
   // The vertices of a piece, each moved onto the line (the calculation's
   // single precision puts listed points up to metres beside it), densified.
+  // A listed point that cannot be brought onto the line on the sheet is left
+  // out; the densification fills in from the line itself.
   std::vector<Vertex> course(const std::vector<geometry::GroundPoint>& piece) const {
     std::vector<Vertex> out;
     if (piece.empty()) return out;
     out.push_back(vertex(piece.front()));
     for (std::size_t i = 1; i < piece.size(); ++i) {
+      const geometry::GroundPoint to = lines_.ontoLine(values_, G_, piece[i]);
+      const bool kept = to.X != piece[i].X || to.Y != piece[i].Y ||
+                        lines_.distanceToLine(values_, G_, to) <= kOnSheetMarginM;
+      if (i + 1 < piece.size() && (!kept || !geometry::onSheet(values_, to, kOnSheetMarginM))) continue;
       const Vertex from = out.back();
-      add(from, vertex(piece[i]), 0, out);
+      add(from, {to, place_ ? place_->toWgs84(to) : LatLon{}}, 0, out);
     }
     return out;
   }
@@ -90,24 +104,7 @@ class Densifier {
   const LineModel& lines_;
 };
 
-class PlaneLines : public LineModel {
- public:
-  double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
-    return geometry::distanceToLine(pair, G, p);
-  }
-  geometry::GroundPoint ontoLine(const grid::RunValues& pair, grid::Single G,
-                                 geometry::GroundPoint p) const override {
-    return geometry::ontoLine(pair, G, p);
-  }
-  std::string name() const override { return "plane"; }
-};
-
 }  // namespace
-
-const LineModel& planeLines() {
-  static const PlaneLines lines;
-  return lines;
-}
 
 std::vector<std::vector<LatLon>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
                                            const std::vector<geometry::GroundPoint>& piece,

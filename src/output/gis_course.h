@@ -15,7 +15,11 @@ namespace hg::output {
 // line, in metres on the ground.
 inline constexpr double kGisSegmentToleranceM = 0.05;
 
-// One piece of line G's course, densified, in WGS 84. A course that crosses
+// How far beyond the sheet's edges, in metres, a vertex may lie.
+inline constexpr double kOnSheetMarginM = 0.001;
+
+// One piece of line G's course, densified, in WGS 84: every vertex on the
+// line and on the sheet (within kOnSheetMarginM), however near the stations. A course that crosses
 // the antimeridian is cut there into parts (RFC 7946, 3.1.9): the cut point,
 // on the line, ends one part at longitude 180 (or -180) and starts the next at
 // -180 (or 180); a course that does not cross it is one part.

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "numeric/text.h"
-#include "output/print.h"
 #include "plot/sheet_frame_painter.h"
 #include "plot/coverage_painter.h"
 
@@ -25,11 +24,11 @@ std::string toBytes(const QByteArray& data) { return std::string(data.constData(
 
 QRectF rectOf(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 
-class OverlayDrawing : public Drawing {
+// The overlay on one page of its own size (PDF), or as SVG.
+class PageDrawing : public Drawing {
  public:
   std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
-    if (!options.paper.empty()) return tiledPdf(lattice, options, bytes);
     const OverlayLegend legend = overlayLegend(lattice.values, options.legend);
     // The page in whole points of 1/72 inch, as PDF keeps it: the margins take
     // the rest, so that the sheet keeps its true size.
@@ -155,8 +154,8 @@ void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::
                     page.legendLineHeight, page.text, legend.swatches);
 }
 
-const Drawing& overlayDrawing() {
-  static const OverlayDrawing drawing;
+const Drawing& overlayPageDrawing() {
+  static const PageDrawing drawing;
   return drawing;
 }
 

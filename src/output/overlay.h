@@ -14,8 +14,12 @@ class QPainter;
 
 namespace hg::output {
 
-// The renderer; needs a Qt application object for its fonts.
+// The renderer; needs a Qt application object for its fonts. A PDF is one
+// page of the overlay's size, or with OverlayOptions::paper the tiled print
+// (output/print.h).
 const Drawing& overlayDrawing();
+// The overlay alone: one page of its size (PDF) or SVG, whatever the paper.
+const Drawing& overlayPageDrawing();
 
 // The files' title: "Hyperbolic grid, lines 210 to 814" for a single run;
 // a chart's names every pair with its lines.

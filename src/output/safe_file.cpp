@@ -42,7 +42,7 @@ namespace {
 
 // The system's text for a Windows error, in UTF-8 like every other message,
 // without its closing period and line break.
-std::string reason(DWORD error) {
+std::string systemReason(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -147,17 +147,17 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
       const bool written = writeAll(existing, bytes);
       const DWORD error = ::GetLastError();
       ::CloseHandle(existing);
-      return written ? std::string() : cannotWrite(path, reason(error));
+      return written ? std::string() : cannotWrite(path, systemReason(error));
     }
     ::CloseHandle(existing);
   }
 
   Temporary temporary(target);
-  if (!temporary.created()) return cannotWrite(path, reason(::GetLastError()));
+  if (!temporary.created()) return cannotWrite(path, systemReason(::GetLastError()));
   if (!writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) || !temporary.close() ||
       !::MoveFileExW(temporary.path().c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return cannotWrite(path, reason(::GetLastError()));
+    return cannotWrite(path, systemReason(::GetLastError()));
   }
   temporary.keep();
   return {};
@@ -190,13 +190,13 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     Temporary& temporary = *temporaries.back();
     if (!temporary.created() || !writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) ||
         !temporary.close()) {
-      return cannotWrite(path, reason(::GetLastError()));
+      return cannotWrite(path, systemReason(::GetLastError()));
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!::MoveFileExW(temporaries[i]->path().c_str(), targets[i].c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return cannotWrite(files[i].first, reason(::GetLastError()));
+      return cannotWrite(files[i].first, systemReason(::GetLastError()));
     }
     temporaries[i]->keep();
   }
@@ -223,7 +223,7 @@ std::atomic<bool> gSlotTaken[kTemporarySlots];
 // removed.
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-std::string reason(int error) { return std::strerror(error); }
+std::string systemReason(int error) { return std::strerror(error); }
 
 // Writes every byte, retrying writes that were interrupted or cut short.
 bool writeAll(int fd, std::string_view bytes) {
@@ -259,14 +259,14 @@ std::string writeInPlace(const std::string& path, std::string_view bytes, bool r
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (regular ? O_TRUNC : 0));
   if (fd < 0) {
     const int error = errno;
-    return cannotWrite(path, error == ENXIO ? "no program reads from it" : reason(error));
+    return cannotWrite(path, error == ENXIO ? "no program reads from it" : systemReason(error));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   const bool written = writeAll(fd, bytes);
   const int error = errno;
-  if (::close(fd) != 0 && written) return cannotWrite(path, reason(errno));
-  return written ? std::string() : cannotWrite(path, reason(error));
+  if (::close(fd) != 0 && written) return cannotWrite(path, systemReason(errno));
+  return written ? std::string() : cannotWrite(path, systemReason(error));
 }
 
 // The first `bytes` bytes of a UTF-8 text or fewer, cut between characters.
@@ -382,7 +382,7 @@ Target resolve(const std::string& path) {
   if (::stat(path.c_str(), &existing) == 0) {
     t.regular = S_ISREG(existing.st_mode);
     t.mode = existing.st_mode & 07777;
-    if (S_ISDIR(existing.st_mode)) return {Target::Failed, path, cannotWrite(path, reason(EISDIR))};
+    if (S_ISDIR(existing.st_mode)) return {Target::Failed, path, cannotWrite(path, systemReason(EISDIR))};
     // /dev/stdout and /dev/fd/N lead to /proc/self/fd: an open descriptor,
     // whatever it refers to, is written in place, as is any file that is
     // not regular.
@@ -394,7 +394,7 @@ Target resolve(const std::string& path) {
     }
     if (isLink) {  // the file it points to is replaced and the link stays
       char* resolved = ::realpath(path.c_str(), nullptr);
-      if (!resolved) return {Target::Failed, path, cannotWrite(path, reason(errno))};
+      if (!resolved) return {Target::Failed, path, cannotWrite(path, systemReason(errno))};
       t.file = resolved;
       std::free(resolved);
       if (t.file.starts_with("/proc/")) t.kind = Target::InPlace;
@@ -402,7 +402,7 @@ Target resolve(const std::string& path) {
     return t;
   }
   const int error = errno;
-  if (error == ELOOP) return {Target::Failed, path, cannotWrite(path, reason(error))};
+  if (error == ELOOP) return {Target::Failed, path, cannotWrite(path, systemReason(error))};
   t.file = danglingTarget(path);
   if (t.file != path) {
     struct stat folder {};
@@ -431,18 +431,18 @@ std::string stage(const std::string& path, const Target& target, std::string_vie
   staged.target = target;
   staged.temporary = std::make_unique<Temporary>(target.file);
   Temporary& temporary = *staged.temporary;
-  if (!temporary.created()) return cannotWrite(path, reason(errno));
+  if (!temporary.created()) return cannotWrite(path, systemReason(errno));
   if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 ||
       ::fchmod(temporary.fd(), target.mode) != 0) {
-    return cannotWrite(path, reason(errno));
+    return cannotWrite(path, systemReason(errno));
   }
-  if (!temporary.close()) return cannotWrite(path, reason(errno));
+  if (!temporary.close()) return cannotWrite(path, systemReason(errno));
   return {};
 }
 
 std::string commit(Staged& staged) {
   if (::rename(staged.temporary->path().c_str(), staged.target.file.c_str()) != 0) {
-    return cannotWrite(staged.path, reason(errno));
+    return cannotWrite(staged.path, systemReason(errno));
   }
   staged.temporary->keep();
   return {};
