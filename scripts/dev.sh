@@ -15,7 +15,7 @@ packages=(g++ clang cmake ninja-build pkg-config
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
-          g++-mingw-w64-x86-64 wine wine64 locales)
+          g++-mingw-w64-x86-64 wine wine64 locales ccache)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -54,9 +54,14 @@ generate_locales() {
   "${sudo[@]}" locale-gen >/dev/null
 }
 
+# Compiler results are kept by ccache across builds and checkouts: paths below
+# the checkout are hashed relative to it, so a fresh clone reuses them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+launcher() { command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache; return 0; }
+
 build() {  # build DIR [cmake options...]; $CXX picks the compiler of a new DIR
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja $(launcher) "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 
@@ -115,7 +120,7 @@ check_package() {
 # The Windows build of hypergrid-calc (MinGW-w64, no drawings), run under Wine
 # against the plain build's: the same bytes and exit status for every case.
 windows_check() {
-  cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  cmake -S . -B build-mingw -G Ninja $(launcher) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DHYPERGRID_WINDOW=OFF -DHYPERGRID_TESTS=OFF -DHYPERGRID_BENCHMARKS=OFF >/dev/null
   cmake --build build-mingw --target hypergrid-calc safe_file_windows_check -j "$(nproc)"
   bash tests/cli/windows_check.sh build/bin/hypergrid-calc build-mingw/bin/hypergrid-calc.exe \

@@ -34,7 +34,7 @@ class Module {
   virtual std::string checkCrs(const std::string& text) const = 0;
   // What the user must be told about a place made by `place`: sentences for
   // lines starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
-  virtual std::vector<std::string> warnings(const output::Georeference& place, bool wgs84) const = 0;
+  virtual std::vector<std::string> warnings(const geometry::Georeference& place, bool wgs84) const = 0;
 
   // The sheet's CRS (named, or the default of its zone) and the other
   // systems of its zone, with how far apart they put the sheet's centre.

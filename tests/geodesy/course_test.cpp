@@ -68,7 +68,11 @@ void expectCoursesOnSheetAndLine(const geometry::Lattice& lattice, const geometr
   const grid::RunValues& v = lattice.values;
   for (const geometry::DrawnLine& line : lattice.lines) {
     for (const std::vector<GroundPoint>& piece : line.pieces) {
-      for (const geometry::LatLon& vertex : output::gisCourse(lattice, line.G, piece, place, lines)) {
+      std::vector<geometry::LatLon> course;
+      for (const std::vector<geometry::LatLon>& part : output::gisCourse(lattice, line.G, piece, place, lines)) {
+        course.insert(course.end(), part.begin(), part.end());
+      }
+      for (const geometry::LatLon& vertex : course) {
         ++vertices;
         const GroundPoint p = place.fromWgs84(vertex);
         ASSERT_TRUE(p.X >= v.Xs - kOnSheetM && p.X <= v.Xn + kOnSheetM && p.Y >= v.Yw - kOnSheetM &&

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/georeference.h"
 #include "geodesy/crs.h"
 #include "geodesy/cs2cs.h"
 #include "geodesy/place.h"

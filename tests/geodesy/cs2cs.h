@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace hg::geodesy {
 
 // The pairs cs2cs prints for the given input pairs, in each system's own axis order;
@@ -19,7 +21,10 @@ inline std::vector<std::array<double, 2>> cs2cs(const std::string& from, const s
                                          const std::vector<std::array<double, 2>>& input) {
   if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) return {};
   // The points go through a file: a command line holds only so much.
-  const std::string input_file = ::testing::TempDir() + "cs2cs_input.txt";
+  // One file per process and call: tests run side by side as processes.
+  static int calls = 0;
+  const std::string input_file = ::testing::TempDir() + "cs2cs_input." + std::to_string(::getpid()) + "." +
+                                 std::to_string(++calls) + ".txt";
   {
     std::ofstream file(input_file);
     file.precision(17);
@@ -32,6 +37,7 @@ inline std::vector<std::array<double, 2>> cs2cs(const std::string& from, const s
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   pclose(pipe);
+  std::remove(input_file.c_str());
   std::istringstream lines(output);
   std::vector<std::array<double, 2>> result;
   std::string line;

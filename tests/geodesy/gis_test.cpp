@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 
+#include "output/georeference.h"
 #include "geodesy/cs2cs.h"
 #include "geodesy/place.h"
 #include "grid/fake_window.h"
