@@ -231,8 +231,8 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
   for (std::size_t i = 0; i < 4; ++i) {
     auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(kEdges[i]) + 1));
     if (!edit) continue;
-    connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-      if (namedFrame_ && text.trimmed() != namedEdges_[i]) namedFrame_.reset();
+    connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
+      if (namedFrame_ && edit->isModified() && edit->text().trimmed() != namedEdges_[i]) namedFrame_.reset();
     });
   }
 }
