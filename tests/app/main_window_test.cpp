@@ -413,7 +413,7 @@ class MainWindowTest : public QObject {
       }
     });
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
+    QCOMPARE(seen, QStringList({"Копировать", "Лист по номенклатуре…", "Сохранить точки в CSV…", "Показать сетку",
                                 "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
                                 "Печать накладки…", "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
                                 "Сохранить линии в Shapefile…", "Очистить карту"}));
@@ -643,7 +643,17 @@ class MainWindowTest : public QObject {
     const auto* chart = form.gridActions()->chart();
     QVERIFY(chart && chart->frame);
     QCOMPARE(QString::fromStdString(chart->frame->sheet.name), QString("M-34-37"));
-    QVERIFY(form.gridActions()->legendNotes().sheet);
+    // The preview's legend and the GIS files name the sheet; the GeoJSON holds its frame.
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    QVERIFY2(form.gridActions()->preview()->legend().join('\n').contains("M-34-37"),
+             qPrintable(form.gridActions()->preview()->legend().join('\n')));
+    QTemporaryDir dir;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("sheet.geojson"); };
+    form.findChild<QAction*>("actionSaveGeoJson")->trigger();
+    QFile file(dir.filePath("sheet.geojson"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray json = file.readAll();
+    QVERIFY(json.contains("\"kind\":\"frame\"") && json.contains("\"sheet\":\"M-34-37\""));
 
     // The same value typed again keeps the frame; another forgets it, and the
     // next run has none.
@@ -669,7 +679,7 @@ class MainWindowTest : public QObject {
     one.findChild<QAction*>("actionShowGrid")->trigger();
     auto* check = one.gridActions()->preview()->findChild<QCheckBox*>("coverageCheck");
     QVERIFY(!check->isEnabled());
-    QVERIFY(check->toolTip().contains("two pairs"));
+    QVERIFY(check->toolTip().contains("двух пар"));
 
     TForm1 form;
     form.show();
