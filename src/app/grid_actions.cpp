@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,10 +26,15 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <charconv>
 
 #include "app/error_report.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "geodesy/sheet_frame.h"
+#include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/overlay.h"
@@ -66,12 +75,14 @@ QString windowMessage(const std::string& message) {
   return text;
 }
 
-// Whether the transformation to WGS 84 is only a ballpark: the sheet's CRS is
-// to tell this itself; until it does, PROJ's name for such a transformation
-// ("Ballpark geographic offset …") and its missing accuracy say it.
-bool transformationIsBallpark(const geodesy::SheetCrs& crs) {
-  return QString::fromStdString(crs.transformationName()).contains(QStringLiteral("Ballpark"), Qt::CaseInsensitive);
+// A whole number of metres as the form holds an edge, whatever the locale.
+QString metresText(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return QString::fromLatin1(text, int(result.ptr - text));
 }
+
+constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
 
 QString sheetText(const grid::RunValues& v) {
   const auto t = [](grid::Single x) { return QString::fromStdString(numeric::singleText(x)); };
@@ -102,6 +113,7 @@ struct GridActions::TrueJob {
       try {
         geometry::Chart result;
         result.namedPairs = plane.namedPairs;
+        result.frame = plane.frame;
         for (const geometry::ChartPair& pair : plane.pairs) {
           if (cancelled) break;
           geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *place, true);
@@ -215,6 +227,14 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
   };
   crsText_ = QSettings().value(QStringLiteral("grid/crs")).toString();
   createMenu();
+  // An edge changed by hand to another value forgets the named sheet.
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(kEdges[i]) + 1));
+    if (!edit) continue;
+    connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
+      if (namedFrame_ && edit->isModified() && edit->text().trimmed() != namedEdges_[i]) namedFrame_.reset();
+    });
+  }
 }
 
 GridActions::~GridActions() {
@@ -289,15 +309,19 @@ void GridActions::createMenu() {
       action("actionClearChart", tr("Clear the chart"), &GridActions::clearChart),
   };
   enableActions(false, tr("There is no completed run yet: press «Рассчет» to compute one."));
+  QAction* byName = action("actionSheetByName", tr("Sheet by its nomenclature…"), &GridActions::sheetByName);
+  byName->setToolTip(tr("Fill the sheet's edges and scale from a standard sheet's name, as M-34-37-А"));
 
   for (QListView* list : {north_, east_}) {
     list->addAction(copy);  // for its shortcut
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy](const QPoint& pos) {
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy, byName](const QPoint& pos) {
       menuList_ = list;
       QMenu menu(window_);
       menu.setToolTipsVisible(true);  // why an action is not available
       menu.addAction(copy);
+      menu.addSeparator();
+      menu.addAction(byName);
       menu.addSeparator();
       menu.addActions(runActions_);
       menu.exec(list->viewport()->mapToGlobal(pos));
@@ -314,7 +338,14 @@ void GridActions::enableActions(bool enabled, const QString& why) {
 }
 
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
+  // The named sheet's frame goes with a run for exactly its edges.
+  bool named = namedFrame_ != nullptr;
+  for (std::size_t i = 0; i < 4 && named; ++i) {
+    named = QString::fromStdString(run->entries[kEdges[i]]).trimmed() == namedEdges_[i];
+  }
+  if (!named) namedFrame_.reset();
   lastRun_ = geometry::addRun(chart_, std::move(*run));
+  chart_.frame = namedFrame_;
   chartTraced_ = false;
   placeKnown_ = false;
   cancelTrueChart();
@@ -495,7 +526,7 @@ void GridActions::showCrs() {
   }
   const geodesy::SheetCrs& crs = sheet->crs();
   const std::string id = crs.identifier();
-  const bool rough = transformationIsBallpark(crs);
+  const bool rough = sheet->ballpark();
   QString description = QString::fromStdString(crs.name()) +
                         (crsText_.isEmpty() ? tr(" (the default of the zone)") : QString()) + u'\n' +
                         tr("Area of use: %1").arg(QString::fromStdString(crs.areaOfUseText())) + u'\n' +
@@ -537,6 +568,65 @@ void GridActions::copyPoints() {
   QGuiApplication::clipboard()->setText(text);
 }
 
+QString GridActions::placeNamedSheet(const QString& name) {
+  geodesy::SheetFrame frame;
+  try {
+    frame = geodesy::frameSheet(geometry::parseSheetName(name.toStdString()), crsText_.toStdString());
+  } catch (const std::exception& e) {
+    return windowMessage(e.what());
+  }
+  const double edges[] = {frame.edges.north, frame.edges.south, frame.edges.west, frame.edges.east};
+  for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
+  auto outline = std::make_shared<geometry::SheetOutline>();
+  outline->sheet = frame.sheet;
+  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
+  namedFrame_ = std::move(outline);
+  const auto fill = [this](grid::Entry entry, const QString& text) {
+    if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
+      edit->setText(text);
+    }
+  };
+  for (std::size_t i = 0; i < 4; ++i) fill(kEdges[i], namedEdges_[i]);
+  fill(grid::Entry::Scale, QString::number(frame.sheet.scale));
+  return {};
+}
+
+void GridActions::sheetByName() {
+  QDialog dialog(window_);
+  dialog.setObjectName(QStringLiteral("sheetByNameDialog"));
+  dialog.setWindowTitle(tr("Sheet by its nomenclature"));
+  auto* prompt = new QLabel(tr("Name of the sheet (M-34, M-34-37, M-34-37-А-а-1, …):"), &dialog);
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(QStringLiteral("sheetNameEdit"));
+  if (namedFrame_) edit->setText(QString::fromStdString(namedFrame_->sheet.name));
+  prompt->setBuddy(edit);
+  auto* error = new QLabel(&dialog);
+  error->setObjectName(QStringLiteral("sheetNameError"));
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #c01010;"));
+  error->hide();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(prompt);
+  layout->addWidget(edit);
+  layout->addWidget(error);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, edit, error] {
+    const QString refused = placeNamedSheet(edit->text());
+    if (refused.isEmpty()) {
+      dialog.accept();
+      return;
+    }
+    error->setText(refused);
+    error->show();
+    edit->setFocus();
+    edit->selectAll();
+  });
+  dialog.exec();
+}
+
 void GridActions::showGrid() {
   if (!chart()) return;
   if (!preview_) {
@@ -570,6 +660,7 @@ output::LegendNotes GridActions::legendNotes() {
   }
   if (model_ != Model::Plane) notes.model = "эллипсоид";
   if (!chart_.pairs.empty()) notes.pairs = output::legendPairs(chart_);
+  notes.sheet = chart_.frame;
   notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   notes.version = HYPERGRID_VERSION;
   return notes;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -85,6 +86,17 @@ class GridActions : public QObject {
   const geometry::Chart* chart();
   GridPreview* preview() const { return preview_; }
 
+  // Places the standard sheet named `name` (its nomenclature) in its zone's
+  // grid through the CRS named in the preview, or the zone's default: fills
+  // the form's four edges with the whole metres enclosing its frame and the
+  // scale with the sheet's, and remembers the frame for the drawings and GIS
+  // files of the runs for exactly those edges. Returns an empty text, or why
+  // the name cannot be placed (the form is then left as it was).
+  QString placeNamedSheet(const QString& name);
+  // The frame of the sheet placed last, until an edge is changed by hand or
+  // a run is made for another sheet.
+  const geometry::SheetOutline* namedFrame() const { return namedFrame_.get(); }
+
   // The CRS the user named (remembered between launches); empty for the
   // default of the sheet's zone.
   QString crsText() const { return crsText_; }
@@ -112,6 +124,9 @@ class GridActions : public QObject {
   void clearChart();
 
   void copyPoints();
+  // Asks for a standard sheet's name and places it (placeNamedSheet); the
+  // dialog stays open with the reason while the name cannot be placed.
+  void sheetByName();
   void showGrid();
   void savePointsCsv();
   void saveOverlayPdf();
@@ -176,6 +191,10 @@ class GridActions : public QObject {
   QListView* menuList_ = nullptr;  // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
+  // The sheet placed by its name: its frame and the edges' texts it filled in
+  // (north, south, west, east).
+  std::shared_ptr<const geometry::SheetOutline> namedFrame_;
+  std::array<QString, 4> namedEdges_;
 };
 
 }  // namespace hg::app

@@ -1,6 +1,8 @@
 #include "app/grid_preview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +17,10 @@
 #include <cmath>
 
 #include "numeric/text.h"
+#include "output/coverage_features.h"
 #include "output/overlay.h"
+#include "plot/coverage_painter.h"
+#include "plot/sheet_frame_painter.h"
 
 namespace hg::app {
 
@@ -29,6 +34,40 @@ QFont legendFont(double height) {
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
   return f;
+}
+
+// The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
+// ten) spanning the 2drms of the pairs over most of the sheet, from its best
+// to where three quarters of it are better, at most six.
+std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geometry::CoveragePair> pairs,
+                                   double sigma) {
+  constexpr int kSteps = 24;
+  std::vector<double> found;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const geometry::GroundPoint p{double(v.Xs) + (double(v.Xn) - double(v.Xs)) * i / kSteps,
+                                    double(v.Yw) + (double(v.Ye) - double(v.Yw)) * j / kSteps};
+      const double d = geometry::drms2(pairs, sigma, p);
+      if (std::isfinite(d) && d > 0) found.push_back(d);
+    }
+  }
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  const double low = found.front(), high = found[found.size() * 3 / 4];
+  const auto round = [](double x) {  // the round value at or above x
+    const double decade = std::pow(10.0, std::floor(std::log10(x)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+      if (m * decade >= x * (1 - 1e-12)) return m * decade;
+    }
+    return 10 * decade;
+  };
+  const double step = round(std::max((high - low) / 5, high * 1e-6));
+  std::vector<double> levels;
+  for (double k = std::ceil(low / step); k * step <= high && levels.size() < 6; ++k) {
+    if (k > 0) levels.push_back(k * step);
+  }
+  if (levels.empty()) levels.push_back(round(high));
+  return levels;
 }
 
 }  // namespace
@@ -182,6 +221,12 @@ class GridPreview::Canvas : public QWidget {
     const plot::Scale scale{l.unitsPerMm, kLeastPen, kLeastText};
     plot::ChartPainter chart(preview_.layers(), l.frame, scale);
     chart.paint(painter);
+    if (const auto& sheet = preview_.shownNotes_.sheet) {
+      plot::paintSheetOutline(painter, *sheet, v, l.frame, l.text, scale);
+    }
+    if (const geometry::CoverageMap* coverage = preview_.coverage()) {
+      plot::paintCoverage(painter, v, *coverage, l.frame, scale);
+    }
     if (l.gridLabels) {
       plot::paintKilometreGrid(painter, v, l.frame, output::kilometreGridStep(v), l.text, scale);
     }
@@ -223,6 +268,17 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   progress_->hide();
   crsLabel_ = new QLabel(this);
   modelLabel_ = new QLabel(this);
+  coverageCheck_ = new QCheckBox(this);
+  coverageCheck_->setObjectName("coverageCheck");
+  sigmaLabel_ = new QLabel(this);
+  sigma_ = new QDoubleSpinBox(this);
+  sigma_->setObjectName("sigmaBox");
+  sigma_->setLocale(QLocale::c());
+  sigma_->setDecimals(3);
+  sigma_->setRange(0.001, 1);
+  sigma_->setSingleStep(0.005);
+  sigma_->setValue(0.01);
+  sigmaLabel_->setBuddy(sigma_);
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(crsLabel_);
@@ -231,6 +287,9 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   bar->addWidget(model_);
   bar->addWidget(printButton_);
   auto* status = new QHBoxLayout;
+  status->addWidget(coverageCheck_);
+  status->addWidget(sigmaLabel_);
+  status->addWidget(sigma_);
   status->addWidget(modelStatus_, 1);
   status->addWidget(progress_);
   auto* layout = new QVBoxLayout(this);
@@ -249,6 +308,8 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     emit crsEdited(crsEdit_->text().trimmed());
   });
   connect(printButton_, &QPushButton::clicked, this, &GridPreview::printRequested);
+  connect(coverageCheck_, &QCheckBox::toggled, this, &GridPreview::updateCoverage);
+  connect(sigma_, &QDoubleSpinBox::valueChanged, this, &GridPreview::updateCoverage);
 }
 
 // The CRS field loses its focus as the window's children are destroyed,
@@ -264,7 +325,10 @@ void GridPreview::retranslate() {
   model_->setItemText(2, tr("both: the true one dashed"));
   crsLabel_->setText(tr("Coordinate system:"));
   modelLabel_->setText(tr("Model:"));
-  updateLegend();
+  coverageCheck_->setText(tr("Coverage"));
+  sigmaLabel_->setText(tr("σ, lanes:"));
+  sigma_->setToolTip(tr("The error of a reading in lanes, the same for every pair"));
+  updateCoverage();
 }
 
 void GridPreview::changeEvent(QEvent* event) {
@@ -287,14 +351,14 @@ void GridPreview::setLattice(geometry::Lattice lattice) {
   last_ = 0;
   trueLattices_.clear();
   planeShown_ = true;
-  updateLegend();
+  updateCoverage();
 }
 
 void GridPreview::clearChart(const QString& message) {
   pairs_.clear();
   trueLattices_.clear();
   emptyText_ = message;
-  updateLegend();
+  updateCoverage();
 }
 
 void GridPreview::setChart(const geometry::Chart& chart, std::size_t last) {
@@ -307,7 +371,7 @@ void GridPreview::setChart(const geometry::Chart& chart, std::size_t last) {
     pairs_.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
   }
   last_ = std::min(last, pairs_.size() - 1);
-  updateLegend();
+  updateCoverage();
 }
 
 void GridPreview::setNotes(const output::LegendNotes& notes) {
@@ -337,8 +401,34 @@ void GridPreview::updateLegend() {
   }
   const bool trueShown = !trueLattices_.empty();
   shownNotes_.model = !trueShown ? "плоскость" : planeShown_ ? "плоскость и эллипсоид (пунктиром)" : "эллипсоид";
+  if (coverage_) {  // named as the files name it
+    geometry::Chart names;
+    for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});
+    const std::vector<std::string> lines = output::coverageLegend(*coverage_, names);
+    shownNotes_.more.insert(shownNotes_.more.end(), lines.begin(), lines.end());
+  }
   shownLegend_ = output::overlayLegend(pairs_.front().lattice.values, shownNotes_);
   canvas_->update();
+}
+
+void GridPreview::updateCoverage() {
+  const bool possible = pairs_.size() >= 2;
+  coverageCheck_->setEnabled(possible);
+  coverageCheck_->setToolTip(possible ? tr("The 2drms of a fix from the first two pairs, and where their lines "
+                                           "cross at under 15°")
+                                      : tr("The coverage needs a chart of two pairs or more: compute another "
+                                           "slave for this sheet"));
+  sigma_->setEnabled(possible);
+  coverage_.reset();
+  if (possible && coverageCheck_->isChecked()) {
+    const grid::RunValues& sheet = pairs_.front().lattice.values;
+    const geometry::CoveragePair pairs[] = {geometry::coveragePair(pairs_[0].lattice.values),
+                                            geometry::coveragePair(pairs_[1].lattice.values)};
+    const double sigma = sigma_->value();
+    const std::vector<double> levels = coverageLevels(sheet, pairs, sigma);
+    if (!levels.empty()) coverage_ = geometry::coverageMap(sheet, pairs, sigma, levels);
+  }
+  updateLegend();
 }
 
 QStringList GridPreview::legend() const { return shownLegend_.lines; }

@@ -1,7 +1,9 @@
 // A window showing the chart of the completed runs, redrawn at any size, with
 // the sheet's coordinate reference (CRS) above it: a field prefilled with the
 // CRS in use and its name and area of use beside it, the model to show, and a
-// button to print the overlay. The chart is drawn as the overlay's page: the
+// button to print the overlay, and the chain's coverage (the 2drms contours of
+// the first two pairs at round levels spanning the sheet, readings in error by
+// σ lanes) over a chart of two pairs or more. The chart is drawn as the overlay's page: the
 // sheet with its kilometre grid and the legend, the legend below the sheet or
 // beside it (and smaller) where that leaves the sheet more room.
 #pragma once
@@ -15,11 +17,14 @@
 #include <vector>
 
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
 #include "plot/lattice_painter.h"
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -68,6 +73,9 @@ class GridPreview : public QWidget {
   // `done` hides the indicator.
   void setProgress(int done, int total);
 
+  // The coverage drawn over the chart; nothing when it is not shown.
+  const geometry::CoverageMap* coverage() const { return coverage_ ? &*coverage_ : nullptr; }
+
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
   void modelChosen(int model);
@@ -88,6 +96,8 @@ class GridPreview : public QWidget {
   };
   void retranslate();
   void updateLegend();
+  // Computes the coverage again for the chart as it is, or forgets it.
+  void updateCoverage();
   std::vector<plot::PairLayer> layers() const;
   const grid::RunValues* values() const;
 
@@ -107,6 +117,10 @@ class GridPreview : public QWidget {
   QComboBox* model_ = nullptr;
   QLabel* modelStatus_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QCheckBox* coverageCheck_ = nullptr;
+  QLabel* sigmaLabel_ = nullptr;
+  QDoubleSpinBox* sigma_ = nullptr;
+  std::optional<geometry::CoverageMap> coverage_;
   Canvas* canvas_ = nullptr;
 };
 

@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
@@ -409,7 +413,7 @@ class MainWindowTest : public QObject {
       }
     });
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(seen, QStringList({"Копировать", "Сохранить точки в CSV…", "Показать сетку",
+    QCOMPARE(seen, QStringList({"Копировать", "Лист по номенклатуре…", "Сохранить точки в CSV…", "Показать сетку",
                                 "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
                                 "Печать накладки…", "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
                                 "Сохранить линии в Shapefile…", "Очистить карту"}));
@@ -586,6 +590,120 @@ class MainWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"model\":\"ellipsoid\""));
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
+  }
+
+  // A standard sheet named in the lists' menu fills the edges (whole metres
+  // enclosing its frame in zone 4) and the scale, and its frame goes with the
+  // runs for those edges until an edge is changed by hand; a wrong name is
+  // refused in the dialog with the reason, the form left as it was.
+  void sheetByNameFillsTheEdgesAndScale() {
+    TForm1 form;
+    form.show();
+    const QStringList before = {find<QLineEdit>(form, "Edit1")->text(), find<QLineEdit>(form, "Edit5")->text()};
+    struct Typed {
+      const char* name;
+      const char* refusal;  // empty for a name that is placed
+    };
+    const Typed typed[] = {{"M-34-145", "1 to 144"}, {"Z-99", ""}, {"  m-34-37 ", nullptr}};
+    QStringList shownErrors;
+    bool accepted = false;
+    QTimer::singleShot(0, &form, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* edit = dialog->findChild<QLineEdit*>("sheetNameEdit");
+      auto* error = dialog->findChild<QLabel*>("sheetNameError");
+      auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      for (const Typed& t : typed) {
+        edit->setText(QString::fromUtf8(t.name));
+        ok->click();
+        if (!t.refusal) break;
+        QVERIFY(dialog->isVisible());
+        QVERIFY(error->isVisibleTo(dialog));
+        shownErrors << error->text();
+        QCOMPARE(find<QLineEdit>(form, "Edit1")->text(), before[0]);
+        QCOMPARE(find<QLineEdit>(form, "Edit5")->text(), before[1]);
+      }
+      accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+    });
+    form.findChild<QAction*>("actionSheetByName")->trigger();
+    QVERIFY(accepted);
+    QCOMPARE(shownErrors.size(), 2);
+    QVERIFY2(shownErrors[0].contains("1 to 144"), qPrintable(shownErrors[0]));
+    QVERIFY2(!shownErrors[1].isEmpty(), "a wrong row letter is told");
+
+    // M-34-37: 50°40′–51°00′ N, 18°00′–18°30′ E, in Pulkovo 1942(58) zone 4
+    // (EPSG:3334), west of the zone's meridian: its corners by cs2cs are
+    // NW 5656471.12 4289423.41, NE 5655161.20 4324514.42,
+    // SW 5619399.06 4287917.08, SE 5618085.99 4323259.39.
+    const char* const expected[] = {"5656472", "5618085", "4287917", "4324515", "100000"};
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(find<QLineEdit>(form, qPrintable(QString("Edit%1").arg(i + 1)))->text(), QString(expected[i]));
+    }
+    click(form);
+    const auto* chart = form.gridActions()->chart();
+    QVERIFY(chart && chart->frame);
+    QCOMPARE(QString::fromStdString(chart->frame->sheet.name), QString("M-34-37"));
+    // The preview's legend and the GIS files name the sheet; the GeoJSON holds its frame.
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    QVERIFY2(form.gridActions()->preview()->legend().join('\n').contains("M-34-37"),
+             qPrintable(form.gridActions()->preview()->legend().join('\n')));
+    QTemporaryDir dir;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("sheet.geojson"); };
+    form.findChild<QAction*>("actionSaveGeoJson")->trigger();
+    QFile file(dir.filePath("sheet.geojson"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray json = file.readAll();
+    QVERIFY(json.contains("\"kind\":\"frame\"") && json.contains("\"sheet\":\"M-34-37\""));
+
+    // The same value typed again keeps the frame; another forgets it, and the
+    // next run has none.
+    auto* north = find<QLineEdit>(form, "Edit1");
+    north->selectAll();
+    QTest::keyClicks(north, "5656472");
+    QTest::keyClick(north, Qt::Key_Return);
+    QVERIFY(form.gridActions()->namedFrame());
+    QTest::keyClick(north, Qt::Key_Backspace);
+    QTest::keyClicks(north, "9");
+    QTest::keyClick(north, Qt::Key_Return);
+    QVERIFY(!form.gridActions()->namedFrame());
+    click(form);
+    QVERIFY(form.gridActions()->chart() && !form.gridActions()->chart()->frame);
+  }
+
+  // The preview draws the 2drms contours of the first two pairs over a chart
+  // when asked, named in its legend; over a single pair it cannot.
+  void previewDrawsTheCoverageOfTwoPairs() {
+    TForm1 one;
+    one.show();
+    click(one);
+    one.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* check = one.gridActions()->preview()->findChild<QCheckBox*>("coverageCheck");
+    QVERIFY(!check->isEnabled());
+    QVERIFY(check->toolTip().contains("двух пар"));
+
+    TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    check = preview->findChild<QCheckBox*>("coverageCheck");
+    QVERIFY(check->isEnabled());
+    const QRect frame = preview->frame().toAlignedRect();
+    const QColor grey(0x20, 0x20, 0x20);
+    const int plain = pixelsOf(preview->grab().toImage(), grey, frame);
+    check->setChecked(true);
+    const auto* coverage = preview->coverage();
+    QVERIFY(coverage && !coverage->contours.empty());
+    QVERIFY(preview->legend().join('\n').contains("2drms"));
+    const int drawn = pixelsOf(preview->grab().toImage(), grey, preview->frame().toAlignedRect());
+    QVERIFY2(drawn > plain + 100, qPrintable(QString("%1 -> %2").arg(plain).arg(drawn)));
+    // A larger σ widens every contour's level.
+    const double level = coverage->levels.front();
+    preview->findChild<QDoubleSpinBox*>("sigmaBox")->setValue(0.05);
+    QVERIFY(preview->coverage() && preview->coverage()->levels.front() > level);
+    check->setChecked(false);
+    QVERIFY(!preview->coverage());
   }
 
   // Runs for one sheet make one chart, a pair per slave; a run for another

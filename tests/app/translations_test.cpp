@@ -22,6 +22,7 @@
 #include "app/grid_preview.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTemporaryDir>
 
@@ -112,11 +113,13 @@ class TranslationsTest : public QObject {
     form.show();
     QCOMPARE(form.findChild<QAction*>("actionSaveCsv")->text(), QStringLiteral("Сохранить точки в CSV…"));
     QCOMPARE(form.findChild<QAction*>("actionClearChart")->text(), QStringLiteral("Очистить карту"));
+    QCOMPARE(form.findChild<QAction*>("actionSheetByName")->text(), QStringLiteral("Лист по номенклатуре…"));
     QVERIFY(form.findChild<QAction*>("actionPrint")->toolTip().startsWith(QStringLiteral("Рассчитанной сетки ещё нет")));
     QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     form.findChild<QAction*>("actionShowGrid")->trigger();
     auto* preview = form.gridActions()->preview();
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
+    QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
     QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("истинная сетка (эллипсоид)"));
     QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),

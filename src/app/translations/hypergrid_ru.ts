@@ -4,6 +4,22 @@
 <context>
     <name>hg::app::GridActions</name>
     <message>
+        <source>Sheet by its nomenclature…</source>
+        <translation>Лист по номенклатуре…</translation>
+    </message>
+    <message>
+        <source>Fill the sheet's edges and scale from a standard sheet's name, as M-34-37-А</source>
+        <translation>Заполнить края и масштаб планшета по номенклатуре листа, например M-34-37-А</translation>
+    </message>
+    <message>
+        <source>Sheet by its nomenclature</source>
+        <translation>Лист по номенклатуре</translation>
+    </message>
+    <message>
+        <source>Name of the sheet (M-34, M-34-37, M-34-37-А-а-1, …):</source>
+        <translation>Номенклатура листа (M-34, M-34-37, M-34-37-А-а-1, …):</translation>
+    </message>
+    <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 уже существует. Заменить?</translation>
     </message>
@@ -170,6 +186,26 @@
 </context>
 <context>
     <name>hg::app::GridPreview</name>
+    <message>
+        <source>Coverage</source>
+        <translation>Покрытие</translation>
+    </message>
+    <message>
+        <source>σ, lanes:</source>
+        <translation>σ, полосы:</translation>
+    </message>
+    <message>
+        <source>The error of a reading in lanes, the same for every pair</source>
+        <translation>Ошибка отсчёта в полосах, одна для всех пар</translation>
+    </message>
+    <message>
+        <source>The 2drms of a fix from the first two pairs, and where their lines cross at under 15°</source>
+        <translation>Изолинии 2drms по первым двум парам и штриховка, где их линии пересекаются под углом менее 15°</translation>
+    </message>
+    <message>
+        <source>The coverage needs a chart of two pairs or more: compute another slave for this sheet</source>
+        <translation>Для покрытия нужна карта из двух пар и более: рассчитайте ещё одну ведомую для этого планшета</translation>
+    </message>
     <message>
         <source>EPSG:NNNN, PROJ or WKT</source>
         <translation>EPSG:NNNN, PROJ или WKT</translation>
