@@ -254,9 +254,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   }
   options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
-  if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
-    err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
-           "take the entries of one pair\n";
+  if (!options.chart.empty() && options.compare) {
+    err << "Usage: hypergrid-calc: --compare takes the entries of one pair, not a chart\n";
     status = 2;
     return std::nullopt;
   }
