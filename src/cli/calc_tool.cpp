@@ -451,15 +451,22 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 
 // The positions where the chart's lines cross, for the readings of --fix:
 // grid metres, cm on the sheet, latitude and longitude with `place`, and how
-// good each fix is for readings `sigma` lanes off.
-std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<double>& readings, double sigma,
-                            const output::Georeference* place) {
-  const grid::RunValues& first = chart.pairs[0].lattice.values;
-  const grid::RunValues& second = chart.pairs[1].lattice.values;
+// good each fix is for readings `sigma` lanes off. `derived` holds each pair's
+// values as the plane calculation derived them; with `trueModel` the true
+// lines' crossings, sought from the plane ones, on the sheet placed by
+// `sheetPlace`.
+std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid::RunValues>& derived,
+                            const std::vector<double>& readings, double sigma, const output::Georeference* place,
+                            const geodesy::Module* trueModel = nullptr,
+                            const output::Georeference* sheetPlace = nullptr) {
+  const grid::RunValues& first = derived[0];
+  const grid::RunValues& second = derived[1];
   std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
-  // A third reading picks the crossing it agrees with best.
-  if (readings.size() > 2 && chart.pairs.size() > 2 && crossings.size() > 1) {
-    const grid::RunValues& third = chart.pairs[2].lattice.values;
+  if (trueModel) crossings = trueModel->trueFix(first, readings[0], second, readings[1], crossings, *sheetPlace);
+  // A third reading picks the crossing it agrees with best (its plane
+  // reading tells two crossings apart in either model).
+  if (readings.size() > 2 && derived.size() > 2 && crossings.size() > 1) {
+    const grid::RunValues& third = derived[2];
     std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
       return std::abs(geometry::readingAt(third, a) - readings[2]) <
              std::abs(geometry::readingAt(third, b) - readings[2]);
@@ -566,6 +573,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     chart.frame = frames[n];
     std::unique_ptr<output::Georeference> place = std::move(places[n]);
     std::unique_ptr<output::LineModel> lines;  // the true model's, with --lattice ellipsoid
+    std::vector<grid::RunValues> derived;      // each pair's, as the plane calculation derived them
     std::string failure = sheetFailures[n];
     for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
@@ -581,6 +589,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
         failure = numeric::shownText(pair) + ": " + failure;
         break;
       }
+      derived.push_back(*values);
       geometry::Lattice lattice;
       if (options.ellipsoid) {
         // The pair's true lattice on the sheet's place: listed as the single
@@ -616,7 +625,10 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
                              std::move(lattice)});
     }
     try {
-      if (failure.empty() && fixes) fixes->sheet(sheet, fixRows(chart, options.fix, options.sigma, options.latLon ? place.get() : nullptr));
+      if (failure.empty() && fixes) {
+        fixes->sheet(sheet, fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
+                                    options.ellipsoid ? geodesy : nullptr, place.get()));
+      }
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }

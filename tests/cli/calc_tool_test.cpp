@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -332,6 +333,27 @@ TEST(CalcTool, FixFromTheReadingsOfTwoPairs) {
   const Result apart = run({"--chart", kExampleChart, "--fix", "485.3,100000"});
   EXPECT_EQ(apart.status, 1);
   EXPECT_EQ(apart.err, "The lines of these readings do not cross.\n");
+
+  // The true lines of the same readings cross some tens of metres away (the
+  // true fix itself is checked against points read back in the geodesy tests).
+  const auto position = [](const std::string& out) {
+    std::istringstream rows(out);
+    std::string header, number;
+    double X = 0, Y = 0;
+    std::getline(rows, header);
+    rows >> number >> X >> Y;
+    return std::pair{X, Y};
+  };
+  const Result plane = run({"--chart", kExampleChart, "--fix", "485.3,612"});
+  const Result onEllipsoid = run({"--chart", kExampleChart, "--fix", "485.3,612", "--lattice", "ellipsoid"});
+  ASSERT_EQ(onEllipsoid.status, 0) << onEllipsoid.err;
+  const auto [Xp, Yp] = position(plane.out);
+  const auto [Xt, Yt] = position(onEllipsoid.out);
+  EXPECT_GT(std::hypot(Xt - Xp, Yt - Yp), 1.0) << onEllipsoid.out;
+  EXPECT_LT(std::hypot(Xt - Xp, Yt - Yp), 100.0) << onEllipsoid.out;
+  const Result trueApart = run({"--chart", kExampleChart, "--fix", "485.3,100000", "--lattice", "ellipsoid"});
+  EXPECT_EQ(trueApart.status, 1);
+  EXPECT_EQ(trueApart.err, "The lines of these readings do not cross.\n");
 }
 
 TEST(CalcTool, HelpAndVersion) {
