@@ -316,6 +316,25 @@ int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy:
   return -1;
 }
 
+// The points of a true lattice into the table, line by line, with latitude
+// and longitude and the lane's width when asked for.
+void listTrueLattice(const geometry::Lattice& lattice, const CalcOptions& options, const output::Georeference* place,
+                     output::PointsTable& table) {
+  const grid::RunValues& v = lattice.values;
+  for (const geometry::DrawnLine& line : lattice.lines) {
+    table.line(line.G);
+    for (const grid::ListedPoint& p : line.listed) {
+      const geometry::GroundPoint at = geometry::groundPoint(v, p);
+      const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
+      if (options.latLon) {
+        table.point(p, place->toWgs84(at), lane);
+      } else {
+        table.point(p, std::nullopt, lane);
+      }
+    }
+  }
+}
+
 // The true model from the run's values: the true lattice is listed and drawn,
 // or compared with the plane one. `failure` is the run's failure so far (the
 // plane derivation's, or the sheet's place).
@@ -351,18 +370,7 @@ int runTrue(const CalcOptions& options, const geodesy::Module& geodesy, const gr
   }
   run.lattice.entries = options.entries;
   const grid::RunValues& v = run.lattice.values;
-  for (const geometry::DrawnLine& line : run.lattice.lines) {
-    table.line(line.G);
-    for (const grid::ListedPoint& p : line.listed) {
-      const geometry::GroundPoint at = geometry::groundPoint(v, p);
-      const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
-      if (options.latLon) {
-        table.point(p, place->toWgs84(at), lane);
-      } else {
-        table.point(p, std::nullopt, lane);
-      }
-    }
-  }
+  listTrueLattice(run.lattice, options, place, table);
   table.finish(v.Gmin, v.Gmax);
   if (!outputWritten(out, err)) return 1;
   if (options.format != output::TableFormat::Json) {
@@ -443,15 +451,22 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
 
 // The positions where the chart's lines cross, for the readings of --fix:
 // grid metres, cm on the sheet, latitude and longitude with `place`, and how
-// good each fix is for readings `sigma` lanes off.
-std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<double>& readings, double sigma,
-                            const output::Georeference* place) {
-  const grid::RunValues& first = chart.pairs[0].lattice.values;
-  const grid::RunValues& second = chart.pairs[1].lattice.values;
+// good each fix is for readings `sigma` lanes off. `derived` holds each pair's
+// values as the plane calculation derived them; with `trueModel` the true
+// lines' crossings, sought from the plane ones, on the sheet placed by
+// `sheetPlace`.
+std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid::RunValues>& derived,
+                            const std::vector<double>& readings, double sigma, const output::Georeference* place,
+                            const geodesy::Module* trueModel = nullptr,
+                            const output::Georeference* sheetPlace = nullptr) {
+  const grid::RunValues& first = derived[0];
+  const grid::RunValues& second = derived[1];
   std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
-  // A third reading picks the crossing it agrees with best.
-  if (readings.size() > 2 && chart.pairs.size() > 2 && crossings.size() > 1) {
-    const grid::RunValues& third = chart.pairs[2].lattice.values;
+  if (trueModel) crossings = trueModel->trueFix(first, readings[0], second, readings[1], crossings, *sheetPlace);
+  // A third reading picks the crossing it agrees with best (its plane
+  // reading tells two crossings apart in either model).
+  if (readings.size() > 2 && derived.size() > 2 && crossings.size() > 1) {
+    const grid::RunValues& third = derived[2];
     std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
       return std::abs(geometry::readingAt(third, a) - readings[2]) <
              std::abs(geometry::readingAt(third, b) - readings[2]);
@@ -557,6 +572,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     chart.namedPairs = true;
     chart.frame = frames[n];
     std::unique_ptr<output::Georeference> place = std::move(places[n]);
+    std::unique_ptr<output::LineModel> lines;  // the true model's, with --lattice ellipsoid
+    std::vector<grid::RunValues> derived;      // each pair's, as the plane calculation derived them
     std::string failure = sheetFailures[n];
     for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
@@ -572,29 +589,51 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
         failure = numeric::shownText(pair) + ": " + failure;
         break;
       }
-      geometry::LatticeRecorder recorder;
-      TableSink sink(table, *values, options.latLon ? place.get() : nullptr, record ? &recorder : nullptr);
-      sink.laneWidth = options.laneWidth;
-      try {
-        grid::sweep(*values, sink);
-      } catch (const std::exception& e) {
-        failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
-        break;
+      derived.push_back(*values);
+      geometry::Lattice lattice;
+      if (options.ellipsoid) {
+        // The pair's true lattice on the sheet's place: listed as the single
+        // run lists it; the first pair's line model serves every pair of the
+        // sheet (it reads each pair's stations from the pair's values).
+        if (s == 0) warnAboutPlace(geodesy, place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
+        try {
+          geodesy::Module::TrueRun run = geodesy->trueRun(*values, *place, false);
+          listTrueLattice(run.lattice, options, place.get(), table);
+          if (!lines) lines = std::move(run.lines);
+          lattice = std::move(run.lattice);
+        } catch (const std::exception& e) {
+          failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
+          break;
+        }
+        last = lattice.values;
+      } else {
+        geometry::LatticeRecorder recorder;
+        TableSink sink(table, *values, options.latLon ? place.get() : nullptr, record ? &recorder : nullptr);
+        sink.laneWidth = options.laneWidth;
+        try {
+          grid::sweep(*values, sink);
+        } catch (const std::exception& e) {
+          failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
+          break;
+        }
+        if (s == 0) warnAboutPlace(geodesy, place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
+        last = *values;
+        lattice = recorder.take();
       }
-      if (s == 0) warnAboutPlace(geodesy, place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
-      last = *values;
-      geometry::Lattice lattice = recorder.take();
       lattice.entries = entries;
       chart.pairs.push_back({pair, input.slaves[s].colour.empty() ? geometry::pairColour(s) : input.slaves[s].colour,
                              std::move(lattice)});
     }
     try {
-      if (failure.empty() && fixes) fixes->sheet(sheet, fixRows(chart, options.fix, options.sigma, options.latLon ? place.get() : nullptr));
+      if (failure.empty() && fixes) {
+        fixes->sheet(sheet, fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
+                                    options.ellipsoid ? geodesy : nullptr, place.get()));
+      }
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }
     if (failure.empty() && options.anyFile()) {
-      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1));
+      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get()));
     }
     if (!failure.empty()) {
       // Each failure on its own line, each naming the sheet.

@@ -188,7 +188,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   std::vector<std::string> readings;
   CLI::Option* fix = app.add_option("--fix", readings,
                  "with --chart: the position where these lines cross, one line number per pair "
-                 "(a fraction of a lane allowed, e.g. 485.3,612)")
+                 "(a fraction of a lane allowed, e.g. 485.3,612); with --lattice ellipsoid, where the true lines cross")
       ->type_name("LINE,LINE");
   CLI::Option* sheet =
       app.add_option("--sheet", options.sheet,
@@ -254,9 +254,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   }
   options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
-  if (!options.chart.empty() && (options.ellipsoid || options.compare)) {
-    err << "Usage: hypergrid-calc: --chart draws the plane lattice; --lattice ellipsoid and --compare "
-           "take the entries of one pair\n";
+  if (!options.chart.empty() && options.compare) {
+    err << "Usage: hypergrid-calc: --compare takes the entries of one pair, not a chart\n";
     status = 2;
     return std::nullopt;
   }

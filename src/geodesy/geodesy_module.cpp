@@ -4,6 +4,10 @@
 #include "geodesy/place.h"
 #include "geodesy/sheet_frame.h"
 #include "geodesy/true_model.h"
+#include "geodesy/true_position_fix.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace hg::geodesy {
 namespace {
@@ -35,6 +39,23 @@ class PlaceModule : public Module {
   }
   SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const override {
     return frameSheet(sheet, crsText);
+  }
+  std::vector<geometry::GroundPoint> trueFix(const grid::RunValues& firstPair, double first,
+                                             const grid::RunValues& secondPair, double second,
+                                             const std::vector<geometry::GroundPoint>& starts,
+                                             const geometry::Georeference& place) const override {
+    const SheetGridEllipsoid grid(dynamic_cast<const SheetPlace&>(place).crs());
+    std::vector<geometry::GroundPoint> crossings;
+    for (const geometry::GroundPoint& start : starts) {
+      const auto at = trueCrossing(grid, firstPair, first, secondPair, second, start);
+      // Two starts may settle on one crossing: it is given once.
+      if (at && std::none_of(crossings.begin(), crossings.end(), [&](const geometry::GroundPoint& q) {
+            return std::hypot(q.X - at->X, q.Y - at->Y) < 0.01;
+          })) {
+        crossings.push_back(*at);
+      }
+    }
+    return crossings;
   }
 };
 

@@ -67,6 +67,17 @@ class Module {
   // default of its zone: corners, enclosing edges and outline. Throws
   // std::runtime_error with a message for the user.
   virtual SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const = 0;
+
+  // The fix in the true model: where the true line of reading `first` of one
+  // pair crosses that of reading `second` of another on the sheet placed by
+  // `place`, sought from each of `starts` (the plane crossings) by Newton's
+  // method on the two geodesic range differences; each crossing holds both
+  // to 0.1 mm, in the order of its start. A start whose search does not
+  // settle gives none.
+  virtual std::vector<geometry::GroundPoint> trueFix(const grid::RunValues& firstPair, double first,
+                                                     const grid::RunValues& secondPair, double second,
+                                                     const std::vector<geometry::GroundPoint>& starts,
+                                                     const geometry::Georeference& place) const = 0;
 };
 
 }  // namespace hg::geodesy

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -255,6 +256,48 @@ TEST(CalcTool, AChartListsEachPairAsItsOwnRun) {
   }
 }
 
+// With --lattice ellipsoid each pair of a chart lists its true lattice as the
+// single run of its entries does, and the files draw the true lines.
+TEST(CalcTool, AChartListsEachPairsTrueLattice) {
+  const Result chart = run({"--chart", kExampleChart, "--lattice", "ellipsoid", "--lonlat"});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  std::istringstream rows(chart.out);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "pair\tline\tnorth_cm\teast_cm\tlat\tlon");
+  std::map<std::string, std::string> perPair;
+  while (std::getline(rows, row)) {
+    const std::size_t tab = row.find('\t');
+    perPair[row.substr(0, tab)] += row.substr(tab + 1) + "\n";
+  }
+  ASSERT_EQ(perPair.size(), 3u);
+  const std::map<std::string, std::vector<std::string>> pairEntries = {
+      {"ВЩ1", {}}, {"ВЩ2", {"--yb=4450000", "--xb=5640000"}},
+      {"ВЩ3", {"--yb=4560000", "--xb=5500000", "--wavelength=0.2"}}};
+  for (const auto& [pair, entries] : pairEntries) {
+    std::vector<std::string> args = entries;
+    args.insert(args.end(), {"--lattice", "ellipsoid", "--lonlat"});
+    const Result single = run(args);
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ("line\tnorth_cm\teast_cm\tlat\tlon\n" + perPair[pair], single.out) << pair;
+  }
+
+  const std::string geojson = ::testing::TempDir() + "/true-chart.geojson";
+  ASSERT_EQ(run({"--chart", kExampleChart, "--lattice", "ellipsoid", "--geojson", geojson}).status, 0);
+  std::ifstream file(geojson);
+  std::set<std::string> pairs;
+  const auto doc = nlohmann::json::parse(file);
+  for (const auto& feature : doc["features"]) {
+    if (!feature["properties"].contains("line")) continue;  // the sheet's frame
+    pairs.insert(feature["properties"]["pair"].get<std::string>());
+    EXPECT_EQ(feature["properties"]["model"], "ellipsoid");
+  }
+  EXPECT_EQ(pairs, (std::set<std::string>{"ВЩ1", "ВЩ2", "ВЩ3"}));
+  const Result compared = run({"--chart", kExampleChart, "--compare"});
+  EXPECT_EQ(compared.status, 2);
+  EXPECT_EQ(compared.err, "Usage: hypergrid-calc: --compare takes the entries of one pair, not a chart\n");
+}
+
 TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
   const std::string good = R"("sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
       "east": "4400000", "scale": "100000"}, "master": {"x": "5470000", "y": "4280000"})";
@@ -290,6 +333,27 @@ TEST(CalcTool, FixFromTheReadingsOfTwoPairs) {
   const Result apart = run({"--chart", kExampleChart, "--fix", "485.3,100000"});
   EXPECT_EQ(apart.status, 1);
   EXPECT_EQ(apart.err, "The lines of these readings do not cross.\n");
+
+  // The true lines of the same readings cross some tens of metres away (the
+  // true fix itself is checked against points read back in the geodesy tests).
+  const auto position = [](const std::string& out) {
+    std::istringstream rows(out);
+    std::string header, number;
+    double X = 0, Y = 0;
+    std::getline(rows, header);
+    rows >> number >> X >> Y;
+    return std::pair{X, Y};
+  };
+  const Result plane = run({"--chart", kExampleChart, "--fix", "485.3,612"});
+  const Result onEllipsoid = run({"--chart", kExampleChart, "--fix", "485.3,612", "--lattice", "ellipsoid"});
+  ASSERT_EQ(onEllipsoid.status, 0) << onEllipsoid.err;
+  const auto [Xp, Yp] = position(plane.out);
+  const auto [Xt, Yt] = position(onEllipsoid.out);
+  EXPECT_GT(std::hypot(Xt - Xp, Yt - Yp), 1.0) << onEllipsoid.out;
+  EXPECT_LT(std::hypot(Xt - Xp, Yt - Yp), 100.0) << onEllipsoid.out;
+  const Result trueApart = run({"--chart", kExampleChart, "--fix", "485.3,100000", "--lattice", "ellipsoid"});
+  EXPECT_EQ(trueApart.status, 1);
+  EXPECT_EQ(trueApart.err, "The lines of these readings do not cross.\n");
 }
 
 TEST(CalcTool, HelpAndVersion) {
