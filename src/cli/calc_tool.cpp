@@ -536,7 +536,14 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       const std::string& crs = inputs[n].crs.empty() ? options.crs : inputs[n].crs;
       if (crs.empty()) continue;
       places[n] = geodesy->place(crs, *values, "--crs", error);
-      if (!places[n]) return crsRefused(error, crs, err);
+      if (!places[n] && inputs[n].crs.empty()) return crsRefused(error, crs, err);
+      if (!places[n]) {  // a chart's own CRS fails that sheet alone, the others still run
+        if (sheetFailures[n].empty()) {
+          sheetFailures[n] = numeric::shownText(options.chart) + ": " + (batch ? "[" + std::to_string(n) + "]." : "") +
+                             "crs: " + shownIn(numeric::shownMessage(error), {crs});
+        }
+        continue;
+      }
       optionChecked = optionChecked || inputs[n].crs.empty();
       if (!options.place()) places[n].reset();  // checked, but nothing needs the place
     }

@@ -32,8 +32,8 @@ class SheetPlace : public geometry::Georeference {
 
   // The transformation to WGS 84 as the GIS files name it: PROJ's name, and its stated
   // accuracy in metres (empty when unknown).
-  std::string transformation() const { return crs_.transformationName(); }
-  std::optional<double> accuracyMetres() const { return crs_.transformationAccuracy(); }
+  std::string transformation() const override { return crs_.transformationName(); }
+  std::optional<double> accuracyMetres() const override { return crs_.transformationAccuracy(); }
   // Only a ballpark, or of unknown accuracy: every WGS 84 output must say so.
   bool ballpark() const { return crs_.ballpark(); }
 

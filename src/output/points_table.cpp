@@ -87,8 +87,15 @@ std::string csvField(std::string_view text) {
 }
 
 std::string tableNameRefusal(std::string_view name) {
-  if (name.find_first_of("\t\r\n") == std::string_view::npos) return {};
-  return "must not hold a tab or a line break: a tab-separated table cannot hold it";
+  if (name.find_first_of("\t\r\n") != std::string_view::npos) {
+    return "must not hold a tab or a line break: a tab-separated table cannot hold it";
+  }
+  // Other control characters (an escape, a bell) would reach a terminal raw
+  // through the rows.
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "must not hold a control character";
+  }
+  return {};
 }
 
 std::string metresText(double metres, bool json) {

@@ -66,7 +66,8 @@ std::string degreesText(double degrees);
 std::string csvField(std::string_view text);
 
 // Why a sheet's or pair's name cannot be a column of the tables, or an empty
-// string: a tab-separated table has no way to quote a tab or a line break.
+// string: a tab-separated table has no way to quote a tab or a line break, and
+// no table should carry other control characters to a terminal.
 std::string tableNameRefusal(std::string_view name);
 
 // Metres with 2 decimals, "inf" where infinite (a lane on a baseline's

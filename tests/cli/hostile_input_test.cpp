@@ -107,9 +107,9 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
       {"a name of backslashes", chart("\"..\\\\..\\\\x\""), 1, "it holds a folder separator", {}},
       {"a name that is a folder's", "[" + chart("\"..\"") + "," + chart("\"kept\"") + "]", 1, "it names a folder",
        {"kept.svg"}},
-      {"a name holding a NUL", chart("\"a\\u0000b\""), 1, "it holds a control character", {}},
-      {"a name recolouring the terminal", chart(escape), 1,
-       "\uFFFD[31mred\uFFFD[0m: the name '\uFFFD[31mred\uFFFD[0m' cannot stand", {}},
+      // A table carries a sheet's name as it is: control characters are refused as the chart is read.
+      {"a name holding a NUL", chart("\"a\\u0000b\""), 1, "FILE: name: must not hold a control character", {}},
+      {"a name recolouring the terminal", chart(escape), 1, "FILE: name: must not hold a control character", {}},
       {"a name of invalid UTF-8", chart("\"a\xFF\xFE\""), 1, "FILE: not JSON: ", {}},
       {"an entry of raw control characters", chart("\"e\"", "[{\"x\": \"1\x1b[2J\"}]"), 1, "FILE: not JSON: ", {}},
       {"a name longer than a file name", chart("\"" + std::string(300, 'n') + "\""), 1,
@@ -141,6 +141,12 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
        "[" + chart("\"" + std::string(1 << 20, 'b') + "\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0"}])") +
            "," + chart("\"ok\"") + "]",
        1, std::string(40, 'b') + "\u2026: ", {"ok.svg"}},
+      {"a pair's name holding an escape for the terminal",
+       chart("\"g\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": "a\u001b]0;T\u0007z"}])"), 1,
+       "FILE: slaves[0].name: must not hold a control character", {}},
+      {"a sheet whose own CRS is in feet, beside a good one",
+       "[" + chart("\"feet\", \"crs\": \"EPSG:2263\"") + "," + chart("\"ok\"") + "]", 1,
+       "feet: FILE: [0].crs: ", {"ok.svg"}},
   };
   for (const Case& c : cases) {
     const fs::path folder = freshFolder();
