@@ -138,7 +138,8 @@ case "${1:-}" in
     generate_locales
     export QT_QPA_PLATFORM=offscreen
     # Every part must build here: none may be skipped for a missing package.
-    parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF)
+    # Warnings fail the build here: the code builds clean under both compilers.
+    parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
     stage "GCC build and tests"
     CXX=g++ build build "${parts[@]}" -DCMAKE_INSTALL_PREFIX=/usr
     ctest --test-dir build --output-on-failure -j "$(nproc)"
