@@ -28,6 +28,11 @@ namespace {
 
 QString lineText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
+// Pair `n`'s lattice, sharing the chart that holds it rather than copied.
+std::shared_ptr<const geometry::Lattice> latticeOf(const std::shared_ptr<const geometry::Chart>& chart, std::size_t n) {
+  return std::shared_ptr<const geometry::Lattice>(chart, &chart->pairs[n].lattice);
+}
+
 // The legend's font at `height` pixels, as plot::paintLegend draws it.
 QFont legendFont(double height) {
   QFont f(QStringLiteral("DejaVu Sans"));
@@ -337,15 +342,19 @@ void GridPreview::changeEvent(QEvent* event) {
 }
 
 const grid::RunValues* GridPreview::values() const {
-  return pairs_.empty() ? nullptr : &pairs_.front().lattice.values;
+  return pairs_.empty() ? nullptr : &pairs_.front().lattice->values;
 }
 
 const geometry::Lattice& GridPreview::lattice() const {
   static const geometry::Lattice kNone;
-  return pairs_.empty() ? kNone : pairs_.at(last_).lattice;
+  return pairs_.empty() ? kNone : *pairs_.at(last_).lattice;
 }
 
 void GridPreview::setLattice(geometry::Lattice lattice) {
+  setLattice(std::make_shared<const geometry::Lattice>(std::move(lattice)));
+}
+
+void GridPreview::setLattice(std::shared_ptr<const geometry::Lattice> lattice) {
   pairs_.clear();
   pairs_.push_back({std::move(lattice), plot::kLineColour, QStringLiteral("ВЩ")});
   last_ = 0;
@@ -362,13 +371,19 @@ void GridPreview::clearChart(const QString& message) {
 }
 
 void GridPreview::setChart(const geometry::Chart& chart, std::size_t last) {
-  if (chart.pairs.size() < 2) {
-    if (!chart.pairs.empty()) setLattice(chart.pairs.front().lattice);
+  setChart(std::make_shared<const geometry::Chart>(chart), last);
+}
+
+void GridPreview::setChart(std::shared_ptr<const geometry::Chart> chart, std::size_t last) {
+  if (!chart) return;
+  if (chart->pairs.size() < 2) {
+    if (!chart->pairs.empty()) setLattice(latticeOf(chart, 0));
     return;
   }
   pairs_.clear();
-  for (const geometry::ChartPair& pair : chart.pairs) {
-    pairs_.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
+  for (std::size_t n = 0; n < chart->pairs.size(); ++n) {
+    const geometry::ChartPair& pair = chart->pairs[n];
+    pairs_.push_back({latticeOf(chart, n), QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
   }
   last_ = std::min(last, pairs_.size() - 1);
   updateCoverage();
@@ -396,7 +411,7 @@ void GridPreview::updateLegend() {
   shownNotes_.pairs.clear();
   if (pairs_.size() > 1) {
     for (const Pair& pair : pairs_) {
-      shownNotes_.pairs.push_back({pair.name.toStdString(), pair.colour.name().toStdString(), pair.lattice.values});
+      shownNotes_.pairs.push_back({pair.name.toStdString(), pair.colour.name().toStdString(), pair.lattice->values});
     }
   }
   const bool trueShown = !trueLattices_.empty();
@@ -407,7 +422,7 @@ void GridPreview::updateLegend() {
     const std::vector<std::string> lines = output::coverageLegend(*coverage_, names);
     shownNotes_.more.insert(shownNotes_.more.end(), lines.begin(), lines.end());
   }
-  shownLegend_ = output::overlayLegend(pairs_.front().lattice.values, shownNotes_);
+  shownLegend_ = output::overlayLegend(pairs_.front().lattice->values, shownNotes_);
   canvas_->update();
 }
 
@@ -421,9 +436,9 @@ void GridPreview::updateCoverage() {
   sigma_->setEnabled(possible);
   coverage_.reset();
   if (possible && coverageCheck_->isChecked()) {
-    const grid::RunValues& sheet = pairs_.front().lattice.values;
-    const geometry::CoveragePair pairs[] = {geometry::coveragePair(pairs_[0].lattice.values),
-                                            geometry::coveragePair(pairs_[1].lattice.values)};
+    const grid::RunValues& sheet = pairs_.front().lattice->values;
+    const geometry::CoveragePair pairs[] = {geometry::coveragePair(pairs_[0].lattice->values),
+                                            geometry::coveragePair(pairs_[1].lattice->values)};
     const double sigma = sigma_->value();
     const std::vector<double> levels = coverageLevels(sheet, pairs, sigma);
     if (!levels.empty()) coverage_ = geometry::coverageMap(sheet, pairs, sigma, levels);
@@ -439,11 +454,11 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
   const bool trueShown = !trueLattices_.empty();
   if (!trueShown || planeShown_) {
     for (const Pair& pair : pairs_) {
-      layers.push_back({&pair.lattice, pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
+      layers.push_back({pair.lattice.get(), pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
-    plot::PairLayer layer{&trueLattices_[n], pairs_[n].colour};
+    plot::PairLayer layer{trueLattices_[n].get(), pairs_[n].colour};
     const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
     if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
       layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
@@ -474,10 +489,10 @@ void GridPreview::setCrs(const QString& text, const QString& description, bool r
 
 QString GridPreview::crsText() const { return crsEdit_->text(); }
 
-void GridPreview::setTrueChart(const geometry::Chart* chart, bool withPlane) {
+void GridPreview::setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane) {
   trueLattices_.clear();
   if (chart) {
-    for (const geometry::ChartPair& pair : chart->pairs) trueLattices_.push_back(pair.lattice);
+    for (std::size_t n = 0; n < chart->pairs.size(); ++n) trueLattices_.push_back(latticeOf(chart, n));
   }
   planeShown_ = withPlane || !chart;
   updateLegend();

@@ -12,6 +12,7 @@
 
 #include <QColor>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,9 +40,13 @@ class GridPreview : public QWidget {
   explicit GridPreview(QWidget* parent = nullptr);
   ~GridPreview() override;
 
-  // A single run, drawn in the overlay's own colour.
+  // A single run, drawn in the overlay's own colour. The lattice is shared,
+  // not copied: its holder changes it no more.
+  void setLattice(std::shared_ptr<const geometry::Lattice> lattice);
   void setLattice(geometry::Lattice lattice);
   // Every pair of a chart in its colour; `last` is the pair of the last run.
+  // The chart is shared, not copied: its holder changes it no more.
+  void setChart(std::shared_ptr<const geometry::Chart> chart, std::size_t last);
   void setChart(const geometry::Chart& chart, std::size_t last);
   // Shows no chart, with `message` in the drawing area.
   void clearChart(const QString& message);
@@ -64,8 +69,8 @@ class GridPreview : public QWidget {
   QString crsText() const;
 
   // The chart in the true model, drawn alone or over the plane one (dashed);
-  // none to draw the plane one alone.
-  void setTrueChart(const geometry::Chart* chart, bool withPlane);
+  // none to draw the plane one alone. Shared, as setChart's.
+  void setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane);
   // Shows the model chosen (0 plane, 1 ellipsoid, 2 both) without reporting it.
   void setModelIndex(int index);
   void setModelStatus(const QString& text);
@@ -90,7 +95,7 @@ class GridPreview : public QWidget {
  private:
   class Canvas;
   struct Pair {
-    geometry::Lattice lattice;
+    std::shared_ptr<const geometry::Lattice> lattice;
     QColor colour;
     QString name;
   };
@@ -104,7 +109,7 @@ class GridPreview : public QWidget {
   std::vector<Pair> pairs_;
   QString emptyText_;
   std::size_t last_ = 0;
-  std::vector<geometry::Lattice> trueLattices_;
+  std::vector<std::shared_ptr<const geometry::Lattice>> trueLattices_;
   bool planeShown_ = true;
   output::LegendNotes notes_;
   output::LegendNotes shownNotes_;
