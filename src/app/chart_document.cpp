@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <functional>
+#include <span>
 
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
@@ -26,7 +29,49 @@ QString metresText(double value) {
   return QString::fromLatin1(text, int(result.ptr - text));
 }
 
+// The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
+// ten) spanning the 2drms of the pairs over most of the sheet, from its best
+// to where three quarters of it are better, at most six.
+std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geometry::CoveragePair> pairs,
+                                   double sigma) {
+  constexpr int kSteps = 24;
+  std::vector<double> found;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const geometry::GroundPoint p{double(v.Xs) + (double(v.Xn) - double(v.Xs)) * i / kSteps,
+                                    double(v.Yw) + (double(v.Ye) - double(v.Yw)) * j / kSteps};
+      const double d = geometry::drms2(pairs, sigma, p);
+      if (std::isfinite(d) && d > 0) found.push_back(d);
+    }
+  }
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  const double low = found.front(), high = found[found.size() * 3 / 4];
+  const auto round = [](double x) {  // the round value at or above x
+    const double decade = std::pow(10.0, std::floor(std::log10(x)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+      if (m * decade >= x * (1 - 1e-12)) return m * decade;
+    }
+    return 10 * decade;
+  };
+  const double step = round(std::max((high - low) / 5, high * 1e-6));
+  std::vector<double> levels;
+  for (double k = std::ceil(low / step); k * step <= high && levels.size() < 6; ++k) {
+    if (k > 0) levels.push_back(k * step);
+  }
+  if (levels.empty()) levels.push_back(round(high));
+  return levels;
+}
+
 }  // namespace
+
+std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first, const grid::RunValues& second,
+                                                           double sigma) {
+  const geometry::CoveragePair pairs[] = {geometry::coveragePair(first), geometry::coveragePair(second)};
+  const std::vector<double> levels = coverageLevels(first, pairs, sigma);
+  if (levels.empty()) return nullptr;
+  return std::make_shared<const geometry::CoverageMap>(geometry::coverageMap(first, pairs, sigma, levels));
+}
 
 // The true lattice of a chart, computed off the window's thread with its own
 // place on the Earth (PROJ's objects are not shared between threads). The
@@ -80,7 +125,11 @@ ChartDocument::~ChartDocument() {
 }
 
 void ChartDocument::invalidate(Change what) {
-  if (what == Change::Chart) chartTraced_ = false;
+  if (what == Change::Chart) {
+    chartTraced_ = false;
+    coverageSigma_.reset();
+    coverage_.reset();
+  }
   // The place and the true lattice are made from both the chart and the CRS.
   placeKnown_ = false;
   cancelTrueChart();
@@ -101,6 +150,15 @@ std::shared_ptr<const geometry::Chart> ChartDocument::chart() {
     chartTraced_ = true;
   }
   return chart_;
+}
+
+std::shared_ptr<const geometry::CoverageMap> ChartDocument::coverage(double sigma) {
+  if (pairCount() < 2) return nullptr;
+  if (coverageSigma_ != sigma) {
+    coverage_ = chainCoverage(chart_->pairs[0].lattice.values, chart_->pairs[1].lattice.values, sigma);
+    coverageSigma_ = sigma;
+  }
+  return coverage_;
 }
 
 std::vector<output::LegendPair> ChartDocument::legendPairs() const { return output::legendPairs(*chart_); }

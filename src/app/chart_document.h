@@ -22,10 +22,18 @@
 #include "geodesy/place.h"
 #include "geodesy/true_model.h"
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "geometry/lattice.h"
 #include "output/exports.h"
 
 namespace hg::app {
+
+// The coverage of a chain over the sheet of its first pair, from two of its
+// pairs with readings in error by `sigma` lanes: the 2drms contours at round
+// levels (1, 2 or 5 times a power of ten) spanning it over most of the sheet,
+// at most six; nothing where no level spans it.
+std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first, const grid::RunValues& second,
+                                                           double sigma);
 
 class ChartDocument : public QObject {
   Q_OBJECT
@@ -37,7 +45,7 @@ class ChartDocument : public QObject {
   enum class Model { Plane, Ellipsoid, Both };
   // What changed; invalidate() drops every cache made from it.
   enum class Change {
-    Chart,  // a run joined the chart, or it was emptied: its courses, place and true lattice
+    Chart,  // a run joined the chart, or it was emptied: its courses, coverage, place and true lattice
     Crs,    // the CRS named: the place and the true lattice
   };
 
@@ -61,6 +69,10 @@ class ChartDocument : public QObject {
   // tracing the courses.
   std::vector<output::LegendPair> legendPairs() const;
   std::shared_ptr<const geometry::SheetOutline> frame() const { return chart_->frame; }
+  // The chain's coverage from the first two pairs at `sigma` lanes (see
+  // chainCoverage); nothing for a chart of fewer pairs. Kept for the last σ
+  // asked for.
+  std::shared_ptr<const geometry::CoverageMap> coverage(double sigma);
 
   // Joins a completed run to the chart (a run for another sheet starts a new
   // one). The named sheet's frame goes with a run for exactly its edges.
@@ -156,6 +168,8 @@ class ChartDocument : public QObject {
   std::shared_ptr<geometry::Chart> chart_;
   std::size_t lastRun_ = 0;  // the pair of the last completed run
   bool chartTraced_ = false;
+  std::optional<double> coverageSigma_;  // the σ of coverage_, once computed
+  std::shared_ptr<const geometry::CoverageMap> coverage_;
   QString crsText_;
   std::unique_ptr<geodesy::SheetPlace> place_;  // of the chart, once asked for
   std::string placeError_;

@@ -481,6 +481,9 @@ void GridActions::showGrid() {
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
+    preview_->coverageSource = [document = QPointer<ChartDocument>(document_)](double sigma) {
+      return document ? document->coverage(sigma) : nullptr;
+    };
     // Within the screen's available area, whatever its scaling.
     QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen) {

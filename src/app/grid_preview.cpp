@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/chart_document.h"
 #include "numeric/text.h"
 #include "output/coverage_features.h"
 #include "output/overlay.h"
@@ -39,40 +40,6 @@ QFont legendFont(double height) {
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
   return f;
-}
-
-// The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
-// ten) spanning the 2drms of the pairs over most of the sheet, from its best
-// to where three quarters of it are better, at most six.
-std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geometry::CoveragePair> pairs,
-                                   double sigma) {
-  constexpr int kSteps = 24;
-  std::vector<double> found;
-  for (int i = 0; i <= kSteps; ++i) {
-    for (int j = 0; j <= kSteps; ++j) {
-      const geometry::GroundPoint p{double(v.Xs) + (double(v.Xn) - double(v.Xs)) * i / kSteps,
-                                    double(v.Yw) + (double(v.Ye) - double(v.Yw)) * j / kSteps};
-      const double d = geometry::drms2(pairs, sigma, p);
-      if (std::isfinite(d) && d > 0) found.push_back(d);
-    }
-  }
-  if (found.empty()) return {};
-  std::sort(found.begin(), found.end());
-  const double low = found.front(), high = found[found.size() * 3 / 4];
-  const auto round = [](double x) {  // the round value at or above x
-    const double decade = std::pow(10.0, std::floor(std::log10(x)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-      if (m * decade >= x * (1 - 1e-12)) return m * decade;
-    }
-    return 10 * decade;
-  };
-  const double step = round(std::max((high - low) / 5, high * 1e-6));
-  std::vector<double> levels;
-  for (double k = std::ceil(low / step); k * step <= high && levels.size() < 6; ++k) {
-    if (k > 0) levels.push_back(k * step);
-  }
-  if (levels.empty()) levels.push_back(round(high));
-  return levels;
 }
 
 }  // namespace
@@ -436,12 +403,9 @@ void GridPreview::updateCoverage() {
   sigma_->setEnabled(possible);
   coverage_.reset();
   if (possible && coverageCheck_->isChecked()) {
-    const grid::RunValues& sheet = pairs_.front().lattice->values;
-    const geometry::CoveragePair pairs[] = {geometry::coveragePair(pairs_[0].lattice->values),
-                                            geometry::coveragePair(pairs_[1].lattice->values)};
     const double sigma = sigma_->value();
-    const std::vector<double> levels = coverageLevels(sheet, pairs, sigma);
-    if (!levels.empty()) coverage_ = geometry::coverageMap(sheet, pairs, sigma, levels);
+    coverage_ = coverageSource ? coverageSource(sigma)
+                               : chainCoverage(pairs_[0].lattice->values, pairs_[1].lattice->values, sigma);
   }
   updateLegend();
 }

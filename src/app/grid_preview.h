@@ -12,6 +12,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -79,7 +80,10 @@ class GridPreview : public QWidget {
   void setProgress(int done, int total);
 
   // The coverage drawn over the chart; nothing when it is not shown.
-  const geometry::CoverageMap* coverage() const { return coverage_ ? &*coverage_ : nullptr; }
+  const geometry::CoverageMap* coverage() const { return coverage_.get(); }
+  // Where the coverage of the pairs shown comes from at σ lanes (a document
+  // keeping it); unless set, it is computed from the pairs as they are shown.
+  std::function<std::shared_ptr<const geometry::CoverageMap>(double sigma)> coverageSource;
 
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
@@ -125,7 +129,7 @@ class GridPreview : public QWidget {
   QCheckBox* coverageCheck_ = nullptr;
   QLabel* sigmaLabel_ = nullptr;
   QDoubleSpinBox* sigma_ = nullptr;
-  std::optional<geometry::CoverageMap> coverage_;
+  std::shared_ptr<const geometry::CoverageMap> coverage_;
   Canvas* canvas_ = nullptr;
 };
 
