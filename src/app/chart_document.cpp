@@ -238,10 +238,11 @@ void ChartDocument::startTrueChart() {
   job->crsText = crsText_.toStdString();
   job->plane = std::move(runs);
   job_ = job;
-  // Threads of computations that ended are joined; the others are told to stop.
+  // Threads of computations that ended are joined (one awaited by trueChart()
+  // is joined already); the others are told to stop.
   for (auto it = workers_.begin(); it != workers_.end();) {
     if (it->second->finished) {
-      it->first.join();
+      if (it->first.joinable()) it->first.join();
       it = workers_.erase(it);
     } else {
       ++it;

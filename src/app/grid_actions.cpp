@@ -28,13 +28,9 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <charconv>
-
 #include "app/error_report.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
-#include "geodesy/sheet_frame.h"
-#include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/overlay.h"
