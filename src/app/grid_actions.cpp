@@ -630,7 +630,9 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
   if (printed.empty()) return {};
   // Stopped at the page limit is the preview drawn; otherwise the user stopped
   // the print through `progress`.
-  if (printed == output::kPrintCancelled) return {pageLimit > 0 ? PrintResult::Kind::Printed : PrintResult::Kind::Stopped, {}};
+  if (printed == output::kPrintCancelled) {
+    return {pageLimit > 0 ? PrintResult::Kind::Printed : PrintResult::Kind::Stopped, {}};
+  }
   return failed(printed);
 }
 

@@ -350,7 +350,8 @@ void GridPreview::setChart(std::shared_ptr<const geometry::Chart> chart, std::si
   pairs_.clear();
   for (std::size_t n = 0; n < chart->pairs.size(); ++n) {
     const geometry::ChartPair& pair = chart->pairs[n];
-    pairs_.push_back({latticeOf(chart, n), QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
+    pairs_.push_back(
+        {latticeOf(chart, n), QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
   }
   last_ = std::min(last, pairs_.size() - 1);
   updateCoverage();
@@ -418,7 +419,8 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
   const bool trueShown = !trueLattices_.empty();
   if (!trueShown || planeShown_) {
     for (const Pair& pair : pairs_) {
-      layers.push_back({pair.lattice.get(), pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
+      layers.push_back(
+          {pair.lattice.get(), pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
