@@ -28,13 +28,9 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <charconv>
-
 #include "app/error_report.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
-#include "geodesy/sheet_frame.h"
-#include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/overlay.h"
@@ -75,13 +71,6 @@ QString windowMessage(const std::string& message) {
   return text;
 }
 
-// A whole number of metres as the form holds an edge, whatever the locale.
-QString metresText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return QString::fromLatin1(text, int(result.ptr - text));
-}
-
 constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
 
 QString sheetText(const grid::RunValues& v) {
@@ -91,48 +80,6 @@ QString sheetText(const grid::RunValues& v) {
 
 }  // namespace
 
-// The true lattice of a chart, computed off the window's thread with its own
-// place on the Earth (PROJ's objects are not shared between threads).
-struct GridActions::TrueJob {
-  std::atomic<bool> cancelled{false};
-  std::atomic<bool> finished{false};
-  std::atomic<int> done{0};
-  std::string crsText;
-  geometry::Chart plane;
-  // The results, read once `finished`.
-  std::unique_ptr<geodesy::SheetPlace> place;
-  std::optional<geometry::Chart> chart;
-  std::vector<std::unique_ptr<output::LineModel>> lines;
-  std::optional<geodesy::LineDifference> largest;
-  std::string error;
-
-  void run(const std::function<void()>& progress) {
-    place = geodesy::placeSheet(crsText, plane.pairs.front().lattice.values,
-                                "the field \"Система координат\" of the grid window", error);
-    if (place) {
-      try {
-        geometry::Chart result;
-        result.namedPairs = plane.namedPairs;
-        result.frame = plane.frame;
-        for (const geometry::ChartPair& pair : plane.pairs) {
-          if (cancelled) break;
-          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *place, true);
-          run.lattice.entries = pair.lattice.entries;
-          if (!largest || run.comparison->largest.metres > largest->metres) largest = run.comparison->largest;
-          result.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
-          lines.push_back(std::move(run.lines));
-          ++done;
-          progress();
-        }
-        chart = std::move(result);
-      } catch (const std::exception& failure) {
-        error = failure.what();
-      }
-    }
-    finished = true;
-  }
-};
-
 GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
                          LineListModel* northLines, LineListModel* eastLines)
     : QObject(window),
@@ -140,7 +87,8 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
       north_(north),
       east_(east),
       northLines_(northLines),
-      eastLines_(eastLines) {
+      eastLines_(eastLines),
+      document_(new ChartDocument(this)) {
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
     const QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
@@ -167,20 +115,18 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
     dialog.setWindowTitle(tr("Print the overlay"));
     bool printing = false;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog, &printing](QPrinter* target) {
-      QString error;
       if (printing) {  // the print itself: every page, with its progress and a way to stop
         const int pages = printPages(*target);
         QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, pages, &dialog);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(300);
-        error = printOverlayOn(*target, 0, [&progress](int page, int count) {
+        const PrintResult printed = printOverlayTo(*target, 0, [&progress](int page, int count) {
           progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
           progress.setValue(page - 1);
           QCoreApplication::processEvents();
           return !progress.wasCanceled();
         });
-        if (error == QString::fromLatin1(output::kPrintCancelled)) return;
-        if (!error.isEmpty()) showErrorBox(&dialog, error);
+        if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
         return;
       }
       // The preview of a long print shows its first pages only: they are
@@ -189,15 +135,15 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
       const bool cut = pages > 2 * kPreviewPages;
       dialog.setWindowTitle(cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
                                 : tr("Print the overlay"));
-      error = printOverlayOn(*target, cut ? kPreviewPages : 0);
-      if (error.isEmpty() || error == QString::fromLatin1(output::kPrintCancelled)) return;
+      const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
+      if (shown.kind != PrintResult::Kind::Failed) return;
       // The preview shows why nothing is printed on this paper.
       QPainter painter(target);
       QFont font = painter.font();
       font.setPointSizeF(12);
       painter.setFont(font);
       painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                       Qt::AlignCenter | Qt::TextWordWrap, error);
+                       Qt::AlignCenter | Qt::TextWordWrap, shown.message);
     });
     // Printing goes through the printer's dialog, or for a PDF through a save
     // dialog; cancelling either returns to the preview.
@@ -225,24 +171,22 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
     }
     dialog.exec();
   };
-  crsText_ = QSettings().value(QStringLiteral("grid/crs")).toString();
+  document_->setCrsText(QSettings().value(QStringLiteral("grid/crs")).toString());
+  // The true lattice shown as it is computed.
+  connect(document_, &ChartDocument::trueProgress, this, &GridActions::showTrueChart);
+  connect(document_, &ChartDocument::trueKnownChanged, this, &GridActions::showTrueChart);
   createMenu();
   // An edge changed by hand to another value forgets the named sheet.
   for (std::size_t i = 0; i < 4; ++i) {
     auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(kEdges[i]) + 1));
     if (!edit) continue;
     connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
-      if (namedFrame_ && edit->isModified() && edit->text().trimmed() != namedEdges_[i]) namedFrame_.reset();
+      if (edit->isModified()) document_->edgeEdited(i, edit->text());
     });
   }
 }
 
-GridActions::~GridActions() {
-  for (auto& [thread, job] : workers_) {
-    job->cancelled = true;
-    if (thread.joinable()) thread.join();
-  }
-}
+GridActions::~GridActions() = default;
 
 QString GridActions::lastFolder() {
   const QString folder = QSettings().value(QStringLiteral("dialogs/folder")).toString();
@@ -277,11 +221,12 @@ QString GridActions::suggestedName(output::FileKind kind) const {
     case output::FileKind::Shapefile: what = tr("lines"); extension = QStringLiteral(".shp"); break;
   }
   QString name = what;
-  if (!chart_.pairs.empty()) {
-    name += u' ' + sheetText(chart_.pairs.front().lattice.values);
-    if (chart_.pairs.size() > 1) name += u' ' + tr("%n pair(s)", nullptr, int(chart_.pairs.size()));
+  if (!document_->empty()) {
+    name += u' ' + sheetText(document_->sheet());
+    const int pairs = int(document_->pairCount());
+    if (pairs > 1) name += u' ' + tr("%n pair(s)", nullptr, pairs);
   }
-  name += u' ' + (model_ == Model::Plane ? tr("plane") : tr("true"));
+  name += u' ' + (model() == Model::Plane ? tr("plane") : tr("true"));
   return name + extension;
 }
 
@@ -338,34 +283,22 @@ void GridActions::enableActions(bool enabled, const QString& why) {
 }
 
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
-  // The named sheet's frame goes with a run for exactly its edges.
-  bool named = namedFrame_ != nullptr;
-  for (std::size_t i = 0; i < 4 && named; ++i) {
-    named = QString::fromStdString(run->entries[kEdges[i]]).trimmed() == namedEdges_[i];
-  }
-  if (!named) namedFrame_.reset();
-  lastRun_ = geometry::addRun(chart_, std::move(*run));
-  chart_.frame = namedFrame_;
-  chartTraced_ = false;
-  placeKnown_ = false;
-  cancelTrueChart();
+  document_->addRun(std::move(*run));
   enableActions(true);
   if (preview_ && preview_->isVisible()) {  // keep it current
     showChart();
     showCrs();
-    setModel(model_);
+    setModel(model());
   }
 }
 
 void GridActions::clearChart() {
-  if (chart_.pairs.size() > 1 &&
+  if (document_->pairCount() > 1 &&
       !confirm(tr("Clear the chart of %n pair(s)? Its pairs are lost; the lists keep their points.", nullptr,
-                  int(chart_.pairs.size())))) {
+                  int(document_->pairCount())))) {
     return;
   }
-  chart_ = {};
-  placeKnown_ = false;
-  cancelTrueChart();
+  document_->clear();
   enableActions(false, tr("The chart is empty: press «Рассчет» to compute a pair."));
   if (preview_) {
     preview_->clearChart(tr("The chart is empty: press «Рассчет» in the main window to compute a pair."));
@@ -373,183 +306,101 @@ void GridActions::clearChart() {
   }
 }
 
-const geodesy::SheetPlace* GridActions::place(std::string& error) {
-  if (chart_.pairs.empty()) return nullptr;
-  if (!placeKnown_) {
-    placeError_.clear();
-    place_ = geodesy::placeSheet(crsText_.toStdString(), chart_.pairs.front().lattice.values,
-                                 "the field \"Система координат\" of the grid window", placeError_);
-    placeKnown_ = true;
-  }
-  error = placeError_;
-  return place_.get();
-}
+const geodesy::SheetPlace* GridActions::place(std::string& error) { return document_->place(error); }
 
 void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
-    const grid::RunValues* sheet = chart_.pairs.empty() ? nullptr : &chart_.pairs.front().lattice.values;
-    if (const std::string refused = geodesy::crsRefusal(text.toStdString(), sheet); !refused.empty()) {
+    if (const std::string refused = document_->crsRefusal(text); !refused.empty()) {
       if (preview_) preview_->setCrs(text, windowMessage(refused), false);
       return;
     }
   }
-  crsText_ = text;
-  QSettings().setValue(QStringLiteral("grid/crs"), crsText_);
-  placeKnown_ = false;
-  cancelTrueChart();
+  document_->setCrsText(text);
+  QSettings().setValue(QStringLiteral("grid/crs"), text);
   showCrs();
-  setModel(model_);
+  setModel(model());
 }
 
 void GridActions::showChart() {
   if (!preview_) return;
-  if (const geometry::Chart* runs = chart()) preview_->setChart(*runs, lastRun_);
+  if (auto runs = document_->chart()) preview_->setChart(std::move(runs), document_->lastRun());
 }
 
 void GridActions::setModel(Model model) {
-  // The plane model wants no true lattice: a computation under way stops.
-  if (model != model_ && model == Model::Plane && job_) cancelTrueChart();
-  model_ = model;
-  if (model_ != Model::Plane && !trueKnown_ && !job_ && chart()) startTrueChart();
+  document_->setModel(model);
   showTrueChart();
 }
 
 void GridActions::showTrueChart() {
   if (!preview_) return;
-  preview_->setModelIndex(static_cast<int>(model_));
-  if (model_ == Model::Plane || chart_.pairs.empty()) {
+  const Model shown = model();
+  preview_->setModelIndex(static_cast<int>(shown));
+  if (shown == Model::Plane || document_->empty()) {
     preview_->setTrueChart(nullptr, true);
     preview_->setProgress(-1, 0);
     preview_->setModelStatus({});
-  } else if (trueKnown_) {
-    preview_->setTrueChart(trueChart_ ? &*trueChart_ : nullptr, model_ == Model::Both);
+  } else if (document_->trueKnown()) {
+    preview_->setTrueChart(document_->knownTrueChart(), shown == Model::Both);
     preview_->setProgress(-1, 0);
     preview_->setModelStatus(modelStatus());
   } else {  // the plane lattice meanwhile; the legend says so
     preview_->setTrueChart(nullptr, true);
-    preview_->setProgress(job_ ? job_->done.load() : 0, int(chart_.pairs.size()));
+    preview_->setProgress(document_->pairsDone(), int(document_->pairCount()));
     preview_->setModelStatus(tr("Computing the true lattice…"));
   }
   preview_->setNotes(legendNotes());
 }
 
-void GridActions::startTrueChart() {
-  cancelTrueChart();
-  const geometry::Chart* runs = chart();
-  if (!runs) return;
-  auto job = std::make_shared<TrueJob>();
-  job->crsText = crsText_.toStdString();
-  job->plane = *runs;
-  job_ = job;
-  // Threads of computations that ended are joined; the others are told to stop.
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (it->second->finished) {
-      it->first.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  const QPointer<GridActions> self(this);
-  workers_.emplace_back(std::thread([job, self] {
-    job->run([job, self] {
-      QMetaObject::invokeMethod(qApp, [job, self] {
-        if (self && self->job_ == job) self->showTrueChart();
-      }, Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(qApp, [job, self] {
-      if (self) self->trueChartDone(job);
-    }, Qt::QueuedConnection);
-  }), job);
-}
-
-void GridActions::cancelTrueChart() {
-  if (job_) job_->cancelled = true;
-  job_.reset();
-  trueKnown_ = false;
-}
-
-void GridActions::trueChartDone(std::shared_ptr<TrueJob> job) {
-  if (job != job_ || !job->finished || job->cancelled) return;  // a stale computation
-  trueChart_ = std::move(job->chart);
-  trueLines_ = std::move(job->lines);
-  largestDifference_ = job->largest;
-  trueError_ = job->error;
-  truePlace_ = std::move(job->place);
-  trueKnown_ = true;
-  job_.reset();
-  showTrueChart();
-}
-
 const geometry::Chart* GridActions::trueChart(std::string& error) {
-  if (!chart()) return nullptr;
-  if (!trueKnown_) {
-    // Asked for now (a file): the computation under way is awaited.
-    if (!job_) startTrueChart();
-    const std::shared_ptr<TrueJob> job = job_;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (auto& [thread, owner] : workers_) {
-      if (owner == job && thread.joinable()) thread.join();
-    }
-    QApplication::restoreOverrideCursor();
-    trueChartDone(job);
-  }
-  error = trueError_;
-  return trueKnown_ && trueChart_ ? &*trueChart_ : nullptr;
-}
-
-const geometry::Lattice* GridActions::trueLatticeOfLastRun() {
-  std::string error;
-  const geometry::Chart* runs = trueChart(error);
-  return runs ? &runs->pairs.at(lastRun_).lattice : nullptr;
+  if (document_->empty()) return nullptr;
+  // Asked for now (a file): the computation under way is awaited.
+  const bool waiting = !document_->trueKnown();
+  if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+  const geometry::Chart* runs = document_->trueChart(error).get();  // the document keeps it
+  if (waiting) QApplication::restoreOverrideCursor();
+  return runs;
 }
 
 QString GridActions::modelStatus() {
-  if (model_ == Model::Plane) return {};
-  if (!trueKnown_) return tr("Computing the true lattice…");
-  if (!trueChart_) return windowMessage(numeric::shownMessage(trueError_));
-  if (!largestDifference_) return {};
+  if (model() == Model::Plane) return {};
+  if (!document_->trueKnown()) return tr("Computing the true lattice…");
+  if (!document_->knownTrueChart()) return windowMessage(numeric::shownMessage(document_->trueError()));
+  const std::optional<geodesy::LineDifference>& largest = document_->largestDifference();
+  if (!largest) return {};
   return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
-      .arg(QLocale::c().toString(largestDifference_->paperMm, 'f', 2))
-      .arg(QLocale::c().toString(largestDifference_->metres, 'f', 1))
-      .arg(QString::fromStdString(numeric::singleText(largestDifference_->G)));
+      .arg(QLocale::c().toString(largest->paperMm, 'f', 2))
+      .arg(QLocale::c().toString(largest->metres, 'f', 1))
+      .arg(QString::fromStdString(numeric::singleText(largest->G)));
 }
 
 void GridActions::showCrs() {
   if (!preview_) return;
   preview_->setNotes(legendNotes());
   std::string error;
-  const geodesy::SheetPlace* sheet = place(error);
-  if (!sheet) {
-    preview_->setCrs(crsText_, windowMessage(error), false);
+  const QString& named = document_->crsText();
+  const std::optional<ChartDocument::CrsDescription> crs = document_->describeCrs(error);
+  if (!crs) {
+    preview_->setCrs(named, windowMessage(error), false);
     return;
   }
-  const geodesy::SheetCrs& crs = sheet->crs();
-  const std::string id = crs.identifier();
-  const bool rough = sheet->ballpark();
-  QString description = QString::fromStdString(crs.name()) +
-                        (crsText_.isEmpty() ? tr(" (the default of the zone)") : QString()) + u'\n' +
-                        tr("Area of use: %1").arg(QString::fromStdString(crs.areaOfUseText())) + u'\n' +
-                        tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs.transformationName()));
-  if (const auto accuracy = crs.transformationAccuracy()) {
-    description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*accuracy));
+  QString description = QString::fromStdString(crs->name) +
+                        (named.isEmpty() ? tr(" (the default of the zone)") : QString()) + u'\n' +
+                        tr("Area of use: %1").arg(QString::fromStdString(crs->areaOfUse)) + u'\n' +
+                        tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs->transformation));
+  if (crs->accuracy) description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*crs->accuracy));
+  if (crs->ballpark) {
+    description += u'\n' + tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
   }
-  if (rough) description += u'\n' + tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
-  preview_->setCrs(crsText_.isEmpty() ? QString::fromStdString(id) : crsText_, description, rough);
+  preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
 }
 
 const geometry::Chart* GridActions::chart() {
-  if (chart_.pairs.empty()) return nullptr;
-  if (!chartTraced_) {
-    for (geometry::ChartPair& pair : chart_.pairs) geometry::traceCourses(pair.lattice);
-    chartTraced_ = true;
-  }
-  return &chart_;
+  return document_->chart().get();  // the document keeps it
 }
 
 const geometry::Lattice* GridActions::lastRun() {
   const geometry::Chart* runs = chart();
-  return runs ? &runs->pairs.at(lastRun_).lattice : nullptr;
+  return runs ? &runs->pairs.at(document_->lastRun()).lattice : nullptr;
 }
 
 // The selected row of the list in use (with the focus, or whose menu was
@@ -569,26 +420,16 @@ void GridActions::copyPoints() {
 }
 
 QString GridActions::placeNamedSheet(const QString& name) {
-  geodesy::SheetFrame frame;
-  try {
-    frame = geodesy::frameSheet(geometry::parseSheetName(name.toStdString()), crsText_.toStdString());
-  } catch (const std::exception& e) {
-    return windowMessage(e.what());
+  if (const std::string refused = document_->placeNamedSheet(name.toStdString()); !refused.empty()) {
+    return windowMessage(refused);
   }
-  const double edges[] = {frame.edges.north, frame.edges.south, frame.edges.west, frame.edges.east};
-  for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  auto outline = std::make_shared<geometry::SheetOutline>();
-  outline->sheet = frame.sheet;
-  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
-  namedFrame_ = std::move(outline);
   const auto fill = [this](grid::Entry entry, const QString& text) {
     if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
       edit->setText(text);
     }
   };
-  for (std::size_t i = 0; i < 4; ++i) fill(kEdges[i], namedEdges_[i]);
-  fill(grid::Entry::Scale, QString::number(frame.sheet.scale));
+  for (std::size_t i = 0; i < 4; ++i) fill(kEdges[i], document_->namedEdges()[i]);
+  fill(grid::Entry::Scale, QString::number(document_->namedFrame()->sheet.scale));
   return {};
 }
 
@@ -599,7 +440,9 @@ void GridActions::sheetByName() {
   auto* prompt = new QLabel(tr("Name of the sheet (M-34, M-34-37, M-34-37-А-а-1, …):"), &dialog);
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName(QStringLiteral("sheetNameEdit"));
-  if (namedFrame_) edit->setText(QString::fromStdString(namedFrame_->sheet.name));
+  if (const geometry::SheetOutline* named = document_->namedFrame()) {
+    edit->setText(QString::fromStdString(named->sheet.name));
+  }
   prompt->setBuddy(edit);
   auto* error = new QLabel(&dialog);
   error->setObjectName(QStringLiteral("sheetNameError"));
@@ -634,6 +477,9 @@ void GridActions::showGrid() {
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
+    preview_->coverageSource = [document = QPointer<ChartDocument>(document_)](double sigma) {
+      return document ? document->coverage(sigma) : nullptr;
+    };
     // Within the screen's available area, whatever its scaling.
     QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -646,21 +492,17 @@ void GridActions::showGrid() {
   }
   showChart();
   showCrs();
-  setModel(model_);
+  setModel(model());
   preview_->show();
   preview_->raise();
 }
 
 output::LegendNotes GridActions::legendNotes() {
   output::LegendNotes notes;
-  std::string error;
-  if (const geodesy::SheetPlace* sheet = place(error)) {
-    const std::string id = sheet->identifier();
-    notes.crs = sheet->name() + (id.empty() ? "" : " (" + id + ")");
-  }
-  if (model_ != Model::Plane) notes.model = "эллипсоид";
-  if (!chart_.pairs.empty()) notes.pairs = output::legendPairs(chart_);
-  notes.sheet = chart_.frame;
+  notes.crs = document_->legendCrs();
+  if (model() != Model::Plane) notes.model = "эллипсоид";
+  if (!document_->empty()) notes.pairs = document_->legendPairs();
+  notes.sheet = document_->frame();
   notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
   notes.version = HYPERGRID_VERSION;
   return notes;
@@ -696,9 +538,9 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     output::ExportTools tools{&output::overlayDrawing(), place(placeError), {legendNotes(), {}, {}}};
     // The files hold the model the preview shows (the true one for both).
     const geometry::Chart* chosen = runs;
-    if (model_ != Model::Plane) {
+    if (model() != Model::Plane) {
       chosen = trueChart(placeError);
-      if (chosen && !trueLines_.empty()) tools.lines = trueLines_.front().get();
+      if (chosen) tools.lines = document_->trueLines();
     }
     if (!chosen) {
       error = placeError;
@@ -747,15 +589,24 @@ QString paperText(const QPrinter& printer) {
 }  // namespace
 
 QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std::function<bool(int, int)>& progress) {
+  PrintResult result = printOverlayTo(printer, pageLimit, progress);
+  return result.kind == PrintResult::Kind::Failed ? std::move(result.message) : QString();
+}
+
+GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
+                                                     const std::function<bool(int, int)>& progress) {
+  const auto failed = [](const std::string& error) {
+    return PrintResult{PrintResult::Kind::Failed, windowMessage(error)};
+  };
   output::OverlayOptions options;
   std::string error;
   // Both models print as the preview shows them: the plane chart, the true
   // lines dashed over it.
-  const Model shown = model_;
+  const Model shown = model();
   std::vector<plot::PairLayer> over;
   if (shown == Model::Both) {
     const geometry::Chart* trueLines = trueChart(error);
-    if (!trueLines) return windowMessage(error);
+    if (!trueLines) return failed(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
       plot::PairLayer layer{&pair.lattice};
       layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour)) : plot::kTrueLineColour;
@@ -767,7 +618,7 @@ QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std:
   }
   const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
   if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
-  if (!chosen) return windowMessage(error);
+  if (!chosen) return failed(error);
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);
@@ -776,14 +627,20 @@ QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std:
                                                  pageLimit > 0 || progress ? std::function<bool(int, int)>(limited)
                                                                            : std::function<bool(int, int)>(),
                                                  over);
-  if (pageLimit > 0 && printed == output::kPrintCancelled) return {};
-  return windowMessage(printed);
+  if (printed.empty()) return {};
+  // Stopped at the page limit is the preview drawn; otherwise the user stopped
+  // the print through `progress`.
+  if (printed == output::kPrintCancelled) {
+    return {pageLimit > 0 ? PrintResult::Kind::Printed : PrintResult::Kind::Stopped, {}};
+  }
+  return failed(printed);
 }
 
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
   std::string error;
-  const geometry::Chart* chosen = drawnChart(model_ == Model::Both ? Model::Plane : model_, options, error);
+  const Model shown = model();
+  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
   if (!chosen) return 0;
   return output::printPages(printer, chosen->pairs.front().lattice.values, options.legend, error);
 }

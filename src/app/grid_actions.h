@@ -1,19 +1,17 @@
 // What the window offers beyond its form: the lists' context menu, the grid
 // preview and the files written from the last completed run. The form reports
-// each completed run; everything here acts on the last one.
+// each completed run; everything here acts on the last one. The chart, the
+// CRS, the model and what is computed from them are the document's
+// (ChartDocument); here are the actions, the dialogs and the preview's wiring.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
-#include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
-#include "geodesy/place.h"
-#include "geodesy/true_model.h"
+#include "app/chart_document.h"
 #include "geometry/lattice.h"
 #include "output/exports.h"
 
@@ -60,10 +58,20 @@ class GridActions : public QObject {
   // sets up the page and prints. A print preview dialog unless replaced.
   std::function<void(QPrinter& printer)> showPrintPreview;
 
+  // How a print ended: every page drawn (or the first `pageLimit`), stopped
+  // by the user through `progress`, or failed with the message for the user.
+  struct PrintResult {
+    enum class Kind { Printed, Stopped, Failed };
+    Kind kind = Kind::Printed;
+    QString message;  // for Failed
+  };
   // Prints the chart's overlay, as the preview shows it, at true scale in
-  // tiles on the printer as it is set up; returns an empty text or the
-  // message for the user. `pageLimit` > 0 draws only the first pages (the
-  // print preview of a long print); `progress` as output::printTiles takes it.
+  // tiles on the printer as it is set up. `pageLimit` > 0 draws only the
+  // first pages (the print preview of a long print); `progress` as
+  // output::printTiles takes it.
+  PrintResult printOverlayTo(QPrinter& printer, int pageLimit = 0,
+                             const std::function<bool(int, int)>& progress = {});
+  // The same, returning the message of a failure or an empty text.
   QString printOverlayOn(QPrinter& printer, int pageLimit = 0,
                          const std::function<bool(int, int)>& progress = {});
   // The pages the print takes on the printer as it is set up; 0 when it
@@ -95,11 +103,11 @@ class GridActions : public QObject {
   QString placeNamedSheet(const QString& name);
   // The frame of the sheet placed last, until an edge is changed by hand or
   // a run is made for another sheet.
-  const geometry::SheetOutline* namedFrame() const { return namedFrame_.get(); }
+  const geometry::SheetOutline* namedFrame() const { return document_->namedFrame(); }
 
   // The CRS the user named (remembered between launches); empty for the
   // default of the sheet's zone.
-  QString crsText() const { return crsText_; }
+  QString crsText() const { return document_->crsText(); }
   // The last run's place on the Earth; nothing, with `error` set, when its CRS
   // is not known.
   const geodesy::SheetPlace* place(std::string& error);
@@ -107,8 +115,8 @@ class GridActions : public QObject {
   // Which lattice the preview shows and the files hold: the plane one (the
   // lists'), the true one on the ellipsoid, or both (the files then hold the
   // true one; the drawings show both).
-  enum class Model { Plane, Ellipsoid, Both };
-  Model model() const { return model_; }
+  using Model = ChartDocument::Model;
+  Model model() const { return document_->model(); }
   // The chart in the true model, computed once asked for; nothing, with
   // `error` set, when it cannot be (no CRS, a station outside its domain, …).
   const geometry::Chart* trueChart(std::string& error);
@@ -116,7 +124,9 @@ class GridActions : public QObject {
   // states it, or why the true lattice cannot be had.
   QString modelStatus();
   // Whether the true lattice is being computed in the background.
-  bool computing() const { return job_ != nullptr; }
+  bool computing() const { return document_->computing(); }
+  // The chart, the CRS, the model and what is made from them.
+  ChartDocument& document() const { return *document_; }
 
  public slots:
   void setLastRun(std::shared_ptr<geometry::Lattice> run);
@@ -142,20 +152,13 @@ class GridActions : public QObject {
   void setModel(hg::app::GridActions::Model model);
 
  private:
-  struct TrueJob;
   void createMenu();
   // Enables the actions on the chart, or disables them and says why.
   void enableActions(bool enabled, const QString& why = {});
-  const geometry::Lattice* trueLatticeOfLastRun();
   // The chart and the options an overlay of `model` is drawn with.
   const geometry::Chart* drawnChart(Model model, output::OverlayOptions& options, std::string& error);
   // Draws the chart in the preview.
   void showChart();
-  // Starts the true lattice's computation in the background for the chart as
-  // it is; a computation under way for an older chart is cancelled.
-  void startTrueChart();
-  void cancelTrueChart();
-  void trueChartDone(std::shared_ptr<TrueJob> job);
   // Shows in the preview what is known of the true lattice.
   void showTrueChart();
   // Shows the CRS in use in the preview.
@@ -168,33 +171,11 @@ class GridActions : public QObject {
   QListView* east_;
   LineListModel* northLines_;
   LineListModel* eastLines_;
-  geometry::Chart chart_;
-  std::size_t lastRun_ = 0;  // the pair of the last completed run
-  bool chartTraced_ = false;
-  QString crsText_;
-  std::unique_ptr<geodesy::SheetPlace> place_;  // of the last run, once asked for
-  std::string placeError_;
-  bool placeKnown_ = false;
-  Model model_ = Model::Plane;
-  // The chart in the true model: its lattices, their lines' model and the
-  // largest difference from the plane; made again after a run or a new CRS.
-  std::optional<geometry::Chart> trueChart_;
-  std::vector<std::unique_ptr<output::LineModel>> trueLines_;
-  std::optional<geodesy::LineDifference> largestDifference_;
-  std::string trueError_;
-  bool trueKnown_ = false;
-  std::shared_ptr<TrueJob> job_;  // the computation under way
-  // The threads of computations, each with its job: joined once ended.
-  std::vector<std::pair<std::thread, std::shared_ptr<TrueJob>>> workers_;
-  std::unique_ptr<geodesy::SheetPlace> truePlace_;  // the true chart's own
+  ChartDocument* document_;
   output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
   QListView* menuList_ = nullptr;  // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
-  // The sheet placed by its name: its frame and the edges' texts it filled in
-  // (north, south, west, east).
-  std::shared_ptr<const geometry::SheetOutline> namedFrame_;
-  std::array<QString, 4> namedEdges_;
 };
 
 }  // namespace hg::app

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/chart_document.h"
 #include "numeric/text.h"
 #include "output/coverage_features.h"
 #include "output/overlay.h"
@@ -28,46 +29,17 @@ namespace {
 
 QString lineText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
+// Pair `n`'s lattice, sharing the chart that holds it rather than copied.
+std::shared_ptr<const geometry::Lattice> latticeOf(const std::shared_ptr<const geometry::Chart>& chart, std::size_t n) {
+  return std::shared_ptr<const geometry::Lattice>(chart, &chart->pairs[n].lattice);
+}
+
 // The legend's font at `height` pixels, as plot::paintLegend draws it.
 QFont legendFont(double height) {
   QFont f(QStringLiteral("DejaVu Sans"));
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
   return f;
-}
-
-// The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
-// ten) spanning the 2drms of the pairs over most of the sheet, from its best
-// to where three quarters of it are better, at most six.
-std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geometry::CoveragePair> pairs,
-                                   double sigma) {
-  constexpr int kSteps = 24;
-  std::vector<double> found;
-  for (int i = 0; i <= kSteps; ++i) {
-    for (int j = 0; j <= kSteps; ++j) {
-      const geometry::GroundPoint p{double(v.Xs) + (double(v.Xn) - double(v.Xs)) * i / kSteps,
-                                    double(v.Yw) + (double(v.Ye) - double(v.Yw)) * j / kSteps};
-      const double d = geometry::drms2(pairs, sigma, p);
-      if (std::isfinite(d) && d > 0) found.push_back(d);
-    }
-  }
-  if (found.empty()) return {};
-  std::sort(found.begin(), found.end());
-  const double low = found.front(), high = found[found.size() * 3 / 4];
-  const auto round = [](double x) {  // the round value at or above x
-    const double decade = std::pow(10.0, std::floor(std::log10(x)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-      if (m * decade >= x * (1 - 1e-12)) return m * decade;
-    }
-    return 10 * decade;
-  };
-  const double step = round(std::max((high - low) / 5, high * 1e-6));
-  std::vector<double> levels;
-  for (double k = std::ceil(low / step); k * step <= high && levels.size() < 6; ++k) {
-    if (k > 0) levels.push_back(k * step);
-  }
-  if (levels.empty()) levels.push_back(round(high));
-  return levels;
 }
 
 }  // namespace
@@ -337,15 +309,19 @@ void GridPreview::changeEvent(QEvent* event) {
 }
 
 const grid::RunValues* GridPreview::values() const {
-  return pairs_.empty() ? nullptr : &pairs_.front().lattice.values;
+  return pairs_.empty() ? nullptr : &pairs_.front().lattice->values;
 }
 
 const geometry::Lattice& GridPreview::lattice() const {
   static const geometry::Lattice kNone;
-  return pairs_.empty() ? kNone : pairs_.at(last_).lattice;
+  return pairs_.empty() ? kNone : *pairs_.at(last_).lattice;
 }
 
 void GridPreview::setLattice(geometry::Lattice lattice) {
+  setLattice(std::make_shared<const geometry::Lattice>(std::move(lattice)));
+}
+
+void GridPreview::setLattice(std::shared_ptr<const geometry::Lattice> lattice) {
   pairs_.clear();
   pairs_.push_back({std::move(lattice), plot::kLineColour, QStringLiteral("ВЩ")});
   last_ = 0;
@@ -362,13 +338,20 @@ void GridPreview::clearChart(const QString& message) {
 }
 
 void GridPreview::setChart(const geometry::Chart& chart, std::size_t last) {
-  if (chart.pairs.size() < 2) {
-    if (!chart.pairs.empty()) setLattice(chart.pairs.front().lattice);
+  setChart(std::make_shared<const geometry::Chart>(chart), last);
+}
+
+void GridPreview::setChart(std::shared_ptr<const geometry::Chart> chart, std::size_t last) {
+  if (!chart) return;
+  if (chart->pairs.size() < 2) {
+    if (!chart->pairs.empty()) setLattice(latticeOf(chart, 0));
     return;
   }
   pairs_.clear();
-  for (const geometry::ChartPair& pair : chart.pairs) {
-    pairs_.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
+  for (std::size_t n = 0; n < chart->pairs.size(); ++n) {
+    const geometry::ChartPair& pair = chart->pairs[n];
+    pairs_.push_back(
+        {latticeOf(chart, n), QColor(QString::fromStdString(pair.colour)), QString::fromStdString(pair.name)});
   }
   last_ = std::min(last, pairs_.size() - 1);
   updateCoverage();
@@ -396,7 +379,7 @@ void GridPreview::updateLegend() {
   shownNotes_.pairs.clear();
   if (pairs_.size() > 1) {
     for (const Pair& pair : pairs_) {
-      shownNotes_.pairs.push_back({pair.name.toStdString(), pair.colour.name().toStdString(), pair.lattice.values});
+      shownNotes_.pairs.push_back({pair.name.toStdString(), pair.colour.name().toStdString(), pair.lattice->values});
     }
   }
   const bool trueShown = !trueLattices_.empty();
@@ -407,7 +390,7 @@ void GridPreview::updateLegend() {
     const std::vector<std::string> lines = output::coverageLegend(*coverage_, names);
     shownNotes_.more.insert(shownNotes_.more.end(), lines.begin(), lines.end());
   }
-  shownLegend_ = output::overlayLegend(pairs_.front().lattice.values, shownNotes_);
+  shownLegend_ = output::overlayLegend(pairs_.front().lattice->values, shownNotes_);
   canvas_->update();
 }
 
@@ -421,12 +404,9 @@ void GridPreview::updateCoverage() {
   sigma_->setEnabled(possible);
   coverage_.reset();
   if (possible && coverageCheck_->isChecked()) {
-    const grid::RunValues& sheet = pairs_.front().lattice.values;
-    const geometry::CoveragePair pairs[] = {geometry::coveragePair(pairs_[0].lattice.values),
-                                            geometry::coveragePair(pairs_[1].lattice.values)};
     const double sigma = sigma_->value();
-    const std::vector<double> levels = coverageLevels(sheet, pairs, sigma);
-    if (!levels.empty()) coverage_ = geometry::coverageMap(sheet, pairs, sigma, levels);
+    coverage_ = coverageSource ? coverageSource(sigma)
+                               : chainCoverage(pairs_[0].lattice->values, pairs_[1].lattice->values, sigma);
   }
   updateLegend();
 }
@@ -439,11 +419,12 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
   const bool trueShown = !trueLattices_.empty();
   if (!trueShown || planeShown_) {
     for (const Pair& pair : pairs_) {
-      layers.push_back({&pair.lattice, pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
+      layers.push_back(
+          {pair.lattice.get(), pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
-    plot::PairLayer layer{&trueLattices_[n], pairs_[n].colour};
+    plot::PairLayer layer{trueLattices_[n].get(), pairs_[n].colour};
     const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
     if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
       layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
@@ -474,10 +455,10 @@ void GridPreview::setCrs(const QString& text, const QString& description, bool r
 
 QString GridPreview::crsText() const { return crsEdit_->text(); }
 
-void GridPreview::setTrueChart(const geometry::Chart* chart, bool withPlane) {
+void GridPreview::setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane) {
   trueLattices_.clear();
   if (chart) {
-    for (const geometry::ChartPair& pair : chart->pairs) trueLattices_.push_back(pair.lattice);
+    for (std::size_t n = 0; n < chart->pairs.size(); ++n) trueLattices_.push_back(latticeOf(chart, n));
   }
   planeShown_ = withPlane || !chart;
   updateLegend();

@@ -12,6 +12,8 @@
 
 #include <QColor>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,9 +41,13 @@ class GridPreview : public QWidget {
   explicit GridPreview(QWidget* parent = nullptr);
   ~GridPreview() override;
 
-  // A single run, drawn in the overlay's own colour.
+  // A single run, drawn in the overlay's own colour. The lattice is shared,
+  // not copied: its holder changes it no more.
+  void setLattice(std::shared_ptr<const geometry::Lattice> lattice);
   void setLattice(geometry::Lattice lattice);
   // Every pair of a chart in its colour; `last` is the pair of the last run.
+  // The chart is shared, not copied: its holder changes it no more.
+  void setChart(std::shared_ptr<const geometry::Chart> chart, std::size_t last);
   void setChart(const geometry::Chart& chart, std::size_t last);
   // Shows no chart, with `message` in the drawing area.
   void clearChart(const QString& message);
@@ -64,8 +70,8 @@ class GridPreview : public QWidget {
   QString crsText() const;
 
   // The chart in the true model, drawn alone or over the plane one (dashed);
-  // none to draw the plane one alone.
-  void setTrueChart(const geometry::Chart* chart, bool withPlane);
+  // none to draw the plane one alone. Shared, as setChart's.
+  void setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane);
   // Shows the model chosen (0 plane, 1 ellipsoid, 2 both) without reporting it.
   void setModelIndex(int index);
   void setModelStatus(const QString& text);
@@ -74,7 +80,10 @@ class GridPreview : public QWidget {
   void setProgress(int done, int total);
 
   // The coverage drawn over the chart; nothing when it is not shown.
-  const geometry::CoverageMap* coverage() const { return coverage_ ? &*coverage_ : nullptr; }
+  const geometry::CoverageMap* coverage() const { return coverage_.get(); }
+  // Where the coverage of the pairs shown comes from at σ lanes (a document
+  // keeping it); unless set, it is computed from the pairs as they are shown.
+  std::function<std::shared_ptr<const geometry::CoverageMap>(double sigma)> coverageSource;
 
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
@@ -90,7 +99,7 @@ class GridPreview : public QWidget {
  private:
   class Canvas;
   struct Pair {
-    geometry::Lattice lattice;
+    std::shared_ptr<const geometry::Lattice> lattice;
     QColor colour;
     QString name;
   };
@@ -104,7 +113,7 @@ class GridPreview : public QWidget {
   std::vector<Pair> pairs_;
   QString emptyText_;
   std::size_t last_ = 0;
-  std::vector<geometry::Lattice> trueLattices_;
+  std::vector<std::shared_ptr<const geometry::Lattice>> trueLattices_;
   bool planeShown_ = true;
   output::LegendNotes notes_;
   output::LegendNotes shownNotes_;
@@ -120,7 +129,7 @@ class GridPreview : public QWidget {
   QCheckBox* coverageCheck_ = nullptr;
   QLabel* sigmaLabel_ = nullptr;
   QDoubleSpinBox* sigma_ = nullptr;
-  std::optional<geometry::CoverageMap> coverage_;
+  std::shared_ptr<const geometry::CoverageMap> coverage_;
   Canvas* canvas_ = nullptr;
 };
 

@@ -592,6 +592,32 @@ class MainWindowTest : public QObject {
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
   }
 
+  // A file asked for while the true lattice is computed waits for it and
+  // holds it; the next run computes the true lattice again in the background.
+  void aFileWaitsForTheTrueLatticeUnderWay() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* preview = form.gridActions()->preview();
+    preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(1);  // ellipsoid
+    QVERIFY(form.gridActions()->computing());
+    QTemporaryDir dir;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("true.geojson"); };
+    form.findChild<QAction*>("actionSaveGeoJson")->trigger();
+    QVERIFY(!form.gridActions()->computing());
+    QFile file(dir.filePath("true.geojson"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\"model\":\"ellipsoid\""));
+
+    find<QLineEdit>(form, "Edit10")->setText("0.19");
+    click(form);
+    QVERIFY(form.gridActions()->computing());
+    auto* status = preview->findChild<QLabel*>("modelStatus");
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("мм на бумаге"), qPrintable(status->text()), 20000);
+    preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
+  }
+
   // A standard sheet named in the lists' menu fills the edges (whole metres
   // enclosing its frame in zone 4) and the scale, and its frame goes with the
   // runs for those edges until an edge is changed by hand; a wrong name is

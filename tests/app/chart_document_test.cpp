@@ -1,0 +1,142 @@
+// The window's document on its own: a chart handed out is never changed under
+// its holder, a change drops exactly what was made from it, and a true
+// lattice computed for the chart as it was is never taken for the chart as it
+// is.
+#include "app/chart_document.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <string>
+
+#include "grid/fake_window.h"
+
+using hg::app::ChartDocument;
+using namespace hg;
+
+namespace {
+
+// A completed run as the window records it: its lattice with its entries.
+geometry::Lattice run(std::array<std::string, 10> entries) {
+  geometry::Lattice lattice = grid::testing::latticeOf(entries);
+  lattice.entries = grid::EntryTexts(entries);
+  return lattice;
+}
+
+// The default run with another slave east (a second pair of the same sheet).
+geometry::Lattice slaveAt(const char* yb) {
+  auto entries = grid::testing::kDefaultEntries;
+  entries[8] = yb;
+  return run(entries);
+}
+
+}  // namespace
+
+class ChartDocumentTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The preview and a computation share the chart: a run after it was handed
+  // out makes a new one; a run for another sheet starts a new chart.
+  void aChartHandedOutStaysAsItWas() {
+    ChartDocument document;
+    QVERIFY(!document.chart());
+    document.addRun(run(grid::testing::kDefaultEntries));
+    const std::shared_ptr<const geometry::Chart> first = document.chart();
+    QVERIFY(first);
+    QCOMPARE(first->pairs.size(), std::size_t(1));
+
+    document.addRun(slaveAt("4450000"));
+    const std::shared_ptr<const geometry::Chart> second = document.chart();
+    QCOMPARE(first->pairs.size(), std::size_t(1));
+    QCOMPARE(second->pairs.size(), std::size_t(2));
+    QCOMPARE(document.lastRun(), std::size_t(1));
+
+    auto otherSheet = grid::testing::kDefaultEntries;
+    otherSheet[4] = "50000";
+    document.addRun(run(otherSheet));
+    QCOMPARE(document.chart()->pairs.size(), std::size_t(1));
+    QCOMPARE(second->pairs.size(), std::size_t(2));
+
+    document.clear();
+    QVERIFY(!document.chart() && document.empty());
+    QCOMPARE(second->pairs.size(), std::size_t(2));
+  }
+
+  // A new CRS drops the place and the true lattice, not the coverage; a run
+  // drops the coverage too. The coverage is kept for the σ last asked.
+  void changesDropWhatWasMadeFromThem() {
+    ChartDocument document;
+    std::string error;
+    QVERIFY(!document.place(error));  // no chart, no place
+    document.addRun(run(grid::testing::kDefaultEntries));
+    QVERIFY(!document.coverage(1.0));  // a single pair has none
+    document.addRun(slaveAt("4450000"));
+
+    const geodesy::SheetPlace* place = document.place(error);
+    QVERIFY2(place, error.c_str());
+    QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:3334"));  // the zone's default
+    const auto coverage = document.coverage(1.0);
+    QVERIFY(coverage && !coverage->levels.empty());
+    QCOMPARE(document.coverage(1.0), coverage);
+    const auto wider = document.coverage(2.0);
+    QVERIFY(wider && wider != coverage && wider->levels.front() > coverage->levels.front());
+
+    const auto trueChart = document.trueChart(error);
+    QVERIFY2(trueChart, error.c_str());
+    QCOMPARE(trueChart->pairs.size(), std::size_t(2));
+    QVERIFY(document.trueKnown() && document.largestDifference() && document.trueLines());
+
+    document.setCrsText("EPSG:28404");
+    QVERIFY(!document.trueKnown() && !document.knownTrueChart() && !document.trueLines());
+    place = document.place(error);
+    QVERIFY2(place, error.c_str());
+    QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
+    QCOMPARE(document.coverage(2.0), wider);
+
+    document.setCrsText("EPSG:4326");  // geographic: no place, told why
+    QVERIFY(!document.place(error) && !error.empty());
+    QVERIFY(document.legendCrs().empty());
+    QVERIFY(!document.trueChart(error) && !error.empty());
+    QVERIFY(document.trueKnown());  // known not to be had
+
+    document.setCrsText("");
+    document.addRun(slaveAt("4560000"));
+    QVERIFY(document.place(error));
+    const auto again = document.coverage(2.0);
+    QVERIFY(again && again != wider);
+  }
+
+  // A run while the true lattice is computed cancels that computation: its
+  // result, arriving later, is dropped, and the lattice taken is the new
+  // chart's.
+  void aComputationForAnOldChartIsDropped() {
+    ChartDocument document;
+    QSignalSpy known(&document, &ChartDocument::trueKnownChanged);
+    document.addRun(run(grid::testing::kDefaultEntries));
+    document.setModel(ChartDocument::Model::Ellipsoid);
+    QVERIFY(document.computing());
+    document.addRun(slaveAt("4450000"));
+    QVERIFY(!document.computing() && !document.trueKnown());
+    document.setModel(ChartDocument::Model::Ellipsoid);  // as the window does after a run
+    QVERIFY(document.computing());
+    QTRY_VERIFY_WITH_TIMEOUT(document.trueKnown(), 60000);
+    QCOMPARE(document.knownTrueChart()->pairs.size(), std::size_t(2));
+    QTest::qWait(200);  // any late report of the cancelled computation
+    QCOMPARE(known.count(), 1);
+    QCOMPARE(document.knownTrueChart()->pairs.size(), std::size_t(2));
+
+    // The plane model stops a computation under way; nothing is reported.
+    document.addRun(slaveAt("4560000"));
+    document.setModel(ChartDocument::Model::Both);
+    QVERIFY(document.computing());
+    document.setModel(ChartDocument::Model::Plane);
+    QVERIFY(!document.computing());
+    QTest::qWait(200);
+    QVERIFY(!document.trueKnown());
+    QCOMPARE(known.count(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(ChartDocumentTest)
+#include "chart_document_test.moc"
