@@ -319,7 +319,8 @@ class PrintTest : public QObject {
     const auto at = [u](double xMm, double yMm) { return QPointF(xMm * u, yMm * u); };
     // The window spans 9 to 49 mm across and 9 to 39 mm down.
     for (const QPointF corner : {at(5, 9), at(53, 9), at(5, 39), at(53, 39), at(9, 5), at(49, 43)}) {
-      QVERIFY2(inked(image, corner, u), qPrintable(QStringLiteral("cut mark at %1, %2").arg(corner.x()).arg(corner.y())));
+      QVERIFY2(inked(image, corner, u),
+               qPrintable(QStringLiteral("cut mark at %1, %2").arg(corner.x()).arg(corner.y())));
     }
     QCOMPARE(inked(image, at(14, 24), u), west);
     QCOMPARE(inked(image, at(44, 24), u), east);
