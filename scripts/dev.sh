@@ -6,6 +6,10 @@
 #                         checked, the Windows build under Wine, Clang build and
 #                         tests, then the AddressSanitizer + UBSan build and tests
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
+#   scripts/dev.sh format [--check]
+#                         formats src/, tests/ and bench/ in place with
+#                         .clang-format; --check changes nothing and fails
+#                         naming the files that are not formatted
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +19,7 @@ packages=(g++ clang cmake ninja-build pkg-config
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
-          g++-mingw-w64-x86-64 wine wine64 locales ccache)
+          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -164,8 +168,21 @@ case "${1:-}" in
     ./build-release/bin/hypergrid_truelattice_bench
     ./build-release/bin/hypergrid_coverage_bench
     ;;
+  format)
+    packages=(clang-format)  # nothing else is needed to format
+    install_missing
+    mapfile -t sources < <(find src tests bench -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
+    case "${2:-}" in
+      "") clang-format -i --style=file "${sources[@]}" ;;
+      --check) clang-format --dry-run --Werror --style=file "${sources[@]}" ;;
+      *)
+        echo "usage: $0 format [--check]" >&2
+        exit 2
+        ;;
+    esac
+    ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|format [--check]" >&2
     exit 2
     ;;
 esac

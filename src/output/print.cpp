@@ -17,6 +17,7 @@
 #include "output/overlay.h"
 #include "output/print_layout.h"
 #include "plot/coverage_painter.h"
+#include "plot/tile_marks_painter.h"
 
 namespace hg::output {
 
@@ -94,10 +95,16 @@ class Tiler {
                      options_.coverage);
     p_.restore();
 
-    const bool left = column > 0, right = column + 1 < plan_.columns;
-    const bool up = row > 0, down = row + 1 < plan_.rows;
-    cutMarks(window);
-    overlapMarks(window, left, right, up, down);
+    plot::paintTileMarks(p_, {.left = window.left(),
+                              .top = window.top(),
+                              .width = window.width(),
+                              .height = window.height(),
+                              .unitsPerMm = u_,
+                              .overlapMm = kTileOverlapMm,
+                              .west = column > 0,
+                              .east = column + 1 < plan_.columns,
+                              .north = row > 0,
+                              .south = row + 1 < plan_.rows});
     notes(window, row, column, pageNumber);
     p_.restore();
   }
@@ -194,52 +201,6 @@ class Tiler {
       }
     }
     p_.restore();
-  }
-
-  // Corner marks on the lines of the window's edges, outside it: cut along
-  // them.
-  void cutMarks(const QRectF& w) {
-    pen(kMarkColour, 0.15);
-    const double gap = mm(1), length = mm(6);
-    for (const QPointF corner : {w.topLeft(), w.topRight(), w.bottomLeft(), w.bottomRight()}) {
-      const double dx = corner.x() == w.left() ? -1 : 1, dy = corner.y() == w.top() ? -1 : 1;
-      p_.drawLine(corner + QPointF(dx * gap, 0), corner + QPointF(dx * (gap + length), 0));
-      p_.drawLine(corner + QPointF(0, dy * gap), corner + QPointF(0, dy * (gap + length)));
-    }
-  }
-
-  // Alignment marks: a circle with a cross, at the same place of the overlay
-  // on both tiles of an overlap.
-  void alignmentMark(QPointF c) {
-    p_.drawEllipse(c, mm(1.5), mm(1.5));
-    p_.drawLine(c - QPointF(mm(2.5), 0), c + QPointF(mm(2.5), 0));
-    p_.drawLine(c - QPointF(0, mm(2.5)), c + QPointF(0, mm(2.5)));
-  }
-
-  void overlapMarks(const QRectF& w, bool left, bool right, bool up, bool down) {
-    const double overlap = mm(kTileOverlapMm), half = overlap / 2;
-    pen(kMarkColour, 0.1);
-    for (double f : {0.25, 0.5, 0.75}) {
-      const double x = w.left() + f * w.width(), y = w.top() + f * w.height();
-      if (left) alignmentMark({w.left() + half, y});
-      if (right) alignmentMark({w.right() - half, y});
-      if (up) alignmentMark({x, w.top() + half});
-      if (down) alignmentMark({x, w.bottom() - half});
-    }
-    // Ticks in the band where the next tile's window begins: its cut edge
-    // goes there.
-    pen(kMarkColour, 0.2);
-    const double from = mm(1), to = mm(5);
-    if (right) {
-      const double x = w.right() - overlap;
-      p_.drawLine(QPointF(x, w.top() - from), QPointF(x, w.top() - to));
-      p_.drawLine(QPointF(x, w.bottom() + from), QPointF(x, w.bottom() + to));
-    }
-    if (down) {
-      const double y = w.bottom() - overlap;
-      p_.drawLine(QPointF(w.left() - from, y), QPointF(w.left() - to, y));
-      p_.drawLine(QPointF(w.right() + from, y), QPointF(w.right() + to, y));
-    }
   }
 
   // The tile's name and page, its neighbours on each side and the bar that

@@ -3,8 +3,11 @@
 // 100 %, and hypergrid-calc's --paper.
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPen>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include "output/print.h"
 #include "output/print_layout.h"
 #include "output/rendered_pdf.h"
+#include "plot/tile_marks_painter.h"
 
 using namespace hg;
 
@@ -42,6 +46,16 @@ QPointF onTile(QPointF onPage, int row, int column, const output::TilePlan& plan
 }
 
 double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+// Whether anything is drawn within `radius` of `centre` on a white image.
+bool inked(const QImage& image, QPointF centre, double radius) {
+  for (int y = int(centre.y() - radius); y <= int(centre.y() + radius); ++y) {
+    for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x) {
+      if (image.valid(x, y) && image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -262,6 +276,58 @@ class PrintTest : public QObject {
     const auto printed = testing::crossNear(path, 2, expected, error);
     QVERIFY2(printed, qPrintable(error));
     QVERIFY2(distance(*printed, expected) < 0.1, qPrintable(QString::number(distance(*printed, expected))));
+  }
+
+  void tileMarksFollowTheNeighbours_data() {
+    QTest::addColumn<bool>("west");
+    QTest::addColumn<bool>("east");
+    QTest::addColumn<bool>("north");
+    QTest::addColumn<bool>("south");
+    QTest::newRow("a single tile") << false << false << false << false;
+    QTest::newRow("north-west corner") << false << true << false << true;
+    QTest::newRow("south-east corner") << true << false << true << false;
+    QTest::newRow("inside") << true << true << true << true;
+  }
+
+  // Cut marks at every corner; alignment marks in the middle of each overlap
+  // with a neighbour and nowhere else; the ticks where the next window to the
+  // east or south begins. The painter's pen is kept.
+  void tileMarksFollowTheNeighbours() {
+    QFETCH(bool, west);
+    QFETCH(bool, east);
+    QFETCH(bool, north);
+    QFETCH(bool, south);
+    const double u = 10;  // units per mm
+    QImage image(int(58 * u), int(48 * u), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QPen before(Qt::red, 3);
+    {
+      QPainter painter(&image);
+      painter.setPen(before);
+      plot::paintTileMarks(painter, {.left = 9 * u,
+                                     .top = 9 * u,
+                                     .width = 40 * u,
+                                     .height = 30 * u,
+                                     .unitsPerMm = u,
+                                     .overlapMm = 10,
+                                     .west = west,
+                                     .east = east,
+                                     .north = north,
+                                     .south = south});
+      QCOMPARE(painter.pen(), before);
+    }
+    const auto at = [u](double xMm, double yMm) { return QPointF(xMm * u, yMm * u); };
+    // The window spans 9 to 49 mm across and 9 to 39 mm down.
+    for (const QPointF corner : {at(5, 9), at(53, 9), at(5, 39), at(53, 39), at(9, 5), at(49, 43)}) {
+      QVERIFY2(inked(image, corner, u),
+               qPrintable(QStringLiteral("cut mark at %1, %2").arg(corner.x()).arg(corner.y())));
+    }
+    QCOMPARE(inked(image, at(14, 24), u), west);
+    QCOMPARE(inked(image, at(44, 24), u), east);
+    QCOMPARE(inked(image, at(29, 14), u), north);
+    QCOMPARE(inked(image, at(29, 34), u), south);
+    QCOMPARE(inked(image, at(39, 6), u / 2), east);
+    QCOMPARE(inked(image, at(6, 29), u / 2), south);
   }
 
   void commandLineTakesThePaper() {
