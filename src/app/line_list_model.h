@@ -16,8 +16,6 @@
 #include <string>
 
 #include "app/block_array.h"
-// The view that shows these lines, for those that build a list of both.
-#include "app/line_list_view.h"
 
 namespace hg::app {
 

@@ -13,6 +13,7 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "app/line_list_view.h"
 #include "numeric/text.h"
 
 namespace hg::app {
