@@ -4,10 +4,13 @@
 // needed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/modules.h"
+#include "geometry/nomenclature.h"
+#include "grid/calculation.h"
 
 namespace hg::cli {
 namespace {
@@ -72,6 +75,39 @@ TEST(ModuleLoader, ALaterCandidateOfTheRightVersionServes) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->checkCrs("EPSG:3334"), "");
   EXPECT_NE(module->checkCrs("EPSG:4326"), "");  // geographic, not a sheet's grid
+}
+
+}  // namespace
+}  // namespace hg::cli
+
+namespace hg::cli {
+namespace {
+
+// The module's failures come back as messages, never as exceptions through
+// the interface.
+TEST(GeodesyModule, FailuresAreReturnedAsMessages) {
+  std::string error;
+  const geodesy::Module* geodesy = loadGeodesy(error);
+  ASSERT_NE(geodesy, nullptr) << error;
+
+  const geometry::NamedSheet sheet = geometry::parseSheetName("M-34-37");
+  EXPECT_FALSE(geodesy->sheetFrame(sheet, "EPSG:4326", error));
+  EXPECT_NE(error.find("EPSG:4326"), std::string::npos) << error;
+  error.clear();
+  EXPECT_TRUE(geodesy->sheetFrame(sheet, "", error)) << error;
+
+  grid::RunValues values = grid::deriveRunValues(grid::EntryTexts::defaults());
+  const std::unique_ptr<geodesy::Placement> place = geodesy->place("", values, "--crs", error);
+  ASSERT_NE(place, nullptr) << error;
+  error.clear();
+  const auto run = place->trueRun(values, true, error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_TRUE(run->comparison);
+  EXPECT_FALSE(run->lattice.lines.empty());
+
+  values.Xb = values.Xa, values.Yb = values.Ya;  // one station twice: no lattice
+  EXPECT_FALSE(place->trueRun(values, false, error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
