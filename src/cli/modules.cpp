@@ -1,19 +1,16 @@
 #include "cli/modules.h"
 
-// A build without modules (Windows) has no loader and needs no dlopen.
-#define HYPERGRID_MODULES (HYPERGRID_DRAWING_MODULE || HYPERGRID_GEODESY_MODULE)
-
-#if HYPERGRID_MODULES
+#ifndef _WIN32
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <vector>
 #endif
 
 namespace hg::cli {
 
-#if HYPERGRID_MODULES
+#ifndef _WIN32
 namespace {
 
 // The folder of the running program, with its final slash.
@@ -25,30 +22,35 @@ std::string programFolder() {
   return program.substr(0, program.rfind('/') + 1);
 }
 
-// The module's entry point: a function without arguments returning its one
-// object.
-template <typename T>
-const T* load(const std::string& file, const char* entryPoint, std::string& error) {
-  const std::string folder = programFolder();
-  // As built, the module is next to the program; as installed, in its
-  // library folder beside the program's (bin/../lib/<arch>/hypergrid).
-  const std::string candidates[] = {folder + file, folder + "../" HYPERGRID_MODULE_DIR "/" + file};
-  std::string reason;
-  for (const std::string& path : candidates) {
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      if (const char* why = ::dlerror()) reason = why;
-      continue;
-    }
-    using Entry = const T* (*)();
-    auto entry = reinterpret_cast<Entry>(::dlsym(module, entryPoint));
-    if (entry) {
-      if (const T* object = entry()) return object;
-    }
-    reason = "it has no entry point " + std::string(entryPoint);
+bool exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+// Why a module file that loads has no entry point of the version this
+// program needs: the version it was built for, where its entry point names
+// one, or that it has none.
+std::string versionMismatch(void* module, const std::string& path, const std::string& entryPoint, int version) {
+  const std::string needed = "version " + std::to_string(version) + " (entry point " + entryPoint + ")";
+  const std::string base = entryPoint.substr(0, entryPoint.rfind("_v"));
+  if (::dlsym(module, base.c_str())) {
+    return path + " is a module without a version; hypergrid-calc needs " + needed;
   }
-  error = "Cannot load the module " + file + ": " + reason;
-  return nullptr;
+  for (int other = 1; other <= version + 50; ++other) {
+    if (other != version && ::dlsym(module, (base + "_v" + std::to_string(other)).c_str())) {
+      return path + " is a module of version " + std::to_string(other) + "; hypergrid-calc needs " + needed;
+    }
+  }
+  return path + " has no entry point " + entryPoint + ": it is not a module of version " + std::to_string(version);
+}
+
+// The candidates that were tried, none of which exists.
+std::string noneExists(const std::vector<std::string>& candidates) {
+  if (candidates.size() == 1) return candidates.front() + " does not exist";
+  if (candidates.size() == 2) return "neither " + candidates[0] + " nor " + candidates[1] + " exists";
+  std::string list;
+  for (const std::string& path : candidates) list += (list.empty() ? "" : ", ") + path;
+  return "none of " + list + " exists";
 }
 
 // A module loaded once: the object, or the reason it could not be loaded,
@@ -59,6 +61,21 @@ struct Loaded {
   std::string error;
 };
 
+// The module's one object through its entry point, a function without
+// arguments. As built, the module is next to the program; as installed, in
+// its library folder beside the program's (bin/../lib/<arch>/hypergrid).
+template <typename T, typename Entry>
+Loaded<T> load(const std::string& file, const char* entryPoint, int version) {
+  const std::string folder = programFolder();
+  Loaded<T> loaded;
+  if (void* entry = loadEntryPoint(file, {folder + file, folder + "../" HYPERGRID_MODULE_DIR "/" + file}, entryPoint,
+                                   version, loaded.error)) {
+    loaded.object = reinterpret_cast<Entry>(entry)();
+    if (!loaded.object) loaded.error = "Cannot load the module " + file + ": its entry point gives no module";
+  }
+  return loaded;
+}
+
 template <typename T>
 const T* remembered(const Loaded<T>& loaded, std::string& error) {
   if (!loaded.object) error = loaded.error;
@@ -66,15 +83,35 @@ const T* remembered(const Loaded<T>& loaded, std::string& error) {
 }
 
 }  // namespace
+
+void* loadEntryPoint(const std::string& file, const std::vector<std::string>& candidates,
+                     const std::string& entryPoint, int version, std::string& error) {
+  // The reason of the first candidate that exists tells the user most: a
+  // later one failing only for being absent says nothing about it.
+  std::string reason;
+  for (const std::string& path : candidates) {
+    if (!exists(path)) continue;
+    std::string why;
+    if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (void* entry = ::dlsym(module, entryPoint.c_str())) return entry;
+      why = versionMismatch(module, path, entryPoint, version);
+      ::dlclose(module);
+    } else {
+      const char* loader = ::dlerror();
+      why = loader ? loader : path + ": cannot be loaded";
+    }
+    if (reason.empty()) reason = why;
+  }
+  error = "Cannot load the module " + file + ": " + (reason.empty() ? noneExists(candidates) : reason);
+  return nullptr;
+}
 #endif
 
 const output::Drawing* loadDrawing(std::string& error) {
 #if HYPERGRID_DRAWING_MODULE
-  static const Loaded<output::Drawing> drawing = [] {
-    Loaded<output::Drawing> loaded;
-    loaded.object = load<output::Drawing>("hypergrid-drawing.so", "hypergrid_drawing", loaded.error);
-    return loaded;
-  }();
+  static const Loaded<output::Drawing> drawing =
+      load<output::Drawing, output::DrawingEntry>("hypergrid-drawing.so", output::kDrawingEntryPoint,
+                                                  output::kDrawingModuleVersion);
   return remembered(drawing, error);
 #else
   error = "The drawings are not available in this build of hypergrid-calc";
@@ -84,11 +121,9 @@ const output::Drawing* loadDrawing(std::string& error) {
 
 const geodesy::Module* loadGeodesy(std::string& error) {
 #if HYPERGRID_GEODESY_MODULE
-  static const Loaded<geodesy::Module> geodesy = [] {
-    Loaded<geodesy::Module> loaded;
-    loaded.object = load<geodesy::Module>("hypergrid-geodesy.so", "hypergrid_geodesy", loaded.error);
-    return loaded;
-  }();
+  static const Loaded<geodesy::Module> geodesy =
+      load<geodesy::Module, geodesy::GeodesyEntry>("hypergrid-geodesy.so", geodesy::kGeodesyEntryPoint,
+                                                   geodesy::kGeodesyModuleVersion);
   return remembered(geodesy, error);
 #else
   error = "The coordinate references are not available in this build of hypergrid-calc";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geodesy/module.h"
 #include "output/exports.h"
@@ -16,5 +17,14 @@ namespace hg::cli {
 // later request gets the same message.
 const output::Drawing* loadDrawing(std::string& error);
 const geodesy::Module* loadGeodesy(std::string& error);
+
+// The entry point `entryPoint` (an interface's name for its `version`) of the
+// first module file of `candidates` that exists, loaded. Nothing, with `error`
+// set, when it cannot be loaded: the message names the module `file`, and the
+// candidate that exists with why it failed (a module of another version, or
+// the loader's own reason), or every candidate when none exists. A module of
+// the wrong version is unloaded again.
+void* loadEntryPoint(const std::string& file, const std::vector<std::string>& candidates,
+                     const std::string& entryPoint, int version, std::string& error);
 
 }  // namespace hg::cli

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "cli/modules.h"
 #include "cli/shown_texts.h"
@@ -62,13 +63,15 @@ std::string placeNamedChart(ChartInput& input, const std::string& crs,
   const geodesy::Module* geodesy = loadGeodesy(error);
   if (!geodesy) return error;
   try {
-    const geodesy::SheetFrame placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs);
-    input.sheet[0] = number(placed.edges.north);
-    input.sheet[1] = number(placed.edges.south);
-    input.sheet[2] = number(placed.edges.west);
-    input.sheet[3] = number(placed.edges.east);
-    input.sheet[4] = std::to_string(placed.sheet.scale);
-    frame = outlineOf(placed);
+    const std::optional<geodesy::SheetFrame> placed =
+        geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs, error);
+    if (!placed) return "Sheet " + input.sheetName + ": " + error;
+    input.sheet[0] = number(placed->edges.north);
+    input.sheet[1] = number(placed->edges.south);
+    input.sheet[2] = number(placed->edges.west);
+    input.sheet[3] = number(placed->edges.east);
+    input.sheet[4] = std::to_string(placed->sheet.scale);
+    frame = outlineOf(*placed);
   } catch (const std::exception& e) {
     return "Sheet " + input.sheetName + ": " + e.what();
   }
@@ -95,13 +98,12 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
       return 2;
     }
   }
-  geodesy::SheetFrame frame;
-  try {
-    frame = geodesy->sheetFrame(sheet, options.crs);
-  } catch (const std::exception& e) {
-    err << "Sheet " << sheet.name << ": " << e.what() << '\n';
+  const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(sheet, options.crs, error);
+  if (!placed) {
+    err << "Sheet " << sheet.name << ": " << error << '\n';
     return 1;
   }
+  const geodesy::SheetFrame& frame = *placed;
   if (options.sheetInfo) {
     out << sheetInfo(frame);
     errno = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "numeric/text.h"
+
 namespace hg::cli {
 
 namespace {
@@ -146,6 +148,22 @@ void FixTable::sheet(const std::string& name, const std::vector<FixRow>& rows) {
 
 void FixTable::finish() {
   if (format_ == TableFormat::Json) out_ << "]}\n";
+}
+
+std::string comparisonTable(const geodesy::PlaneComparison& comparison) {
+  std::string table = "line\tmetres\tpaper_mm\tX\tY\n";
+  for (const geodesy::LineGap& d : comparison.lines) {
+    table += numeric::singleText(d.G) + '\t' + fixedText(d.metres, 2) + '\t' + fixedText(d.paperMm, 3) + '\t' +
+             fixedText(d.at.X, 1) + '\t' + fixedText(d.at.Y, 1) + '\n';
+  }
+  return table;
+}
+
+std::string largestDifference(const geodesy::PlaneComparison& comparison) {
+  const geodesy::LineGap& d = comparison.largest;
+  return "Largest difference: " + fixedText(d.metres, 2) + " m on the ground, " + fixedText(d.paperMm, 3) +
+         " mm on paper, line " + numeric::singleText(d.G) + " at X " + fixedText(d.at.X, 1) + " Y " +
+         fixedText(d.at.Y, 1);
 }
 
 void writeComparison(const std::string& table, const std::string& largest, TableFormat format, std::ostream& out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/module.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -41,6 +42,12 @@ class FixTable {
   bool withLatLon_, bySheet_;
   bool first_ = true;
 };
+
+// The comparison of the true model with the plane one as a tab-separated
+// table "line metres paper_mm X Y", a row per drawn line.
+std::string comparisonTable(const geodesy::PlaneComparison& comparison);
+// "Largest difference: … m on the ground, … mm on paper, line … at X … Y …"
+std::string largestDifference(const geodesy::PlaneComparison& comparison);
 
 // The comparison of --compare as the true model gives it (a tab-separated
 // table "line metres paper_mm X Y", a row per drawn line, and its largest

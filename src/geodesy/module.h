@@ -1,6 +1,12 @@
-// The sheet's place on the Earth, as the command line loads it: a module of
-// its own (PROJ and its data are large), with one entry point
-// `hypergrid_geodesy` returning the one Module.
+// The sheet's place on the Earth behind one interface: the command line loads
+// it as a module of its own (PROJ and its data are large), whose one entry
+// point, named with the interface's version (hypergrid_geodesy_v1), returns
+// the one Module; a program that links the geodesy floor gets the same object
+// from geodesy::module().
+//
+// Nothing is thrown across the interface: every call that can fail returns
+// nothing (an empty pointer, optional or list) with `error` set to the
+// message for the user.
 #pragma once
 
 #include <memory>
@@ -9,10 +15,25 @@
 #include <vector>
 
 #include "geodesy/sheet_frame.h"
-#include "grid/calculation.h"
 #include "geometry/georeference.h"
+#include "geometry/module_entry.h"
+#include "grid/calculation.h"
+
+// The interface's version: raised with every change to the classes below, so
+// that a module built against another version cannot be loaded.
+#define HYPERGRID_GEODESY_MODULE_VERSION 1
+#define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {
+
+inline constexpr int kGeodesyModuleVersion = HYPERGRID_GEODESY_MODULE_VERSION;
+// The entry point's name, as the loader looks it up.
+inline constexpr char kGeodesyEntryPoint[] =
+    HYPERGRID_ENTRY_TEXT(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION);
+
+class Module;
+// The entry point: extern "C" const Module* HYPERGRID_GEODESY_ENTRY().
+using GeodesyEntry = const Module* (*)();
 
 // A CRS the sheet could be in, as shown to let the user pick the datum of the
 // map in hand.
@@ -25,6 +46,57 @@ struct CrsChoice {
   double offset = 0.0;  // metres from where the chosen CRS puts the sheet's centre
 };
 
+// How far a drawn line of the true model lies from the plane model's line of
+// the same number: on the ground (grid metres) and on the printed sheet, at
+// the place on the true line.
+struct LineGap {
+  grid::Single G = 0;
+  double metres = 0;
+  double paperMm = 0;
+  geometry::GroundPoint at;
+};
+
+// The true lattice compared with the plane one: every drawn line on the
+// sheet, in run order, and the largest difference.
+struct PlaneComparison {
+  std::vector<LineGap> lines;
+  LineGap largest;
+};
+
+// A run's lattice in the true model: its courses traced, without entry texts
+// (the caller adds them for the files); the model of its lines for the GIS
+// files; and, when asked for, its comparison with the plane model.
+struct TrueModelRun {
+  geometry::Lattice lattice;
+  std::unique_ptr<geometry::LineModel> lines;
+  std::optional<PlaneComparison> comparison;
+};
+
+// The sheet's place as the module makes it: the Georeference the files use,
+// and what only the place itself can tell or compute.
+class Placement : public geometry::Georeference {
+ public:
+  // What the user must be told about this place: sentences for lines
+  // starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
+  virtual std::vector<std::string> warnings(bool wgs84) const = 0;
+
+  // The true lattice of a run's derived values on this sheet, with `compare`
+  // compared with the plane one. Nothing, with `error` set, when the true
+  // model fails.
+  virtual std::optional<TrueModelRun> trueRun(const grid::RunValues& values, bool compare,
+                                              std::string& error) const = 0;
+
+  // The fix in the true model: where the true line of reading `first` of one
+  // pair crosses that of reading `second` of another on this sheet, sought
+  // from each of `starts` (the plane crossings) by Newton's method on the two
+  // geodesic range differences; each crossing holds both to 0.1 mm, in the
+  // order of its start. A start whose search does not settle gives none.
+  // Nothing, with `error` set, when the search cannot be made at all.
+  virtual std::optional<std::vector<geometry::GroundPoint>> trueFix(
+      const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair, double second,
+      const std::vector<geometry::GroundPoint>& starts, std::string& error) const = 0;
+};
+
 class Module {
  public:
   virtual ~Module() = default;
@@ -32,9 +104,6 @@ class Module {
   // not projected, not in metres, too long, naming a file PROJ may not open),
   // or an empty string.
   virtual std::string checkCrs(const std::string& text) const = 0;
-  // What the user must be told about a place made by `place`: sentences for
-  // lines starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
-  virtual std::vector<std::string> warnings(const geometry::Georeference& place, bool wgs84) const = 0;
 
   // The sheet's CRS (named, or the default of its zone) and the other
   // systems of its zone, with how far apart they put the sheet's centre.
@@ -46,38 +115,18 @@ class Module {
   // is none or it cannot serve this sheet (a text PROJ does not know, a CRS
   // that is not projected, a sheet outside its projection); `optionName`
   // names the entry to fill.
-  virtual std::unique_ptr<geometry::Georeference> place(const std::string& crsText,
-                                                      const grid::RunValues& sheet,
-                                                      const std::string& optionName,
-                                                      std::string& error) const = 0;
-
-  // The true lattice of a run's derived values on the sheet placed by `place`
-  // (made by this module), courses traced, without entry texts; the model of
-  // its lines for the GIS files; with `compare`, the comparison with the plane
-  // model as a table and its largest difference. Throws numeric::Error.
-  struct TrueRun {
-    geometry::Lattice lattice;
-    std::unique_ptr<geometry::LineModel> lines;
-    std::string comparisonTable, largestDifference;
-  };
-  virtual TrueRun trueRun(const grid::RunValues& values, const geometry::Georeference& place,
-                          bool compare) const = 0;
+  virtual std::unique_ptr<Placement> place(const std::string& crsText, const grid::RunValues& sheet,
+                                           const std::string& optionName, std::string& error) const = 0;
 
   // A standard sheet's frame through the named CRS, or for an empty text the
-  // default of its zone: corners, enclosing edges and outline. Throws
-  // std::runtime_error with a message for the user.
-  virtual SheetFrame sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const = 0;
-
-  // The fix in the true model: where the true line of reading `first` of one
-  // pair crosses that of reading `second` of another on the sheet placed by
-  // `place`, sought from each of `starts` (the plane crossings) by Newton's
-  // method on the two geodesic range differences; each crossing holds both
-  // to 0.1 mm, in the order of its start. A start whose search does not
-  // settle gives none.
-  virtual std::vector<geometry::GroundPoint> trueFix(const grid::RunValues& firstPair, double first,
-                                                     const grid::RunValues& secondPair, double second,
-                                                     const std::vector<geometry::GroundPoint>& starts,
-                                                     const geometry::Georeference& place) const = 0;
+  // default of its zone: corners, enclosing edges and outline. Nothing, with
+  // `error` set, when there is no such CRS or PROJ cannot place the frame.
+  virtual std::optional<SheetFrame> sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText,
+                                               std::string& error) const = 0;
 };
+
+// The one Module, for a program that links the geodesy floor: the object the
+// module's entry point returns.
+const Module& module();
 
 }  // namespace hg::geodesy

@@ -1,9 +1,6 @@
 #include "geodesy/true_model.h"
 
 #include <cmath>
-#include <cstdio>
-
-#include "numeric/text.h"
 
 namespace hg::geodesy {
 
@@ -94,26 +91,6 @@ TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, boo
   result.lattice = std::move(run.lattice);
   result.lines = std::make_unique<TrueLines>(grid);
   return result;
-}
-
-std::string comparisonTable(const ModelComparison& comparison) {
-  std::string table = "line\tmetres\tpaper_mm\tX\tY\n";
-  char row[160];
-  for (const LineDifference& d : comparison.lines) {
-    std::snprintf(row, sizeof row, "%s\t%.2f\t%.3f\t%.1f\t%.1f\n", numeric::singleText(d.G).c_str(), d.metres,
-                  d.paperMm, d.at.X, d.at.Y);
-    table += row;
-  }
-  return table;
-}
-
-std::string largestDifference(const ModelComparison& comparison) {
-  const LineDifference& d = comparison.largest;
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "Largest difference: %.2f m on the ground, %.3f mm on paper, line %s at X %.1f Y %.1f",
-                d.metres, d.paperMm, numeric::singleText(d.G).c_str(), d.at.X, d.at.Y);
-  return text;
 }
 
 }  // namespace hg::geodesy

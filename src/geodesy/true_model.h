@@ -39,9 +39,4 @@ struct TrueRun {
 // adds them for the files. Throws numeric::Error for the true model's failures.
 TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, bool compare);
 
-// The comparison as a table: "line metres paper_mm X Y", a row per drawn line.
-std::string comparisonTable(const ModelComparison& comparison);
-// "Largest difference: … m on the ground, … mm on paper, line … at X … Y …"
-std::string largestDifference(const ModelComparison& comparison);
-
 }  // namespace hg::geodesy

@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
+#include <type_traits>
 
 #include "numeric/text.h"
 #include "output/overlay.h"
@@ -31,26 +33,41 @@ void ensureApplication() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+// Whatever the drawing throws (memory running out) is returned as its message.
+template <typename Draw>
+std::string caught(Draw draw) {
+  try {
+    ensureApplication();
+    return draw();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "The drawing failed in an unknown way";
+  }
+}
+
 class ModuleDrawing : public Drawing {
  public:
   std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
-    ensureApplication();
-    return overlayDrawing().pdf(lattice, options, bytes);
+    return caught([&] { return overlayDrawing().pdf(lattice, options, bytes); });
   }
   std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
                   std::string& bytes) const override {
-    ensureApplication();
-    return overlayDrawing().svg(lattice, options, bytes);
+    return caught([&] { return overlayDrawing().svg(lattice, options, bytes); });
   }
 };
 
 }  // namespace
 }  // namespace hg::output
 
-extern "C" __attribute__((visibility("default"))) const hg::output::Drawing* hypergrid_drawing() {
+// The module's one entry point, named with the interface's version.
+extern "C" __attribute__((visibility("default"))) const hg::output::Drawing* HYPERGRID_DRAWING_ENTRY() {
   // This module holds its own copy of the number texts.
   hg::numeric::setDecimalSeparator('.');
   static const hg::output::ModuleDrawing drawing;
   return &drawing;
 }
+
+static_assert(std::is_same_v<decltype(&HYPERGRID_DRAWING_ENTRY), hg::output::DrawingEntry>,
+              "the entry point is the one the loader calls");

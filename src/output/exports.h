@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/chart.h"
+#include "geometry/module_entry.h"
 #include "output/georeference.h"
 #include "output/print_layout.h"
 
@@ -35,8 +36,18 @@ struct OverlayOptions {
   const geometry::CoverageMap* coverage = nullptr;  // the chain's coverage drawn over the grid
 };
 
+// The drawing interface's version: raised with every change to Drawing or to
+// what it takes, so that a module built against another version cannot be
+// loaded. The module's one entry point carries it in its name
+// (hypergrid_drawing_v1).
+#define HYPERGRID_DRAWING_MODULE_VERSION 1
+#define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
+inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
+inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION);
+
 // Renders the overlays (the drawing needs Qt: the window links it, the command
-// line loads it as a module only when a drawing is asked for).
+// line loads it as a module only when a drawing is asked for). Nothing is
+// thrown across it.
 class Drawing {
  public:
   virtual ~Drawing() = default;
@@ -47,6 +58,8 @@ class Drawing {
   virtual std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
                           std::string& bytes) const = 0;
 };
+// The entry point: extern "C" const Drawing* HYPERGRID_DRAWING_ENTRY().
+using DrawingEntry = const Drawing* (*)();
 
 // The largest page side of a PDF, in points (1/72 inch): 200 inches.
 inline constexpr double kMaxPdfPagePoints = 14400;

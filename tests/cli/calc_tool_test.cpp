@@ -1,4 +1,5 @@
 #include "cli/calc_tool.h"
+#include "cli/run_tool.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,20 +13,6 @@
 
 namespace hg::cli {
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-  args.insert(args.begin(), "hypergrid-calc");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string fixture() {
   std::ifstream in(HYPERGRID_FIXTURES "/default-run.tsv");

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/calc_tool.h"
 #include "cli/chart_file.h"
+#include "cli/run_tool.h"
 
 namespace hg::cli {
 namespace {
@@ -47,11 +47,10 @@ TEST(ChartNames, ATabOrLineBreakIsRefusedNamingTheField) {
 
 TEST(ChartNames, CsvRowsQuoteNamesWithCommasAndQuotes) {
   const std::string path = chartFile("quoted.json", R"("M-34, west")", R"("ВЩ \"north\"")");
-  const char* argv[] = {"hypergrid-calc", "--chart", path.c_str(), "--format", "csv"};
-  std::ostringstream out, err;
-  ASSERT_EQ(runCalcTool(5, argv, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("\n\"M-34, west\",\"ВЩ \"\"north\"\"\",235,3.833,4.1415\n"), std::string::npos);
-  EXPECT_NE(out.str().find("\nfirst,ВЩ1,235,3.833,4.1415\n"), std::string::npos);
+  const Result r = run({"--chart", path, "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n\"M-34, west\",\"ВЩ \"\"north\"\"\",235,3.833,4.1415\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nfirst,ВЩ1,235,3.833,4.1415\n"), std::string::npos);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/calc_tool.h"
 #include "cli/file_patterns.h"
 #include "cli/result_tables.h"
+#include "cli/run_tool.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
 
@@ -23,20 +23,6 @@ namespace hg::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-  args.insert(args.begin(), "hypergrid-calc");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
 
 // A fresh folder of the test's own.
 fs::path freshFolder() {

@@ -12,24 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/calc_tool.h"
+#include "cli/run_tool.h"
 
 namespace hg::cli {
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-  args.insert(args.begin(), "hypergrid-calc");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string commandOutput(const std::string& command) {
   std::string out;

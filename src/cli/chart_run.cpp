@@ -1,0 +1,248 @@
+#include "cli/chart_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/chart_file.h"
+#include "cli/file_patterns.h"
+#include "cli/named_sheet.h"
+#include "cli/result_tables.h"
+#include "cli/run_files.h"
+#include "cli/run_parts.h"
+#include "cli/shown_texts.h"
+#include "geometry/chart.h"
+#include "geometry/coverage.h"
+#include "geometry/position_fix.h"
+#include "numeric/faults.h"
+#include "numeric/text.h"
+
+namespace hg::cli {
+
+namespace {
+
+// The positions where the chart's lines cross, for the readings of --fix:
+// grid metres, cm on the sheet, latitude and longitude with `place`, and how
+// good each fix is for readings `sigma` lanes off. `derived` holds each pair's
+// values as the plane calculation derived them; with `trueModel` (the
+// sheet's place) the true lines' crossings, sought from the plane ones.
+std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid::RunValues>& derived,
+                            const std::vector<double>& readings, double sigma, const output::Georeference* place,
+                            const geodesy::Placement* trueModel = nullptr) {
+  const grid::RunValues& first = derived[0];
+  const grid::RunValues& second = derived[1];
+  std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
+  if (trueModel) {
+    std::string error;
+    std::optional<std::vector<geometry::GroundPoint>> found =
+        trueModel->trueFix(first, readings[0], second, readings[1], crossings, error);
+    if (!found) throw std::runtime_error(error);
+    crossings = std::move(*found);
+  }
+  // A third reading picks the crossing it agrees with best (its plane
+  // reading tells two crossings apart in either model).
+  if (readings.size() > 2 && derived.size() > 2 && crossings.size() > 1) {
+    const grid::RunValues& third = derived[2];
+    std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
+      return std::abs(geometry::readingAt(third, a) - readings[2]) <
+             std::abs(geometry::readingAt(third, b) - readings[2]);
+    });
+  }
+  if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
+  // How good each fix is: the pairs read, and the first two's crossing angle.
+  std::vector<geometry::CoveragePair> read = geometry::coveragePairs(chart, true);
+  read.resize(std::min(read.size(), readings.size()));
+  const double cmOnGround = double(first.c) * 1000;
+  std::vector<FixRow> rows;
+  for (const geometry::GroundPoint& p : crossings) {
+    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}, {}, {}};
+    if (place) {
+      const output::LatLon g = place->toWgs84(p);
+      row.lat = g.lat;
+      row.lon = g.lon;
+    }
+    row.drms2_m = geometry::drms2(read, sigma, p);
+    row.angle_deg = geometry::crossingAngle(read[0], read[1], p);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<ChartInput> inputs;
+  try {
+    inputs = readCharts(options.chart);
+  } catch (const ChartFileError& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+  const bool batch = inputs.size() > 1;
+  for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
+    if (batch && !file->empty() && !isPattern(*file)) {
+      err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: "
+          << numeric::shownText(*file) << '\n';
+      return 2;
+    }
+  }
+  std::vector<std::string> refusals;
+  if (const int status = checkChartFiles(options, inputs, refusals, err); status >= 0) return status;
+  // Each sheet's named CRS is checked against the sheet (as its first pair
+  // derives it) before any sheet runs; the places made for it serve the runs.
+  bool named = !options.crs.empty();
+  for (const ChartInput& input : inputs) named = named || !input.crs.empty();
+  const geodesy::Module* geodesy = nullptr;
+  // Sheets named by their nomenclature are placed first; one that cannot be fails alone.
+  std::vector<std::shared_ptr<const geometry::SheetOutline>> frames(inputs.size());
+  std::vector<std::string> sheetFailures(inputs.size());
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    if (inputs[n].sheetName.empty()) continue;
+    sheetFailures[n] = placeNamedChart(inputs[n], inputs[n].crs.empty() ? options.crs : inputs[n].crs, frames[n]);
+  }
+  if (const int status = loadGeodesyWhenNeeded(options, named, geodesy, err); status >= 0) return status;
+  std::vector<std::unique_ptr<geodesy::Placement>> places(inputs.size());
+  if (geodesy && named) {
+    bool optionChecked = options.crs.empty();
+    std::optional<grid::RunValues> firstSheet;
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+      if (inputs[n].slaves.empty()) continue;
+      std::string ignored, error;
+      const std::optional<grid::RunValues> values = derive(inputs[n].entries(0), ignored);
+      if (!values) continue;  // the sheet fails when it runs
+      if (!firstSheet) firstSheet = values;
+      const std::string& crs = inputs[n].crs.empty() ? options.crs : inputs[n].crs;
+      if (crs.empty()) continue;
+      places[n] = geodesy->place(crs, *values, "--crs", error);
+      if (!places[n] && inputs[n].crs.empty()) return crsRefused(error, crs, err);
+      if (!places[n]) {  // a chart's own CRS fails that sheet alone, the others still run
+        if (sheetFailures[n].empty()) {
+          sheetFailures[n] = numeric::shownText(options.chart) + ": " + (batch ? "[" + std::to_string(n) + "]." : "") +
+                             "crs: " + shownIn(numeric::shownMessage(error), {crs});
+        }
+        continue;
+      }
+      optionChecked = optionChecked || inputs[n].crs.empty();
+      if (!options.place()) places[n].reset();  // checked, but nothing needs the place
+    }
+    // A --crs that no chart takes is still checked, against the first sheet.
+    if (!optionChecked && firstSheet) {
+      std::string error;
+      if (!geodesy->place(options.crs, *firstSheet, "--crs", error)) return crsRefused(error, options.crs, err);
+    }
+  }
+  if (!options.place()) geodesy = nullptr;
+
+  std::vector<std::string> keys = {"pair"};
+  if (batch) keys.insert(keys.begin(), "sheet");
+  // With --fix the crossings are the output, not the points.
+  std::ostream nowhere(nullptr);
+  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys,
+                            options.laneWidth);
+  const bool record = options.anyFile() || !options.fix.empty();
+  std::optional<FixTable> fixes;
+  if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);
+  int status = 0;
+  grid::RunValues last;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    const ChartInput& input = inputs[n];
+    const std::string sheet = sheetName(input, n);
+    if (!refusals[n].empty()) {
+      err << numeric::shownText(sheet) << ": " << refusals[n] << '\n';
+      status = 1;  // the other sheets still run
+      continue;
+    }
+    const std::string& crs = input.crs.empty() ? options.crs : input.crs;
+    geometry::Chart chart;
+    chart.namedPairs = true;
+    chart.frame = frames[n];
+    std::unique_ptr<geodesy::Placement> place = std::move(places[n]);
+    std::unique_ptr<output::LineModel> lines;  // the true model's, with --lattice ellipsoid
+    std::vector<grid::RunValues> derived;      // each pair's, as the plane calculation derived them
+    std::string failure = sheetFailures[n];
+    for (std::size_t s = 0; s < input.slaves.size() && failure.empty(); ++s) {
+      const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
+      table.setKeys(batch ? std::vector<std::string>{sheet, pair} : std::vector<std::string>{pair});
+      const grid::EntryTexts entries = input.entries(s);
+      const std::optional<grid::RunValues> values = derive(entries, failure);
+      if (values && s == 0 && geodesy && !place) {  // the zone's default: named ones are made
+        std::string error;
+        place = geodesy->place(crs, *values, "--crs", error);
+        if (!place) failure = shownIn(numeric::shownMessage(error), {crs});
+      }
+      if (!failure.empty()) {
+        failure = numeric::shownText(pair) + ": " + failure;
+        break;
+      }
+      derived.push_back(*values);
+      geometry::Lattice lattice;
+      if (options.ellipsoid) {
+        // The pair's true lattice on the sheet's place: listed as the single
+        // run lists it; the first pair's line model serves every pair of the
+        // sheet (it reads each pair's stations from the pair's values).
+        if (s == 0) warnAboutPlace(place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
+        std::string error;
+        std::optional<geodesy::TrueModelRun> run = place->trueRun(*values, false, error);
+        if (!run) {
+          failure = numeric::shownText(pair) + ": " + numeric::shownMessage(error);
+          break;
+        }
+        try {
+          listTrueLattice(run->lattice, options, place.get(), table);
+          if (!lines) lines = std::move(run->lines);
+          lattice = std::move(run->lattice);
+        } catch (const std::exception& e) {
+          failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
+          break;
+        }
+        last = lattice.values;
+      } else {
+        geometry::LatticeRecorder recorder;
+        TableSink sink(table, *values, options.latLon ? place.get() : nullptr, record ? &recorder : nullptr);
+        sink.laneWidth = options.laneWidth;
+        try {
+          grid::sweep(*values, sink);
+        } catch (const std::exception& e) {
+          failure = numeric::shownText(pair) + ": " + numeric::shownMessage(e.what());
+          break;
+        }
+        if (s == 0) warnAboutPlace(place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
+        last = *values;
+        lattice = recorder.take();
+      }
+      lattice.entries = entries;
+      chart.pairs.push_back({pair, input.slaves[s].colour.empty() ? geometry::pairColour(s) : input.slaves[s].colour,
+                             std::move(lattice)});
+    }
+    try {
+      if (failure.empty() && fixes) {
+        fixes->sheet(sheet, fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
+                                    options.ellipsoid ? place.get() : nullptr));
+      }
+    } catch (const std::exception& e) {
+      failure = numeric::shownMessage(e.what());
+    }
+    if (failure.empty() && options.anyFile()) {
+      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get()));
+    }
+    if (!failure.empty()) {
+      // Each failure on its own line, each naming the sheet.
+      const std::string prefix = batch ? numeric::shownText(sheet) + ": " : std::string();
+      for (std::size_t at = 0; (at = failure.find('\n', at)) != std::string::npos; at += prefix.size() + 1) {
+        failure.insert(at + 1, prefix);
+      }
+      err << prefix << failure << '\n';
+      status = 1;  // the other sheets still run
+    }
+  }
+  table.finish(last.Gmin, last.Gmax);
+  if (fixes) fixes->finish();
+  if (!outputWritten(out, err)) return 1;
+  return status;
+}
+
+}  // namespace hg::cli

@@ -1,0 +1,86 @@
+#include "cli/crs_info.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/modules.h"
+#include "cli/run_parts.h"
+#include "cli/shown_texts.h"
+#include "numeric/text.h"
+#include "output/points_table.h"
+
+namespace hg::cli {
+
+namespace {
+
+// A number for --crs-info: the shortest form that reads back, or fixed
+// decimals; locale-free.
+std::string infoNumber(double value, int decimals = -1) {
+  char text[64];
+  const auto result = decimals < 0 ? std::to_chars(text, text + sizeof text, value)
+                                   : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
+// A name for a --crs-info line: no tab, line break or other control character.
+std::string infoField(const std::string& text) {
+  std::string field;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      field += "\uFFFD";
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}
+
+}  // namespace
+
+int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  const geodesy::Module* geodesy = nullptr;
+  std::string error;
+  if (!(geodesy = loadGeodesy(error))) {
+    err << error << '\n';
+    return 1;
+  }
+  // The sheet's edges come from the run's values, with the run's failures.
+  std::string failure;
+  const std::optional<grid::RunValues> values = derive(options.entries, failure);
+  if (!values) {
+    err << failure << '\n';
+    return 1;
+  }
+  const std::vector<geodesy::CrsChoice> choices = geodesy->crsChoices(options.crs, *values, "--crs", error);
+  if (choices.empty()) {
+    err << shownIn(numeric::shownMessage(error), {options.crs}) << '\n';
+    return 1;
+  }
+  if (options.format == output::TableFormat::Json) {
+    out << "[";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const geodesy::CrsChoice& c = choices[i];
+      out << (i ? ",\n " : "") << "{\"role\":" << (c.chosen ? "\"chosen\"" : "\"other\"")
+          << ",\"crs\":" << output::jsonString(c.identifier) << ",\"name\":" << output::jsonString(c.name)
+          << ",\"transformation\":" << output::jsonString(c.transformation)
+          << ",\"accuracy_m\":" << (c.accuracy ? infoNumber(*c.accuracy) : "null")
+          << ",\"ballpark\":" << (c.ballpark ? "true" : "false")
+          << ",\"area_holds_sheet\":" << (c.areaHoldsSheet ? "true" : "false")
+          << ",\"offset_m\":" << infoNumber(c.offset, 1) << "}";
+    }
+    out << "]\n";
+  } else {
+    out << "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\n";
+    for (const geodesy::CrsChoice& c : choices) {
+      out << (c.chosen ? "chosen" : "other") << '\t' << infoField(c.identifier) << '\t' << infoField(c.name) << '\t'
+          << infoField(c.transformation) << '\t' << (c.accuracy ? infoNumber(*c.accuracy) : "unknown") << '\t'
+          << (c.ballpark ? "yes" : "no") << '\t' << (c.areaHoldsSheet ? "yes" : "no") << '\t'
+          << infoNumber(c.offset, 1) << '\n';
+    }
+  }
+  return outputWritten(out, err) ? 0 : 1;
+}
+
+}  // namespace hg::cli

@@ -1,0 +1,174 @@
+#include "cli/run_files.h"
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+#include "cli/file_patterns.h"
+#include "cli/modules.h"
+#include "cli/shown_texts.h"
+#include "geometry/coverage.h"
+#include "numeric/text.h"
+#include "output/coverage_features.h"
+
+namespace hg::cli {
+
+std::string fileName(const std::string& pattern, const std::string& name, std::size_t n) {
+  return filledPattern(pattern, name, n);
+}
+
+std::vector<FileOption> fileOptions(const CalcOptions& options) {
+  return {{"--geojson", output::FileKind::GeoJson, &options.geojson},
+          {"--kml", output::FileKind::Kml, &options.kml},
+          {"--shp", output::FileKind::Shapefile, &options.shp},
+          {"--pdf", output::FileKind::OverlayPdf, &options.pdf},
+          {"--svg", output::FileKind::OverlaySvg, &options.svg}};
+}
+
+int checkSingleRunFiles(const CalcOptions& options, std::ostream& err) {
+  std::vector<PlannedFile> files;
+  for (const FileOption& f : fileOptions(options)) {
+    if (!f.path->empty()) files.push_back({f.option, f.kind, *f.path, 0});
+  }
+  bool within = false;
+  if (const std::string twice = collision(files, within); !twice.empty()) {
+    err << "Usage: hypergrid-calc: " << twice << '\n';
+    return 2;
+  }
+  return -1;
+}
+
+std::string sheetName(const ChartInput& input, std::size_t n) {
+  return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
+}
+
+int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& inputs,
+                    std::vector<std::string>& refusals, std::ostream& err) {
+  const bool batch = inputs.size() > 1;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    if (options.fix.size() > inputs[n].slaves.size()) {
+      err << "Usage: hypergrid-calc --fix LINE,LINE: " << options.fix.size() << " readings for "
+          << (batch ? "sheet " + numeric::shownText(sheetName(inputs[n], n)) + ", a chart" : std::string("a chart"))
+          << " of " << inputs[n].slaves.size() << (inputs[n].slaves.size() == 1 ? " pair" : " pairs")
+          << ": one line number per pair\n";
+      return 2;
+    }
+  }
+  refusals.assign(inputs.size(), {});
+  std::vector<PlannedFile> files;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    const std::string sheet = sheetName(inputs[n], n);
+    const std::vector<FileOption> named = fileOptions(options);
+    if (std::any_of(named.begin(), named.end(), [](const FileOption& f) {
+          return f.path->find("{name}") != std::string::npos;
+        })) {
+      refusals[n] = nameRefusal(sheet);
+      if (!refusals[n].empty()) continue;
+    }
+    for (const FileOption& f : named) {
+      if (!f.path->empty()) files.push_back({f.option, f.kind, fileName(*f.path, sheet, n + 1), n + 1});
+    }
+  }
+  bool within = false;
+  if (const std::string twice = collision(files, within); !twice.empty()) {
+    err << (within ? "Usage: hypergrid-calc: " : "hypergrid-calc: ") << twice << '\n';
+    return within ? 2 : 1;
+  }
+  return -1;
+}
+
+namespace {
+
+// The sheet's CRS as the overlay's legend names it: the run's place, or else
+// the named CRS or the default of the sheet's zone; empty when none serves.
+std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
+                      const output::Georeference* place) {
+  std::unique_ptr<output::Georeference> own;
+  if (!place) {
+    std::string error;
+    if (const geodesy::Module* geodesy = loadGeodesy(error)) own = geodesy->place(options.crs, values, "--crs", error);
+    place = own.get();
+  }
+  if (!place) return {};
+  const std::string id = place->identifier();
+  return place->name() + (id.empty() ? "" : " (" + id + ")");
+}
+
+// Today in the local calendar: "2024-05-17".
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+#ifdef _WIN32
+  const bool known = ::localtime_s(&local, &now) == 0;
+#else
+  const bool known = ::localtime_r(&now, &local) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
+                       const std::string& name, std::size_t n, const output::LineModel* lines) {
+  if (options.frame) chart.frame = options.frame;
+  output::ExportTools tools{nullptr, place, {}, lines};
+  if (options.drawing()) {
+    tools.overlay.paper = options.paper;
+    tools.overlay.legend.crs = legendCrs(options, chart.pairs.front().lattice.values, place);
+    if (lines) tools.overlay.legend.model = "эллипсоид";
+    tools.overlay.legend.date = today();
+    tools.overlay.legend.version = HYPERGRID_VERSION;
+    tools.overlay.legend.sheet = chart.frame;
+  }
+  // The coverage of the chart's pairs, drawn on the overlays and the GIS files:
+  // named in the legend before the checks (it lengthens the page), computed
+  // after them.
+  geometry::CoverageMap coverage;
+  if (!options.coverage.empty()) {
+    if (chart.pairs.size() < 2) return "The coverage needs a chart of two pairs or more";
+    coverage.sigma = options.sigma, coverage.levels = options.coverage, coverage.allPairs = options.coverageAll;
+    tools.overlay.legend.more = output::coverageLegend(coverage, chart);
+  }
+  const std::pair<output::FileKind, const std::string*> files[] = {
+      {output::FileKind::GeoJson, &options.geojson},
+      {output::FileKind::Kml, &options.kml},
+      {output::FileKind::Shapefile, &options.shp},
+      {output::FileKind::OverlayPdf, &options.pdf},
+      {output::FileKind::OverlaySvg, &options.svg},
+  };
+  for (const auto& [kind, path] : files) {
+    if (path->empty()) continue;
+    const grid::RunValues& values = chart.pairs.front().lattice.values;
+    if (std::string refusal = output::exportRefusal(kind, values, tools.overlay); !refusal.empty()) {
+      return refusal;
+    }
+  }
+  if (options.drawing()) {
+    std::string error;
+    if (!(tools.drawing = loadDrawing(error))) return error;
+  }
+  if (!options.coverage.empty()) {
+    coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
+                                     geometry::coveragePairs(chart, options.coverageAll), options.sigma,
+                                     options.coverage, options.coverageAll);
+    tools.coverage = tools.overlay.coverage = &coverage;
+  }
+  // The true model traces its own courses.
+  if (!lines) {
+    for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
+  }
+  // A file that fails is reported and the others are still written.
+  std::string failures;
+  for (const auto& [kind, path] : files) {
+    if (path->empty()) continue;
+    const std::string target = n ? fileName(*path, name, n) : *path;
+    if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
+      failures += (failures.empty() ? "" : ".\n") + shownIn(error, {target});
+    }
+  }
+  return failures;
+}
+
+}  // namespace hg::cli

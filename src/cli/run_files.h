@@ -1,0 +1,51 @@
+// The files of a run: their names checked before anything runs, and the
+// files written from a completed run.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/chart_file.h"
+#include "cli/options.h"
+#include "geometry/chart.h"
+#include "output/exports.h"
+
+namespace hg::cli {
+
+// A file option's name for one chart of a batch: "{name}" and "{n}" replaced.
+std::string fileName(const std::string& pattern, const std::string& name, std::size_t n);
+
+// The file options, by the name the user gave.
+struct FileOption {
+  const char* option;
+  output::FileKind kind;
+  const std::string* path;
+};
+std::vector<FileOption> fileOptions(const CalcOptions& options);
+
+// The files of a run without a chart file are named once each: two options
+// naming one file are a usage error. Returns the exit status, or -1 to go on.
+int checkSingleRunFiles(const CalcOptions& options, std::ostream& err);
+
+// The sheet's name as a chart's files and rows name it.
+std::string sheetName(const ChartInput& input, std::size_t n);
+
+// Checks a chart file's sheets before any is run: readings for pairs the
+// charts have, and the names of the files each sheet writes. A sheet whose
+// name cannot stand in a file's name gets its message in `refusals` (it
+// fails, the others run); two sheets that would write one file end the run
+// before anything is written. Returns the exit status, or -1 to go on.
+int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& inputs,
+                    std::vector<std::string>& refusals, std::ostream& err);
+
+// Writes the files that were asked for; returns the failures' messages, one a
+// line, or an empty string. Every file is checked before any is written.
+// With a sheet's `name` and number `n` (from 1) the names are those of that
+// sheet of a chart file; `lines`: the true model's, when the lattice is the true one.
+std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
+                       const std::string& name = {}, std::size_t n = 0,
+                       const output::LineModel* lines = nullptr);
+
+}  // namespace hg::cli

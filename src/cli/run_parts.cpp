@@ -1,0 +1,72 @@
+#include "cli/run_parts.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/modules.h"
+#include "cli/shown_texts.h"
+#include "numeric/text.h"
+
+namespace hg::cli {
+
+std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::string& failure) {
+  try {
+    return grid::deriveRunValues(entries);
+  } catch (const std::exception& e) {  // numeric::Error, or memory running out
+    failure = numeric::shownMessage(e.what());
+  }
+  return std::nullopt;
+}
+
+int crsRefused(const std::string& reason, const std::string& crs, std::ostream& err) {
+  err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(reason, {crs}) << '\n';
+  return 2;
+}
+
+bool outputWritten(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  err << "Cannot write the output: " << (error ? std::strerror(error) : "write failed") << '\n';
+  return false;
+}
+
+void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options, std::ostream& err,
+                    const std::string& sheet) {
+  if (!place) return;
+  const bool wgs84 = options.latLon || !options.geojson.empty() || !options.kml.empty();
+  for (const std::string& warning : place->warnings(wgs84)) {
+    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << numeric::shownMessage(warning) << '\n';
+  }
+}
+
+int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
+                          std::ostream& err) {
+  if (!options.place() && !options.crsInfo && !named) return -1;
+  std::string error;
+  if (!(geodesy = loadGeodesy(error))) {
+    err << error << '\n';
+    return 1;
+  }
+  return -1;
+}
+
+void listTrueLattice(const geometry::Lattice& lattice, const CalcOptions& options, const output::Georeference* place,
+                     output::PointsTable& table) {
+  const grid::RunValues& v = lattice.values;
+  for (const geometry::DrawnLine& line : lattice.lines) {
+    table.line(line.G);
+    for (const grid::ListedPoint& p : line.listed) {
+      const geometry::GroundPoint at = geometry::groundPoint(v, p);
+      const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
+      if (options.latLon) {
+        table.point(p, place->toWgs84(at), lane);
+      } else {
+        table.point(p, std::nullopt, lane);
+      }
+    }
+  }
+}
+
+}  // namespace hg::cli
