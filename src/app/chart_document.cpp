@@ -83,33 +83,34 @@ struct ChartDocument::TrueJob {
   std::string crsText;
   std::shared_ptr<const geometry::Chart> plane;
   // The results, read once `finished`.
-  std::unique_ptr<geodesy::SheetPlace> place;
+  std::unique_ptr<geodesy::Placement> place;
   std::optional<geometry::Chart> chart;
   std::vector<std::unique_ptr<output::LineModel>> lines;
-  std::optional<geodesy::LineDifference> largest;
+  std::optional<geodesy::LineGap> largest;
   std::string error;
 
   void run(const std::function<void()>& progress) {
-    place = geodesy::placeSheet(crsText, plane->pairs.front().lattice.values, kCrsField, error);
+    place = geodesy::module().place(crsText, plane->pairs.front().lattice.values, kCrsField, error);
     if (place) {
-      try {
-        geometry::Chart result;
-        result.namedPairs = plane->namedPairs;
-        result.frame = plane->frame;
-        for (const geometry::ChartPair& pair : plane->pairs) {
-          if (cancelled) break;
-          geodesy::TrueRun run = geodesy::runTrueModel(pair.lattice.values, *place, true);
-          run.lattice.entries = pair.lattice.entries;
-          if (!largest || run.comparison->largest.metres > largest->metres) largest = run.comparison->largest;
-          result.pairs.push_back({pair.name, pair.colour, std::move(run.lattice)});
-          lines.push_back(std::move(run.lines));
-          ++done;
-          progress();
+      geometry::Chart result;
+      result.namedPairs = plane->namedPairs;
+      result.frame = plane->frame;
+      bool failed = false;
+      for (const geometry::ChartPair& pair : plane->pairs) {
+        if (cancelled) break;
+        std::optional<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, true, error);
+        if (!run) {
+          failed = true;
+          break;
         }
-        chart = std::move(result);
-      } catch (const std::exception& failure) {
-        error = failure.what();
+        run->lattice.entries = pair.lattice.entries;
+        if (!largest || run->comparison->largest.metres > largest->metres) largest = run->comparison->largest;
+        result.pairs.push_back({pair.name, pair.colour, std::move(run->lattice)});
+        lines.push_back(std::move(run->lines));
+        ++done;
+        progress();
       }
+      if (!failed) chart = std::move(result);
     }
     finished = true;
   }
@@ -181,7 +182,7 @@ void ChartDocument::clear() {
 }
 
 std::string ChartDocument::crsRefusal(const QString& text) const {
-  return geodesy::crsRefusal(text.toStdString(), empty() ? nullptr : &sheet());
+  return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
 }
 
 void ChartDocument::setCrsText(const QString& text) {
@@ -189,11 +190,11 @@ void ChartDocument::setCrsText(const QString& text) {
   invalidate(Change::Crs);
 }
 
-const geodesy::SheetPlace* ChartDocument::place(std::string& error) {
+const geodesy::Placement* ChartDocument::place(std::string& error) {
   if (empty()) return nullptr;
   if (!placeKnown_) {
     placeError_.clear();
-    place_ = geodesy::placeSheet(crsText_.toStdString(), sheet(), kCrsField, placeError_);
+    place_ = geodesy::module().place(crsText_.toStdString(), sheet(), kCrsField, placeError_);
     placeKnown_ = true;
   }
   error = placeError_;
@@ -201,17 +202,16 @@ const geodesy::SheetPlace* ChartDocument::place(std::string& error) {
 }
 
 std::optional<ChartDocument::CrsDescription> ChartDocument::describeCrs(std::string& error) {
-  const geodesy::SheetPlace* known = place(error);
+  const geodesy::Placement* known = place(error);
   if (!known) return std::nullopt;
-  const geodesy::SheetCrs& crs = known->crs();
-  return CrsDescription{crs.identifier(),         crs.name(),
-                        crs.areaOfUseText(),      crs.transformationName(),
-                        crs.transformationAccuracy(), known->ballpark()};
+  return CrsDescription{known->identifier(),     known->name(),
+                        known->areaOfUse(),      known->transformation(),
+                        known->accuracyMetres(), known->ballpark()};
 }
 
 std::string ChartDocument::legendCrs() {
   std::string error;
-  const geodesy::SheetPlace* known = place(error);
+  const geodesy::Placement* known = place(error);
   if (!known) return {};
   const std::string id = known->identifier();
   return known->name() + (id.empty() ? "" : " (" + id + ")");
@@ -297,12 +297,16 @@ std::shared_ptr<const geometry::Chart> ChartDocument::trueChart(std::string& err
 }
 
 std::string ChartDocument::placeNamedSheet(const std::string& name) {
-  geodesy::SheetFrame frame;
+  geometry::NamedSheet named;
   try {
-    frame = geodesy::frameSheet(geometry::parseSheetName(name), crsText_.toStdString());
+    named = geometry::parseSheetName(name);
   } catch (const std::exception& e) {
     return e.what();
   }
+  std::string error;
+  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(), error);
+  if (!placed) return error;
+  const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.north, frame.edges.south, frame.edges.west, frame.edges.east};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
   auto outline = std::make_shared<geometry::SheetOutline>();

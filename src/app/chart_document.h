@@ -3,7 +3,8 @@
 // are shown in, and what is made from them and kept until they change: the
 // lines' courses, the place, the true lattice (computed in the background),
 // the frame of a sheet placed by its name. No widgets: the window shows it and
-// acts on it. Every call of the window into geodesy is made here.
+// acts on it. Every call of the window into geodesy is made here, through
+// the one geodesy::Module the command line loads.
 #pragma once
 
 #include <QObject>
@@ -19,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "geodesy/place.h"
-#include "geodesy/true_model.h"
+#include "geodesy/module.h"
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
@@ -90,7 +90,7 @@ class ChartDocument : public QObject {
   void setCrsText(const QString& text);
   // The chart's place on the Earth; nothing, with `error` set, when its CRS is
   // not known or there is no chart.
-  const geodesy::SheetPlace* place(std::string& error);
+  const geodesy::Placement* place(std::string& error);
   // What the window tells of the CRS of a known place.
   struct CrsDescription {
     std::string identifier;  // "EPSG:28404", or empty
@@ -127,7 +127,7 @@ class ChartDocument : public QObject {
   const output::LineModel* trueLines() const;
   // The largest difference between the models on the sheet; nothing until
   // known.
-  const std::optional<geodesy::LineDifference>& largestDifference() const { return largestDifference_; }
+  const std::optional<geodesy::LineGap>& largestDifference() const { return largestDifference_; }
   // Why the true lattice cannot be had, once known.
   const std::string& trueError() const { return trueError_; }
 
@@ -171,7 +171,7 @@ class ChartDocument : public QObject {
   std::optional<double> coverageSigma_;  // the σ of coverage_, once computed
   std::shared_ptr<const geometry::CoverageMap> coverage_;
   QString crsText_;
-  std::unique_ptr<geodesy::SheetPlace> place_;  // of the chart, once asked for
+  std::unique_ptr<geodesy::Placement> place_;  // of the chart, once asked for
   std::string placeError_;
   bool placeKnown_ = false;
   Model model_ = Model::Plane;
@@ -179,10 +179,10 @@ class ChartDocument : public QObject {
   // largest difference from the plane; made again after a run or a new CRS.
   std::shared_ptr<const geometry::Chart> trueChart_;
   std::vector<std::unique_ptr<output::LineModel>> trueLines_;
-  std::optional<geodesy::LineDifference> largestDifference_;
+  std::optional<geodesy::LineGap> largestDifference_;
   std::string trueError_;
   bool trueKnown_ = false;
-  std::unique_ptr<geodesy::SheetPlace> truePlace_;  // the true chart's own
+  std::unique_ptr<geodesy::Placement> truePlace_;  // the true chart's own
   std::shared_ptr<TrueJob> job_;                     // the computation under way
   // The threads of computations, each with its job: joined once ended.
   std::vector<std::pair<std::thread, std::shared_ptr<TrueJob>>> workers_;

@@ -306,7 +306,7 @@ void GridActions::clearChart() {
   }
 }
 
-const geodesy::SheetPlace* GridActions::place(std::string& error) { return document_->place(error); }
+const geodesy::Placement* GridActions::place(std::string& error) { return document_->place(error); }
 
 void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
@@ -365,7 +365,7 @@ QString GridActions::modelStatus() {
   if (model() == Model::Plane) return {};
   if (!document_->trueKnown()) return tr("Computing the true lattice…");
   if (!document_->knownTrueChart()) return windowMessage(numeric::shownMessage(document_->trueError()));
-  const std::optional<geodesy::LineDifference>& largest = document_->largestDifference();
+  const std::optional<geodesy::LineGap>& largest = document_->largestDifference();
   if (!largest) return {};
   return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
       .arg(QLocale::c().toString(largest->paperMm, 'f', 2))

@@ -110,7 +110,7 @@ class GridActions : public QObject {
   QString crsText() const { return document_->crsText(); }
   // The last run's place on the Earth; nothing, with `error` set, when its CRS
   // is not known.
-  const geodesy::SheetPlace* place(std::string& error);
+  const geodesy::Placement* place(std::string& error);
 
   // Which lattice the preview shows and the files hold: the plane one (the
   // lists'), the true one on the ellipsoid, or both (the files then hold the

@@ -63,6 +63,8 @@ class ModulePlacement : public Placement {
   std::optional<double> accuracyMetres() const override { return place_->accuracyMetres(); }
 
   std::vector<std::string> warnings(bool wgs84) const override { return place_->warnings(wgs84); }
+  std::string areaOfUse() const override { return place_->crs().areaOfUseText(); }
+  bool ballpark() const override { return place_->ballpark(); }
 
   std::optional<TrueModelRun> trueRun(const grid::RunValues& values, bool compare,
                                       std::string& error) const override {
@@ -110,9 +112,9 @@ class ModulePlacement : public Placement {
 
 class PlaceModule : public Module {
  public:
-  std::string checkCrs(const std::string& text) const override {
+  std::string checkCrs(const std::string& text, const grid::RunValues* sheet) const override {
     try {
-      return crsRefusal(text);
+      return crsRefusal(text, sheet);
     } catch (...) {
       return failureMessage();
     }

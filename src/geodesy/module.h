@@ -79,6 +79,10 @@ class Placement : public geometry::Georeference {
   // What the user must be told about this place: sentences for lines
   // starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
   virtual std::vector<std::string> warnings(bool wgs84) const = 0;
+  // The CRS's area of use as PROJ names it, with its bounds.
+  virtual std::string areaOfUse() const = 0;
+  // Only a ballpark transformation to WGS 84, or one of unknown accuracy.
+  virtual bool ballpark() const = 0;
 
   // The true lattice of a run's derived values on this sheet, with `compare`
   // compared with the plane one. Nothing, with `error` set, when the true
@@ -102,8 +106,9 @@ class Module {
   virtual ~Module() = default;
   // The reason a CRS text cannot serve as any sheet's CRS (unknown to PROJ,
   // not projected, not in metres, too long, naming a file PROJ may not open),
-  // or an empty string.
-  virtual std::string checkCrs(const std::string& text) const = 0;
+  // and with a `sheet` also the reason that sheet does not lie within its
+  // projection; or an empty string.
+  virtual std::string checkCrs(const std::string& text, const grid::RunValues* sheet) const = 0;
 
   // The sheet's CRS (named, or the default of its zone) and the other
   // systems of its zone, with how far apart they put the sheet's centre.

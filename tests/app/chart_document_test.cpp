@@ -73,7 +73,7 @@ class ChartDocumentTest : public QObject {
     QVERIFY(!document.coverage(1.0));  // a single pair has none
     document.addRun(slaveAt("4450000"));
 
-    const geodesy::SheetPlace* place = document.place(error);
+    const geodesy::Placement* place = document.place(error);
     QVERIFY2(place, error.c_str());
     QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:3334"));  // the zone's default
     const auto coverage = document.coverage(1.0);

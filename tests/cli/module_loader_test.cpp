@@ -73,8 +73,8 @@ TEST(ModuleLoader, ALaterCandidateOfTheRightVersionServes) {
   ASSERT_NE(entry, nullptr) << error;
   const geodesy::Module* module = reinterpret_cast<geodesy::GeodesyEntry>(entry)();
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(module->checkCrs("EPSG:3334"), "");
-  EXPECT_NE(module->checkCrs("EPSG:4326"), "");  // geographic, not a sheet's grid
+  EXPECT_EQ(module->checkCrs("EPSG:3334", nullptr), "");
+  EXPECT_NE(module->checkCrs("EPSG:4326", nullptr), "");  // geographic, not a sheet's grid
 }
 
 }  // namespace
