@@ -575,12 +575,12 @@ QString GridActions::placeNamedSheet(const QString& name) {
   } catch (const std::exception& e) {
     return windowMessage(e.what());
   }
-  const double edges[] = {frame.edges.north, frame.edges.south, frame.edges.west, frame.edges.east};
+  const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
   auto outline = std::make_shared<geometry::SheetOutline>();
   outline->sheet = frame.sheet;
-  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
+  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
   namedFrame_ = std::move(outline);
   const auto fill = [this](grid::Entry entry, const QString& text) {
     if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {

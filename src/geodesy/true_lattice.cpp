@@ -9,12 +9,14 @@
 #include <optional>
 #include <thread>
 
+#include "geometry/sheet.h"
 #include "numeric/functions.h"
 #include "numeric/text.h"
 
 namespace hg::geodesy {
 
 using geometry::GroundPoint;
+using geometry::Sheet;
 using grid::RunValues;
 using grid::Single;
 using numeric::divide;
@@ -87,10 +89,10 @@ std::string kilometres(double metres) {
 
 // The grid's toGeographic with its failures as a reason; nothing when the
 // point is outside the projection's domain.
-std::optional<LatLon> geographic(const GridEllipsoid& grid, double X, double Y,
-                                 std::string& reason) {
+std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y,
+                                        std::string& reason) {
   try {
-    const LatLon p = grid.toGeographic(X, Y);
+    const GeodeticPoint p = grid.toGeographic(X, Y);
     if (std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90) return p;
     reason = "no place on the ellipsoid";
   } catch (const std::exception& e) {
@@ -99,7 +101,7 @@ std::optional<LatLon> geographic(const GridEllipsoid& grid, double X, double Y,
   return std::nullopt;
 }
 
-LatLon station(const GridEllipsoid& grid, double X, double Y, const char* name) {
+GeodeticPoint station(const GridEllipsoid& grid, double X, double Y, const char* name) {
   std::string reason;
   if (auto p = geographic(grid, X, Y, reason)) return *p;
   throw OutsideGrid(std::string("Station ") + name + " (" + coordinates(X, Y) +
@@ -107,7 +109,7 @@ LatLon station(const GridEllipsoid& grid, double X, double Y, const char* name) 
                     "): enter the station in the grid of the sheet");
 }
 
-LatLon sheetPlace(const GridEllipsoid& grid, double X, double Y) {
+GeodeticPoint sheetPlace(const GridEllipsoid& grid, double X, double Y) {
   std::string reason;
   if (auto p = geographic(grid, X, Y, reason)) return *p;
   throw OutsideGrid("The sheet reaches outside its grid at " + coordinates(X, Y) + " (" + reason +
@@ -116,7 +118,7 @@ LatLon sheetPlace(const GridEllipsoid& grid, double X, double Y) {
 
 // The grid place of a point on the ellipsoid; nothing when it is outside the
 // projection's domain (and so off the sheet).
-std::optional<GroundPoint> gridPlace(const GridEllipsoid& grid, LatLon p) {
+std::optional<GroundPoint> gridPlace(const GridEllipsoid& grid, GeodeticPoint p) {
   try {
     const auto [X, Y] = grid.toGrid(p.lat, p.lon);
     if (std::isfinite(X) && std::isfinite(Y)) return GroundPoint{X, Y};
@@ -126,11 +128,6 @@ std::optional<GroundPoint> gridPlace(const GridEllipsoid& grid, LatLon p) {
 }
 
 // ---------------------------------------------------------------- the sheet
-
-struct Sheet {
-  double Xs, Xn, Yw, Ye;
-  bool contains(GroundPoint p) const { return p.X >= Xs && p.X <= Xn && p.Y >= Yw && p.Y <= Ye; }
-};
 
 // One edge of the sheet: the points (fixed, w) or (w, fixed) for w from `from`
 // to `to`, so that every point taken on it lies exactly on it.
@@ -544,7 +541,7 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   result.wavelength = double(v.W) * 1000;
   v.Dab = store(result.baseline / 1000);
 
-  const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
+  const Sheet sheet = geometry::sheetOf(v);
   TrueRunStats stats;
   auto corner = [&](double X, double Y) {
     return rangesAt(fix, grid, {X, Y}, stats.courseSolutions);
@@ -583,7 +580,7 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   refuseEndlessSweep(v);
 
   // The sheet's edges, sampled once for every line.
-  const double fiveCm = double(v.c) * 5000;  // metres on the ground
+  const double fiveCm = 5 * sheet.metresPerCm();  // metres on the ground
   const double Xlow = std::min<double>(v.Xs, v.Xn), Xhigh = std::max<double>(v.Xs, v.Xn);
   const double Ylow = std::min<double>(v.Yw, v.Ye), Yhigh = std::max<double>(v.Yw, v.Ye);
   const std::array<Edge, 4> edges{Edge{true, Xlow, Ylow, Yhigh}, Edge{false, Yhigh, Xlow, Xhigh},
@@ -603,7 +600,7 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
 
   // Ranges across the sheet span about its diagonal; a grid that stretches
   // the ground far beyond its paper would sweep without end.
-  const double step = double(v.c) * 5000;  // 5 cm of paper, metres on the ground
+  const double step = 5 * sheet.metresPerCm();  // 5 cm of paper, metres on the ground
   if (v.Gmin < v.Gmax && (Dmax - Dmin) / step > 4.0 * grid::kMaxPrintedDiagonalCm / 5) {
     throw grid::RunRefused(
         "The sheet's ranges from ВМ span more than 80 m of paper: enter a larger scale "
@@ -743,11 +740,11 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
                                  unsigned threads, int samplesPerLine) {
   const RunValues& v = run.lattice.values;
   const TrueFix fix(grid.a(), grid.f(), run.A, run.B);
-  const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
+  const Sheet sheet = geometry::sheetOf(v);
   // Dab as the plane calculation makes it.
   const Single planeDab =
       store(divide(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)), 1000));
-  const double paperMmPerMetre = 1 / (double(v.c) * 100);
+  const double paperMmPerMetre = 1 / sheet.metresPerMm();
   const int samples = std::max(samplesPerLine, 8);
 
   std::vector<std::optional<LineDifference>> found(run.lattice.lines.size());
