@@ -8,8 +8,7 @@
 namespace hg::geodesy {
 
 GeodeticPoint SheetGridEllipsoid::toGeographic(double X, double Y) const {
-  const GeodeticPoint g = crs_.toGeodetic(GroundPoint{X, Y});
-  return {g.lat, g.lon};
+  return crs_.toGeodetic(GroundPoint{X, Y});
 }
 
 std::pair<double, double> SheetGridEllipsoid::toGrid(double lat, double lon) const {
