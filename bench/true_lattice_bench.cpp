@@ -18,15 +18,15 @@ namespace {
 
 using namespace hg;
 using geodesy::GridEllipsoid;
-using geodesy::LatLon;
+using geometry::GeodeticPoint;
 
 constexpr double kA = 6378245, kF = 1 / 298.3;  // Krasovsky
 
 // Gauss–Krüger zone 4: central meridian 21° E, false easting 4 500 000 m.
 class GaussKrugerZone4 : public GridEllipsoid {
  public:
-  LatLon toGeographic(double X, double Y) const override {
-    LatLon p;
+  GeodeticPoint toGeographic(double X, double Y) const override {
+    GeodeticPoint p;
     tm_.Reverse(21, Y - 4'500'000, X, p.lat, p.lon);
     return p;
   }
@@ -51,8 +51,8 @@ const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300
 
 struct Stations {
   GaussKrugerZone4 grid;
-  LatLon A = grid.toGeographic(5470000, 4280000);
-  LatLon B = grid.toGeographic(5390000, 4410000);
+  GeodeticPoint A = grid.toGeographic(5470000, 4280000);
+  GeodeticPoint B = grid.toGeographic(5390000, 4410000);
 };
 
 // The range pairs of the default sheet's sweep: every 25th line, ranges from
@@ -71,7 +71,7 @@ std::vector<std::pair<double, double>> defaultRanges(double baseline) {
 void BM_GeodesicInverse(benchmark::State& state) {
   const Stations s;
   const GeographicLib::Geodesic geodesic(kA, kF);
-  std::vector<LatLon> places;
+  std::vector<GeodeticPoint> places;
   for (double X = 5530000; X <= 5600000; X += 7000) {
     for (double Y = 4300000; Y <= 4400000; Y += 10000) places.push_back(s.grid.toGeographic(X, Y));
   }

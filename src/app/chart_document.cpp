@@ -307,12 +307,12 @@ std::string ChartDocument::placeNamedSheet(const std::string& name) {
   const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(), error);
   if (!placed) return error;
   const geodesy::SheetFrame& frame = *placed;
-  const double edges[] = {frame.edges.north, frame.edges.south, frame.edges.west, frame.edges.east};
+  const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
   auto outline = std::make_shared<geometry::SheetOutline>();
   outline->sheet = frame.sheet;
-  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
+  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
   namedFrame_ = std::move(outline);
   return {};
 }

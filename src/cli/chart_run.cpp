@@ -61,7 +61,7 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
   for (const geometry::GroundPoint& p : crossings) {
     FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}, {}, {}};
     if (place) {
-      const output::LatLon g = place->toWgs84(p);
+      const output::Wgs84Point g = place->toWgs84(p);
       row.lat = g.lat;
       row.lon = g.lon;
     }

@@ -31,28 +31,28 @@ std::string sheetInfo(const geodesy::SheetFrame& frame) {
   for (std::size_t i = 0; i < 4; ++i) {
     const geodesy::FrameCorner& c = frame.corners[i];
     out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) + ",\"lon\":" +
-           number(c.lon) + ",\"x\":" + number(c.grid.x) + ",\"y\":" + number(c.grid.y) + "}";
+           number(c.lon) + ",\"x\":" + number(c.grid.X) + ",\"y\":" + number(c.grid.Y) + "}";
   }
-  const geodesy::SheetEdges& e = frame.edges;
-  out += "},\"edges\":{\"north\":" + number(e.north) + ",\"south\":" + number(e.south) + ",\"west\":" +
-         number(e.west) + ",\"east\":" + number(e.east) + "}}\n";
+  const geometry::Sheet& e = frame.edges;
+  out += "},\"edges\":{\"north\":" + number(e.Xn) + ",\"south\":" + number(e.Xs) + ",\"west\":" +
+         number(e.Yw) + ",\"east\":" + number(e.Ye) + "}}\n";
   return out;
 }
 
 std::shared_ptr<const geometry::SheetOutline> outlineOf(const geodesy::SheetFrame& frame) {
   auto outline = std::make_shared<geometry::SheetOutline>();
   outline->sheet = frame.sheet;
-  for (const geodesy::GridPoint& p : frame.ring) outline->ring.push_back({p.x, p.y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.x, frame.corners[i].grid.y};
+  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
+  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
   return outline;
 }
 
 // The whole metres enclosing the frame, as the window holds the edges.
-void setEdges(grid::EntryTexts& entries, const geodesy::SheetEdges& e) {
-  entries[grid::Entry::North] = number(e.north);
-  entries[grid::Entry::South] = number(e.south);
-  entries[grid::Entry::West] = number(e.west);
-  entries[grid::Entry::East] = number(e.east);
+void setEdges(grid::EntryTexts& entries, const geometry::Sheet& e) {
+  entries[grid::Entry::North] = number(e.Xn);
+  entries[grid::Entry::South] = number(e.Xs);
+  entries[grid::Entry::West] = number(e.Yw);
+  entries[grid::Entry::East] = number(e.Ye);
 }
 
 }  // namespace
@@ -66,10 +66,10 @@ std::string placeNamedChart(ChartInput& input, const std::string& crs,
     const std::optional<geodesy::SheetFrame> placed =
         geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs, error);
     if (!placed) return "Sheet " + input.sheetName + ": " + error;
-    input.sheet[0] = number(placed->edges.north);
-    input.sheet[1] = number(placed->edges.south);
-    input.sheet[2] = number(placed->edges.west);
-    input.sheet[3] = number(placed->edges.east);
+    input.sheet[0] = number(placed->edges.Xn);
+    input.sheet[1] = number(placed->edges.Xs);
+    input.sheet[2] = number(placed->edges.Yw);
+    input.sheet[3] = number(placed->edges.Ye);
     input.sheet[4] = std::to_string(placed->sheet.scale);
     frame = outlineOf(*placed);
   } catch (const std::exception& e) {

@@ -663,18 +663,18 @@ std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from,
   return points;
 }
 
-PJ_COORD gridCoord(GridPoint point) { return proj_coord(point.y, point.x, 0.0, HUGE_VAL); }
+PJ_COORD gridCoord(GroundPoint point) { return proj_coord(point.Y, point.X, 0.0, HUGE_VAL); }
 PJ_COORD lonLatCoord(double lon, double lat) { return proj_coord(lon, lat, 0.0, HUGE_VAL); }
 
-std::vector<PJ_COORD> gridCoords(std::span<const GridPoint> points) {
+std::vector<PJ_COORD> gridCoords(std::span<const GroundPoint> points) {
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
-  for (const GridPoint& point : points) coords.push_back(gridCoord(point));
+  for (const GroundPoint& point : points) coords.push_back(gridCoord(point));
   return coords;
 }
 
-std::vector<GridPoint> gridPoints(const std::vector<PJ_COORD>& coords) {
-  std::vector<GridPoint> points;
+std::vector<GroundPoint> gridPoints(const std::vector<PJ_COORD>& coords) {
+  std::vector<GroundPoint> points;
   points.reserve(coords.size());
   for (const PJ_COORD& coord : coords) points.push_back({coord.xy.y, coord.xy.x});
   return points;
@@ -705,28 +705,28 @@ Pj geodeticConversion(Context& context, const PJ* projected) {
 
 // The sheet's extent in the grid's own longitude and latitude: its edges sampled and
 // converted, longitudes kept continuous around the first corner.
-LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const SheetEdges& sheet,
+LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& sheet,
                       const std::string& crsName) {
   constexpr int samplesPerEdge = 8;
   std::vector<PJ_COORD> edge;
   for (int i = 0; i < samplesPerEdge; ++i) {
     const double t = static_cast<double>(i) / samplesPerEdge;
-    const double x = sheet.south + t * (sheet.north - sheet.south);
-    const double y = sheet.west + t * (sheet.east - sheet.west);
-    const double xBack = sheet.north - t * (sheet.north - sheet.south);
-    const double yBack = sheet.east - t * (sheet.east - sheet.west);
-    edge.push_back(gridCoord({sheet.south, y}));
-    edge.push_back(gridCoord({x, sheet.east}));
-    edge.push_back(gridCoord({sheet.north, yBack}));
-    edge.push_back(gridCoord({xBack, sheet.west}));
+    const double x = sheet.Xs + t * (sheet.Xn - sheet.Xs);
+    const double y = sheet.Yw + t * (sheet.Ye - sheet.Yw);
+    const double xBack = sheet.Xn - t * (sheet.Xn - sheet.Xs);
+    const double yBack = sheet.Ye - t * (sheet.Ye - sheet.Yw);
+    edge.push_back(gridCoord({sheet.Xs, y}));
+    edge.push_back(gridCoord({x, sheet.Ye}));
+    edge.push_back(gridCoord({sheet.Xn, yBack}));
+    edge.push_back(gridCoord({xBack, sheet.Yw}));
   }
   std::vector<PJ_COORD> ground;
   try {
     ground = convert(context, toGeodetic, From::Grid, std::move(edge), "longitude and latitude");
   } catch (const CrsError& error) {
-    throw CrsError("The sheet (north " + number(sheet.north, 4) + ", south " +
-                   number(sheet.south, 4) + ", west " + number(sheet.west, 4) + ", east " +
-                   number(sheet.east, 4) + ") does not lie within the projection of " + crsName +
+    throw CrsError("The sheet (north " + number(sheet.Xn, 4) + ", south " +
+                   number(sheet.Xs, 4) + ", west " + number(sheet.Yw, 4) + ", east " +
+                   number(sheet.Ye, 4) + ") does not lie within the projection of " + crsName +
                    ": " + error.what());
   }
   const double reference = ground.front().lp.lam;
@@ -863,7 +863,7 @@ struct SheetCrs::Impl {
   }
 };
 
-SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
+SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   Context& context = *m.context;
@@ -916,7 +916,7 @@ SheetCrs::SheetCrs(std::string_view definition, const SheetEdges& sheet)
     m.areaHoldsSheet = holds(m.area->box, m.sheetArea);
     const PJ_COORD centre =
         convert(context, m.toGeodetic.get(), From::Grid,
-                {gridCoord({(sheet.north + sheet.south) / 2.0, (sheet.west + sheet.east) / 2.0})},
+                {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
                 "longitude and latitude")
             .front();
     m.areaHoldsCentre = contains(m.area->box, centre.lp.lam, centre.lp.phi);
@@ -933,9 +933,9 @@ void SheetCrs::check(std::string_view definition) {
 namespace {
 
 // The zone the sheet's centre easting names (zone N from N million metres), or 0.
-int zoneOf(const SheetEdges& sheet) {
-  const double centreY = (sheet.west + sheet.east) / 2.0;
-  if (!std::isfinite(centreY) || !std::isfinite(sheet.north + sheet.south)) return 0;
+int zoneOf(const geometry::Sheet& sheet) {
+  const double centreY = (sheet.Yw + sheet.Ye) / 2.0;
+  if (!std::isfinite(centreY) || !std::isfinite(sheet.Xn + sheet.Xs)) return 0;
   const double zone = std::floor(centreY / 1e6);
   return zone >= 1.0 && zone <= 999.0 ? static_cast<int>(zone) : 0;
 }
@@ -959,7 +959,7 @@ double areaOfUseSize(const SheetCrs& crs) {
 
 }  // namespace
 
-std::vector<SheetCrs> SheetCrs::zoneCandidates(const SheetEdges& sheet) {
+std::vector<SheetCrs> SheetCrs::zoneCandidates(const geometry::Sheet& sheet) {
   const int zone = zoneOf(sheet);
   if (zone == 0) return {};
   const std::string number = std::to_string(zone);
@@ -1028,7 +1028,7 @@ std::vector<SheetCrs> SheetCrs::zoneCandidates(const SheetEdges& sheet) {
   return candidates;
 }
 
-std::optional<SheetCrs> SheetCrs::defaultFor(const SheetEdges& sheet) {
+std::optional<SheetCrs> SheetCrs::defaultFor(const geometry::Sheet& sheet) {
   std::vector<SheetCrs> candidates = zoneCandidates(sheet);
   if (candidates.empty() || tier(candidates.front(), zoneOf(sheet)) > 2) return std::nullopt;
   return std::move(candidates.front());
@@ -1086,24 +1086,24 @@ std::string SheetCrs::esriWkt() const {
   return wkt;
 }
 
-std::vector<LonLat> SheetCrs::toWgs84(std::span<const GridPoint> points) const {
+std::vector<Wgs84Point> SheetCrs::toWgs84(std::span<const GroundPoint> points) const {
   const auto coords = impl_->run(impl_->toWgs84.get(), From::Grid, gridCoords(points),
                                  "WGS 84 longitude and latitude");
-  std::vector<LonLat> result;
+  std::vector<Wgs84Point> result;
   result.reserve(coords.size());
-  for (const PJ_COORD& coord : coords) result.push_back({coord.lp.lam, coord.lp.phi});
+  for (const PJ_COORD& coord : coords) result.push_back({coord.lp.phi, coord.lp.lam});
   return result;
 }
 
-std::vector<GridPoint> SheetCrs::fromWgs84(std::span<const LonLat> points) const {
+std::vector<GroundPoint> SheetCrs::fromWgs84(std::span<const Wgs84Point> points) const {
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
-  for (const LonLat& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
+  for (const Wgs84Point& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
   return gridPoints(impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords),
                                "the grid of " + impl_->name));
 }
 
-std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GridPoint> points) const {
+std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GroundPoint> points) const {
   const auto coords = impl_->run(impl_->toGeodetic.get(), From::Grid, gridCoords(points),
                                  "latitude and longitude on the grid's own ellipsoid");
   std::vector<GeodeticPoint> result;
@@ -1112,7 +1112,7 @@ std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GridPoint> point
   return result;
 }
 
-std::vector<GridPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> points) const {
+std::vector<GroundPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> points) const {
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
   for (const GeodeticPoint& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
@@ -1120,18 +1120,18 @@ std::vector<GridPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> poi
                                "the grid of " + impl_->name));
 }
 
-LonLat SheetCrs::toWgs84(GridPoint point) const { return toWgs84(std::span(&point, 1)).front(); }
-GridPoint SheetCrs::fromWgs84(LonLat point) const {
+Wgs84Point SheetCrs::toWgs84(GroundPoint point) const { return toWgs84(std::span(&point, 1)).front(); }
+GroundPoint SheetCrs::fromWgs84(Wgs84Point point) const {
   return fromWgs84(std::span(&point, 1)).front();
 }
-GeodeticPoint SheetCrs::toGeodetic(GridPoint point) const {
+GeodeticPoint SheetCrs::toGeodetic(GroundPoint point) const {
   return toGeodetic(std::span(&point, 1)).front();
 }
-GridPoint SheetCrs::fromGeodetic(GeodeticPoint point) const {
+GroundPoint SheetCrs::fromGeodetic(GeodeticPoint point) const {
   return fromGeodetic(std::span(&point, 1)).front();
 }
 
-double wgs84Distance(LonLat a, LonLat b) {
+double wgs84Distance(Wgs84Point a, Wgs84Point b) {
   geod_geodesic wgs84{};
   geod_init(&wgs84, 6378137.0, 1.0 / 298.257223563);
   double distance = 0.0;

@@ -12,7 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/points.h"
+#include "geometry/sheet.h"
+
 namespace hg::geodesy {
+
+// Grid metres, degrees on the grid's own datum and WGS 84 degrees (geometry/points.h).
+using geometry::GeodeticPoint;
+using geometry::GroundPoint;
+using geometry::Wgs84Point;
 
 // The longest CRS text read, in bytes.
 inline constexpr std::size_t kMaxDefinitionBytes = 64 * 1024;
@@ -22,35 +30,6 @@ inline constexpr std::size_t kMaxDefinitionBytes = 64 * 1024;
 class CrsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// A point of the sheet's grid: X northing, Y easting, in the grid's own unit (metres for
-// every Gauss–Krüger zone).
-struct GridPoint {
-  double x = 0.0;
-  double y = 0.0;
-};
-
-// WGS 84 longitude and latitude in degrees, east and north positive.
-struct LonLat {
-  double lon = 0.0;
-  double lat = 0.0;
-};
-
-// Latitude and longitude in degrees on the grid's own ellipsoid and datum (the projected
-// system's base geodetic system, no datum shift). A separate type from LonLat so that the
-// two datums cannot be mixed up.
-struct GeodeticPoint {
-  double lat = 0.0;
-  double lon = 0.0;
-};
-
-// The sheet's edges in grid coordinates, as entered for the window.
-struct SheetEdges {
-  double north = 0.0;
-  double south = 0.0;
-  double west = 0.0;
-  double east = 0.0;
 };
 
 // A longitude/latitude box in degrees. west > east when it crosses the 180° meridian.
@@ -89,7 +68,7 @@ class SheetCrs {
   // or WKT) for the given sheet. The system must be projected; of a compound system its
   // horizontal part is used. Throws CrsError with PROJ's reason when the text is not
   // understood, the system is not projected, or the sheet lies outside the projection.
-  SheetCrs(std::string_view definition, const SheetEdges& sheet);
+  SheetCrs(std::string_view definition, const geometry::Sheet& sheet);
 
   // Throws CrsError when `definition` cannot be the grid of any sheet: PROJ cannot read it
   // (or it names a file outside PROJ's own folders, or one that is not a regular file), it
@@ -106,12 +85,12 @@ class SheetCrs {
   // smaller area of use). Failing that, the smallest area of use holding the sheet's
   // centre; failing that, "Pulkovo 1942 / Gauss-Kruger zone N". Empty when PROJ knows no
   // such zone.
-  static std::optional<SheetCrs> defaultFor(const SheetEdges& sheet);
+  static std::optional<SheetCrs> defaultFor(const geometry::Sheet& sheet);
 
   // Every system of the sheet's zone that defaultFor weighs, best first (the first is the
   // default, when there is one); those whose projection does not hold the sheet are left
   // out. Empty when the easting names no zone.
-  static std::vector<SheetCrs> zoneCandidates(const SheetEdges& sheet);
+  static std::vector<SheetCrs> zoneCandidates(const geometry::Sheet& sheet);
 
   SheetCrs(const SheetCrs& other);
   SheetCrs& operator=(const SheetCrs& other);
@@ -155,15 +134,15 @@ class SheetCrs {
   // Conversions. A point that is not finite, is no place on the ellipsoid (latitude beyond
   // ±90°, longitude beyond ±360°), lies outside the projection's domain or cannot be
   // transformed throws CrsError naming the point; a batch stops at its first such point.
-  LonLat toWgs84(GridPoint point) const;
-  GridPoint fromWgs84(LonLat point) const;
-  std::vector<LonLat> toWgs84(std::span<const GridPoint> points) const;
-  std::vector<GridPoint> fromWgs84(std::span<const LonLat> points) const;
+  Wgs84Point toWgs84(GroundPoint point) const;
+  GroundPoint fromWgs84(Wgs84Point point) const;
+  std::vector<Wgs84Point> toWgs84(std::span<const GroundPoint> points) const;
+  std::vector<GroundPoint> fromWgs84(std::span<const Wgs84Point> points) const;
 
-  GeodeticPoint toGeodetic(GridPoint point) const;
-  GridPoint fromGeodetic(GeodeticPoint point) const;
-  std::vector<GeodeticPoint> toGeodetic(std::span<const GridPoint> points) const;
-  std::vector<GridPoint> fromGeodetic(std::span<const GeodeticPoint> points) const;
+  GeodeticPoint toGeodetic(GroundPoint point) const;
+  GroundPoint fromGeodetic(GeodeticPoint point) const;
+  std::vector<GeodeticPoint> toGeodetic(std::span<const GroundPoint> points) const;
+  std::vector<GroundPoint> fromGeodetic(std::span<const GeodeticPoint> points) const;
 
  private:
   struct Impl;
@@ -171,6 +150,6 @@ class SheetCrs {
 };
 
 // The distance in metres between two places along the WGS 84 ellipsoid.
-double wgs84Distance(LonLat a, LonLat b);
+double wgs84Distance(Wgs84Point a, Wgs84Point b);
 
 }  // namespace hg::geodesy

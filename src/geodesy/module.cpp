@@ -36,14 +36,14 @@ class ModulePlacement : public Placement {
  public:
   explicit ModulePlacement(std::unique_ptr<SheetPlace> place) : place_(std::move(place)) {}
 
-  geometry::LatLon toWgs84(geometry::GroundPoint p) const override {
+  geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override {
     try {
       return place_->toWgs84(p);
     } catch (const std::exception& e) {
       throw std::runtime_error(e.what());
     }
   }
-  geometry::GroundPoint fromWgs84(geometry::LatLon p) const override {
+  geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override {
     try {
       return place_->fromWgs84(p);
     } catch (const std::exception& e) {

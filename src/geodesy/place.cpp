@@ -69,16 +69,14 @@ std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& 
 
 }  // namespace
 
-SheetEdges sheetEdges(const grid::RunValues& v) { return {v.Xn, v.Xs, v.Yw, v.Ye}; }
-
-geometry::LatLon SheetPlace::toWgs84(geometry::GroundPoint p) const {
-  const LonLat g = crs_.toWgs84(GridPoint{p.X, p.Y});
+geometry::Wgs84Point SheetPlace::toWgs84(geometry::GroundPoint p) const {
+  const Wgs84Point g = crs_.toWgs84(GroundPoint{p.X, p.Y});
   return {g.lat, g.lon};
 }
 
-geometry::GroundPoint SheetPlace::fromWgs84(geometry::LatLon p) const {
-  const GridPoint g = crs_.fromWgs84(LonLat{p.lon, p.lat});
-  return {g.x, g.y};
+geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
+  const GroundPoint g = crs_.fromWgs84(Wgs84Point{p.lat, p.lon});
+  return {g.X, g.Y};
 }
 
 std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
@@ -104,7 +102,7 @@ std::string crsRefusal(const std::string& text) {
   return {};
 }
 
-std::string crsRefusal(const std::string& text, const SheetEdges& sheet) {
+std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet) {
   try {
     SheetCrs(text, sheet);
   } catch (const CrsError& e) {
@@ -114,7 +112,7 @@ std::string crsRefusal(const std::string& text, const SheetEdges& sheet) {
 }
 
 std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
-  return sheet ? crsRefusal(text, sheetEdges(*sheet)) : crsRefusal(text);
+  return sheet ? crsRefusal(text, geometry::sheetOf(*sheet)) : crsRefusal(text);
 }
 
 namespace {
@@ -122,8 +120,8 @@ namespace {
 std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
                                  const std::string& optionName, std::string& error) {
   try {
-    if (!crsText.empty()) return SheetCrs(crsText, sheetEdges(sheet));
-    if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(sheetEdges(sheet))) return crs;
+    if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
+    if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
     error = "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
             "name the sheet's CRS in " + optionName;
   } catch (const CrsError& e) {
@@ -148,8 +146,8 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
   if (!chosen) return {};
   std::vector<CrsChoice> choices;
   try {
-    const GridPoint centre{double(sheet.Xn + sheet.Xs) / 2, double(sheet.Yw + sheet.Ye) / 2};
-    const LonLat chosenCentre = chosen->toWgs84(centre);
+    const GroundPoint centre{double(sheet.Xn + sheet.Xs) / 2, double(sheet.Yw + sheet.Ye) / 2};
+    const Wgs84Point chosenCentre = chosen->toWgs84(centre);
     const auto choice = [&](const SheetCrs& crs, bool isChosen) {
       return CrsChoice{crs.identifier(),
                        crs.name(),
@@ -161,7 +159,7 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
                        isChosen ? 0.0 : wgs84Distance(chosenCentre, crs.toWgs84(centre))};
     };
     choices.push_back(choice(*chosen, true));
-    for (const SheetCrs& other : SheetCrs::zoneCandidates(sheetEdges(sheet))) {
+    for (const SheetCrs& other : SheetCrs::zoneCandidates(geometry::sheetOf(sheet))) {
       if (other.identifier() != chosen->identifier()) choices.push_back(choice(other, false));
     }
   } catch (const CrsError& e) {

@@ -14,17 +14,14 @@
 
 namespace hg::geodesy {
 
-// The sheet's edges as a run derived them.
-SheetEdges sheetEdges(const grid::RunValues& values);
-
 class SheetPlace : public geometry::Georeference {
  public:
   // `notes`: what the user must be told about this place whatever the output (see
   // warnings()).
   explicit SheetPlace(SheetCrs crs, std::vector<std::string> notes = {})
       : crs_(std::move(crs)), notes_(std::move(notes)) {}
-  geometry::LatLon toWgs84(geometry::GroundPoint p) const override;
-  geometry::GroundPoint fromWgs84(geometry::LatLon p) const override;
+  geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override;
+  geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override;
   std::string name() const override { return crs_.name(); }
   std::string identifier() const override { return crs_.identifier(); }
   std::string esriWkt() const override { return crs_.esriWkt(); }
@@ -52,7 +49,7 @@ class SheetPlace : public geometry::Georeference {
 // string.
 std::string crsRefusal(const std::string& text);
 // The same, and also the reason the given sheet does not lie within its projection.
-std::string crsRefusal(const std::string& text, const SheetEdges& sheet);
+std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet);
 // The same for the sheet of a run's values, or whatever the sheet without one.
 std::string crsRefusal(const std::string& text, const grid::RunValues* sheet);
 

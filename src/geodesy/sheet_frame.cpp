@@ -12,7 +12,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A rough Gauss–Krüger point of the sheet's zone on a sphere, only to tell the
 // default CRS which zone and area the sheet lies in before its grid is known.
-GridPoint roughGridPoint(const geometry::NamedSheet& sheet, double lat, double lon) {
+GroundPoint roughGridPoint(const geometry::NamedSheet& sheet, double lat, double lon) {
   const double radius = 6371000.0;
   double dl = lon - (6.0 * sheet.zone - 3.0);
   dl -= 360.0 * std::round(dl / 360.0);
@@ -31,11 +31,11 @@ struct Edge {
 // The largest of `value` along the edge: the best of a dense walk, then
 // narrowed down between its neighbours by golden section (a parallel bows
 // north between its corners, so its extreme may lie inside).
-double largest(const SheetCrs& crs, const Edge& edge, const std::function<double(GridPoint)>& value) {
+double largest(const SheetCrs& crs, const Edge& edge, const std::function<double(GroundPoint)>& value) {
   constexpr int kSteps = 256;
   std::vector<GeodeticPoint> walk;
   for (int i = 0; i <= kSteps; ++i) walk.push_back(edge.at(double(i) / kSteps));
-  const std::vector<GridPoint> grid = crs.fromGeodetic(walk);
+  const std::vector<GroundPoint> grid = crs.fromGeodetic(walk);
   std::size_t best = 0;
   for (std::size_t i = 1; i < grid.size(); ++i) {
     if (value(grid[i]) > value(grid[best])) best = i;
@@ -60,24 +60,24 @@ double largest(const SheetCrs& crs, const Edge& edge, const std::function<double
   return std::max({value(grid[best]), fc, fd});
 }
 
-SheetEdges extremesOf(const SheetCrs& crs, const std::array<Edge, 4>& edges) {
-  SheetEdges e{-HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+geometry::Sheet extremesOf(const SheetCrs& crs, const std::array<Edge, 4>& edges) {
+  geometry::Sheet e{-HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   for (const Edge& edge : edges) {
-    e.north = std::max(e.north, largest(crs, edge, [](GridPoint p) { return p.x; }));
-    e.south = std::min(e.south, -largest(crs, edge, [](GridPoint p) { return -p.x; }));
-    e.east = std::max(e.east, largest(crs, edge, [](GridPoint p) { return p.y; }));
-    e.west = std::min(e.west, -largest(crs, edge, [](GridPoint p) { return -p.y; }));
+    e.Xn = std::max(e.Xn, largest(crs, edge, [](GroundPoint p) { return p.X; }));
+    e.Xs = std::min(e.Xs, -largest(crs, edge, [](GroundPoint p) { return -p.X; }));
+    e.Ye = std::max(e.Ye, largest(crs, edge, [](GroundPoint p) { return p.Y; }));
+    e.Yw = std::min(e.Yw, -largest(crs, edge, [](GroundPoint p) { return -p.Y; }));
   }
   return e;
 }
 
 // The CRS the run of the enclosing rectangle will use: the named one, or the
 // default of the zone for those edges.
-SheetCrs crsFor(const std::string& crsText, const SheetEdges& edges) {
+SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
   if (!crsText.empty()) return SheetCrs(crsText, edges);
   if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(edges)) return std::move(*crs);
   throw CrsError("PROJ knows no coordinate reference of Gauss-Kruger zone " +
-                 std::to_string(static_cast<long>(std::floor((edges.west + edges.east) / 2e6))) +
+                 std::to_string(static_cast<long>(std::floor((edges.Yw + edges.Ye) / 2e6))) +
                  ": name the sheet's CRS");
 }
 
@@ -90,14 +90,14 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
   const GeodeticPoint nw{north, west}, ne{north, east}, sw{south, west}, se{south, east};
   const std::array<Edge, 4> edges = {Edge{nw, sw}, Edge{sw, se}, Edge{se, ne}, Edge{ne, nw}};
 
-  const GridPoint centre = roughGridPoint(sheet, (south + north) / 2, (west + east) / 2);
-  SheetCrs crs = crsFor(crsText, SheetEdges{centre.x + 1, centre.x - 1, centre.y - 1, centre.y + 1});
+  const GroundPoint centre = roughGridPoint(sheet, (south + north) / 2, (west + east) / 2);
+  SheetCrs crs = crsFor(crsText, geometry::Sheet{centre.X + 1, centre.X - 1, centre.Y - 1, centre.Y + 1});
   SheetFrame frame;
   frame.sheet = sheet;
   for (int pass = 0; pass < 2; ++pass) {
     frame.extremes = extremesOf(crs, edges);
-    const SheetEdges& x = frame.extremes;
-    frame.edges = {std::ceil(x.north), std::floor(x.south), std::floor(x.west), std::ceil(x.east)};
+    const geometry::Sheet& x = frame.extremes;
+    frame.edges = {std::ceil(x.Xn), std::floor(x.Xs), std::floor(x.Yw), std::ceil(x.Ye)};
     // The CRS chosen for the rough place may differ from the one for the
     // enclosing rectangle (another realisation of the datum): then once more.
     SheetCrs chosen = crsFor(crsText, frame.edges);

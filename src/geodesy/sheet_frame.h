@@ -14,7 +14,7 @@ namespace hg::geodesy {
 
 struct FrameCorner {
   double lat = 0, lon = 0;  // degrees on the CRS's own datum, the nearest doubles to the exact corner
-  GridPoint grid;
+  GroundPoint grid;
 };
 
 struct SheetFrame {
@@ -23,9 +23,9 @@ struct SheetFrame {
   std::array<FrameCorner, 4> corners;  // north-west, north-east, south-west, south-east
   // The extremes of the frame's meridians and parallels in the grid, and the
   // same to whole metres outward: the sheet's edges as entered.
-  SheetEdges extremes, edges;
+  geometry::Sheet extremes, edges;
   // The outline, a closed ring counterclockwise from the north-west corner.
-  std::vector<GridPoint> ring;
+  std::vector<GroundPoint> ring;
 };
 
 // The frame of `sheet` through the CRS named by `crsText`, or for an empty

@@ -50,7 +50,7 @@ GeographicLib::Geodesic makeGeodesic(double a, double f) {
   }
 }
 
-void checkPlace(LatLon p, const char* station) {
+void checkPlace(GeodeticPoint p, const char* station) {
   if (!(std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90)) {
     throw GeodesyError(
         std::string("Station ") + station +
@@ -61,7 +61,7 @@ void checkPlace(LatLon p, const char* station) {
 
 }  // namespace
 
-TrueFix::TrueFix(double a, double f, LatLon A, LatLon B, int maxInverses)
+TrueFix::TrueFix(double a, double f, GeodeticPoint A, GeodeticPoint B, int maxInverses)
     : geodesic_(makeGeodesic(a, f)), A_(A), B_(B), maxInverses_(maxInverses) {
   checkPlace(A, "ВМ");
   checkPlace(B, "ВЩ");
@@ -193,7 +193,7 @@ TrueCrossings TrueFix::fix(double Da, double Db) const {
   return result;
 }
 
-Ranges TrueFix::ranges(LatLon p) const {
+Ranges TrueFix::ranges(GeodeticPoint p) const {
   Ranges r;
   double azimuthAtP = 0;
   geodesic_.Inverse(A_.lat, A_.lon, p.lat, p.lon, r.fromA, r.azimuthA, azimuthAtP);

@@ -17,15 +17,13 @@
 
 #include <optional>
 
+#include "geometry/points.h"
 #include "numeric/faults.h"
 
 namespace hg::geodesy {
 
-// A place on the ellipsoid in degrees.
-struct LatLon {
-  double lat = 0;
-  double lon = 0;
-};
+// Places on the ellipsoid: degrees on the grid's own datum.
+using geometry::GeodeticPoint;
 
 // Base of the failures of the lattice on the ellipsoid; what() is the message
 // as shown to the user.
@@ -53,7 +51,7 @@ class NoConvergence : public GeodesyError {
 enum class Side { Right, Left };
 
 struct TrueCrossing {
-  LatLon at;
+  GeodeticPoint at;
   Side side = Side::Right;
   int inverses = 0;  // geodesic inverse solutions it took
 };
@@ -88,11 +86,11 @@ class TrueFix {
   // Throws GeodesyError for an ellipsoid GeographicLib refuses,
   // StationsRefused for coinciding stations (less than 1 mm apart) or stations
   // more than kMaxRangeSum apart. maxInverses is the allowance per crossing.
-  TrueFix(double a, double f, LatLon A, LatLon B, int maxInverses = 10);
+  TrueFix(double a, double f, GeodeticPoint A, GeodeticPoint B, int maxInverses = 10);
 
   const GeographicLib::Geodesic& geodesic() const { return geodesic_; }
-  LatLon stationA() const { return A_; }
-  LatLon stationB() const { return B_; }
+  GeodeticPoint stationA() const { return A_; }
+  GeodeticPoint stationB() const { return B_; }
   double baseline() const { return baseline_; }    // s(A, B), m
   double azimuthAB() const { return azimuthAB_; }  // at A towards B, degrees
 
@@ -117,7 +115,7 @@ class TrueFix {
 
   // The ranges of a place from both stations (two inverse solutions) and its
   // side of the line from B to A.
-  Ranges ranges(LatLon p) const;
+  Ranges ranges(GeodeticPoint p) const;
 
  private:
   enum class Meeting { None, Touch, Two };
@@ -125,7 +123,7 @@ class TrueFix {
   TrueCrossing touching(double Da, bool far) const;
 
   GeographicLib::Geodesic geodesic_;
-  LatLon A_, B_;
+  GeodeticPoint A_, B_;
   double baseline_ = 0;
   double azimuthAB_ = 0;
   double radius_ = 0;  // Gaussian radius of curvature midway between the stations

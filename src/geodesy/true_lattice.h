@@ -34,7 +34,7 @@ class GridEllipsoid {
  public:
   virtual ~GridEllipsoid() = default;
   // Throws (any std::exception) for a point outside the projection's domain.
-  virtual LatLon toGeographic(double X, double Y) const = 0;
+  virtual GeodeticPoint toGeographic(double X, double Y) const = 0;
   // (X, Y); may throw for a place outside the domain, which is then off the
   // sheet.
   virtual std::pair<double, double> toGrid(double lat, double lon) const = 0;
@@ -67,7 +67,7 @@ Entries entriesFromTexts(const grid::EntryTexts& texts);
 // A listed point as computed, before its offsets are rounded to Single.
 struct TruePoint {
   geometry::GroundPoint at;  // grid metres
-  LatLon geo;
+  GeodeticPoint geo;
   double Da = 0, Db = 0;    // its ranges from A and B, m
   Side side = Side::Right;  // Right where the circles touch
 };
@@ -98,7 +98,7 @@ struct TrueRunStats {
 struct TrueLattice {
   geometry::Lattice lattice;
   std::vector<TrueLine> lines;  // one for one with lattice.lines
-  LatLon A, B;                  // the stations on the ellipsoid
+  GeodeticPoint A, B;                  // the stations on the ellipsoid
   double baseline = 0;          // s(A, B), m
   double wavelength = 0;        // W, m
   TrueRunStats stats;

@@ -4,14 +4,13 @@
 
 namespace hg::geodesy {
 
-LatLon SheetGridEllipsoid::toGeographic(double X, double Y) const {
-  const GeodeticPoint g = crs_.toGeodetic(GridPoint{X, Y});
-  return {g.lat, g.lon};
+GeodeticPoint SheetGridEllipsoid::toGeographic(double X, double Y) const {
+  return crs_.toGeodetic(GroundPoint{X, Y});
 }
 
 std::pair<double, double> SheetGridEllipsoid::toGrid(double lat, double lon) const {
-  const GridPoint p = crs_.fromGeodetic(GeodeticPoint{lat, lon});
-  return {p.x, p.y};
+  const GroundPoint p = crs_.fromGeodetic(GeodeticPoint{lat, lon});
+  return {p.X, p.Y};
 }
 
 namespace {
@@ -54,10 +53,10 @@ class TrueLines : public geometry::LineModel {
  private:
   struct Level {
     const TrueLines* lines;
-    LatLon A, B;
+    GeodeticPoint A, B;
     double target;  // s(P, A) - s(P, B), m
     double value(geometry::GroundPoint p) const {
-      const LatLon at = lines->grid_.toGeographic(p.X, p.Y);
+      const GeodeticPoint at = lines->grid_.toGeographic(p.X, p.Y);
       double sA = 0, sB = 0;
       lines->geodesic_.Inverse(at.lat, at.lon, A.lat, A.lon, sA);
       lines->geodesic_.Inverse(at.lat, at.lon, B.lat, B.lon, sB);
@@ -71,7 +70,7 @@ class TrueLines : public geometry::LineModel {
   };
 
   Level levelOf(const grid::RunValues& pair, grid::Single G) const {
-    const LatLon A = grid_.toGeographic(pair.Xa, pair.Ya), B = grid_.toGeographic(pair.Xb, pair.Yb);
+    const GeodeticPoint A = grid_.toGeographic(pair.Xa, pair.Ya), B = grid_.toGeographic(pair.Xb, pair.Yb);
     double baseline = 0;
     geodesic_.Inverse(A.lat, A.lon, B.lat, B.lon, baseline);
     return {this, A, B, double(G) * double(pair.W) * 1000 - baseline};

@@ -16,7 +16,7 @@ namespace hg::geodesy {
 class SheetGridEllipsoid : public GridEllipsoid {
  public:
   explicit SheetGridEllipsoid(SheetCrs crs) : crs_(std::move(crs)) {}
-  LatLon toGeographic(double X, double Y) const override;
+  GeodeticPoint toGeographic(double X, double Y) const override;
   std::pair<double, double> toGrid(double lat, double lon) const override;
   double a() const override { return crs_.ellipsoid().a; }
   double f() const override { return crs_.ellipsoid().f; }

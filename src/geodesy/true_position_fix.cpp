@@ -23,7 +23,7 @@ class TrueLevel {
   }
 
   double offset(geometry::GroundPoint p) const {
-    const LatLon at = grid_.toGeographic(p.X, p.Y);
+    const GeodeticPoint at = grid_.toGeographic(p.X, p.Y);
     double sA = 0, sB = 0;
     geodesic_.Inverse(at.lat, at.lon, A_.lat, A_.lon, sA);
     geodesic_.Inverse(at.lat, at.lon, B_.lat, B_.lon, sB);
@@ -33,7 +33,7 @@ class TrueLevel {
  private:
   const GridEllipsoid& grid_;
   const GeographicLib::Geodesic& geodesic_;
-  LatLon A_, B_;
+  GeodeticPoint A_, B_;
   double target_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "geometry/contours.h"
+#include "geometry/sheet.h"
 
 namespace hg::geometry {
 
@@ -144,8 +145,9 @@ CoverageMap coverageMap(const grid::RunValues& v, std::span<const CoveragePair> 
   map.allPairs = allPairs;
   map.levels = levels;
   if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0) || pairs.size() < 2 || !(sigma > 0)) return map;
-  const double metresPerMm = double(v.c) * 100;  // c km per cm
-  const double widthMm = (double(v.Ye) - v.Yw) / metresPerMm, heightMm = (double(v.Xn) - v.Xs) / metresPerMm;
+  const Sheet sheet = sheetOf(v);
+  const double metresPerMm = sheet.metresPerMm();
+  const double widthMm = sheet.widthMm(), heightMm = sheet.heightMm();
   constexpr double kMostCells = 2000;
   const double cellMm = std::max(kCoverageCellMm, std::max(widthMm, heightMm) / kMostCells);
   ContourGrid grid;

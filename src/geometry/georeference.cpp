@@ -109,9 +109,4 @@ std::optional<GroundPoint> crossingAlong(const std::function<double(GroundPoint)
   return at(std::abs(fInner) < std::abs(fOuter) ? inner : outer);
 }
 
-bool onSheet(const grid::RunValues& v, GroundPoint p, double margin) {
-  return p.X >= double(v.Xs) - margin && p.X <= double(v.Xn) + margin && p.Y >= double(v.Yw) - margin &&
-         p.Y <= double(v.Ye) + margin;
-}
-
 }  // namespace hg::geometry

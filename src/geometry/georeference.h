@@ -13,11 +13,6 @@
 
 namespace hg::geometry {
 
-struct LatLon {
-  double lat = 0;  // degrees north
-  double lon = 0;  // degrees east
-};
-
 // Which lines a lattice holds, for the densification of its GIS courses: how
 // far a point lies from line G of a pair, and the point of the line next to
 // it. The plane model's lines are the hyperbolae of grid distances; the true
@@ -52,16 +47,13 @@ std::optional<GroundPoint> crossingAlong(const LineModel& lines, const grid::Run
 std::optional<GroundPoint> crossingAlong(const std::function<double(GroundPoint)>& offset, GroundPoint p,
                                          GroundPoint across, double reach);
 
-// Whether p lies on the sheet, or within `margin` metres beyond its edges.
-bool onSheet(const grid::RunValues& values, GroundPoint p, double margin = 0);
-
 class Georeference {
  public:
   virtual ~Georeference() = default;
   // Each throws std::runtime_error with a message for the user when the
   // point lies outside the projection's domain.
-  virtual LatLon toWgs84(GroundPoint p) const = 0;
-  virtual GroundPoint fromWgs84(LatLon p) const = 0;
+  virtual Wgs84Point toWgs84(GroundPoint p) const = 0;
+  virtual GroundPoint fromWgs84(Wgs84Point p) const = 0;
   // "Pulkovo 1942(58) / Gauss-Kruger zone 4"
   virtual std::string name() const = 0;
   // "EPSG:3334", or the empty string for a CRS without a code.

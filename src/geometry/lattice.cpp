@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "geometry/georeference.h"
+#include "geometry/sheet.h"
 
 namespace hg::geometry {
 
 namespace {
-
-struct Sheet {
-  double Xs, Xn, Yw, Ye;
-  bool contains(GroundPoint p) const { return p.X >= Xs && p.X <= Xn && p.Y >= Yw && p.Y <= Ye; }
-};
 
 struct Vertex {
   double t;
@@ -95,7 +91,7 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
                                                     const std::vector<ListedPoint>& listed) {
   std::vector<std::vector<GroundPoint>> pieces;
   const PlaneBranch line(v, G, v.Dab);
-  const Sheet sheet{v.Xs, v.Xn, v.Yw, v.Ye};
+  const Sheet sheet = sheetOf(v);
   if (!line.valid() || !(sheet.Xs <= sheet.Xn && sheet.Yw <= sheet.Ye)) return pieces;
 
   // The part of the line that can be on the sheet lies between the corners'
@@ -132,7 +128,7 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
   }
   if (inside) stretches.emplace_back(start, samples.back());
 
-  const double fiveCm = 5 * double(v.c) * 1000;  // metres on the ground
+  const double fiveCm = 5 * sheet.metresPerCm();  // metres on the ground
   std::size_t next = 0;
   for (const auto& [from, to] : stretches) {
     std::vector<Vertex> course{{from, line.at(from)}};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/points.h"
 #include "grid/calculation.h"
 
 namespace hg::geometry {
@@ -14,12 +15,6 @@ namespace hg::geometry {
 using grid::ListedPoint;
 using grid::RunValues;
 using grid::Single;
-
-// A point on the ground in grid metres: X northing, Y easting.
-struct GroundPoint {
-  double X = 0;
-  double Y = 0;
-};
 
 // Where a listed point lies on the ground.
 inline GroundPoint groundPoint(const RunValues& values, const ListedPoint& point) {

@@ -10,7 +10,7 @@ namespace hg::output {
 namespace {
 
 std::string lonLat(const Georeference& place, geometry::GroundPoint p) {
-  const LatLon g = place.toWgs84(p);
+  const Wgs84Point g = place.toWgs84(p);
   return degreesText(g.lon) + "," + degreesText(g.lat);
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "geometry/sheet.h"
 #include "output/coverage_features.h"
 #include "output/geojson.h"
 #include "output/kml.h"
@@ -28,9 +29,9 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& v, const Overlay
            "and its east edge east of its west edge";
   }
   if (!isDrawing(kind)) return {};
-  // c is ground km per cm of paper.
-  const double northCm = (double(v.Xn) - v.Xs) / 1000 / v.c;
-  const double eastCm = (double(v.Ye) - v.Yw) / 1000 / v.c;
+  const geometry::Sheet sheet = geometry::sheetOf(v);
+  const double northCm = sheet.heightCm();
+  const double eastCm = sheet.widthCm();
   if (!(v.c > 0) || !(std::hypot(northCm, eastCm) <= grid::kMaxPrintedDiagonalCm)) {
     return "The sheet would be more than " + std::to_string(grid::kMaxPrintedDiagonalCm / 100) +
            " m across on paper: enter a larger scale denominator";

@@ -36,13 +36,13 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
       out += "{\"type\":\"Feature\",\"properties\":{" + pairProperty + "\"line\":" + number +
              ",\"piece\":" + std::to_string(k + 1) + shared + "},\"geometry\":";
       // A piece cut at the antimeridian is one MultiLineString of its parts.
-      const std::vector<std::vector<LatLon>> parts = gisCourse(lattice, line.G, line.pieces[k], place, lines);
+      const std::vector<std::vector<Wgs84Point>> parts = gisCourse(lattice, line.G, line.pieces[k], place, lines);
       const bool multi = parts.size() > 1;
       out += multi ? "{\"type\":\"MultiLineString\",\"coordinates\":[" : "{\"type\":\"LineString\",\"coordinates\":";
       for (std::size_t part = 0; part < parts.size(); ++part) {
         out += part ? ",[" : "[";
         bool firstVertex = true;
-        for (const LatLon& p : parts[part]) {
+        for (const Wgs84Point& p : parts[part]) {
           out += firstVertex ? "[" : ",[";
           firstVertex = false;
           out += degreesText(p.lon) + "," + degreesText(p.lat) + "]";

@@ -8,7 +8,7 @@
 namespace hg::output {
 
 using geometry::Georeference;
-using geometry::LatLon;
+using geometry::Wgs84Point;
 using geometry::LineModel;
 using geometry::planeLines;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/sheet.h"
+
 namespace hg::output {
 
 namespace {
@@ -22,7 +24,7 @@ double eastward(double a, double b) { return wrapped(b - a); }
 
 struct Vertex {
   geometry::GroundPoint ground;
-  LatLon place;
+  Wgs84Point place;
 };
 
 // Splits a segment whose midpoint strays too far, depth first, so the vertices
@@ -33,11 +35,11 @@ class Densifier {
  public:
   Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference* place,
             const LineModel& lines)
-      : values_(lattice.values), G_(G), place_(place), lines_(lines) {}
+      : values_(lattice.values), sheet_(geometry::sheetOf(lattice.values)), G_(G), place_(place), lines_(lines) {}
 
   Vertex vertex(geometry::GroundPoint p) const {
     const geometry::GroundPoint on = lines_.ontoLine(values_, G_, p);
-    return {on, place_ ? place_->toWgs84(on) : LatLon{}};
+    return {on, place_ ? place_->toWgs84(on) : Wgs84Point{}};
   }
 
   void add(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
@@ -48,8 +50,8 @@ class Densifier {
       // between a and b on the line. A crossing off the sheet is not taken.
       const geometry::GroundPoint q = middle(a, b);
       const auto m = geometry::crossingAlong(lines_, values_, G_, q, {-dy / length, dx / length}, length);
-      if (m && std::hypot(m->X - q.X, m->Y - q.Y) > kSplitBeyond && geometry::onSheet(values_, *m, kOnSheetMarginM)) {
-        const Vertex split{*m, place_ ? place_->toWgs84(*m) : LatLon{}};
+      if (m && std::hypot(m->X - q.X, m->Y - q.Y) > kSplitBeyond && sheet_.contains(*m, kOnSheetMarginM)) {
+        const Vertex split{*m, place_ ? place_->toWgs84(*m) : Wgs84Point{}};
         add(a, split, depth + 1, out);
         add(split, b, depth + 1, out);
         return;
@@ -70,9 +72,9 @@ class Densifier {
       const geometry::GroundPoint to = lines_.ontoLine(values_, G_, piece[i]);
       const bool kept = to.X != piece[i].X || to.Y != piece[i].Y ||
                         lines_.distanceToLine(values_, G_, to) <= kOnSheetMarginM;
-      if (i + 1 < piece.size() && (!kept || !geometry::onSheet(values_, to, kOnSheetMarginM))) continue;
+      if (i + 1 < piece.size() && (!kept || !sheet_.contains(to, kOnSheetMarginM))) continue;
       const Vertex from = out.back();
-      add(from, {to, place_ ? place_->toWgs84(to) : LatLon{}}, 0, out);
+      add(from, {to, place_ ? place_->toWgs84(to) : Wgs84Point{}}, 0, out);
     }
     return out;
   }
@@ -80,7 +82,7 @@ class Densifier {
   // Where the line crosses the antimeridian between two vertices on either
   // side of it: halved along the line until the two ends are a millimetre
   // apart on the ground.
-  LatLon antimeridianCrossing(const Vertex& a, const Vertex& b) const {
+  Wgs84Point antimeridianCrossing(const Vertex& a, const Vertex& b) const {
     Vertex west = a, east = b;  // `west` on a's side
     const bool aEast = a.place.lon > 0;
     for (int i = 0; i < 64 && std::hypot(west.ground.X - east.ground.X, west.ground.Y - east.ground.Y) > 1e-3; ++i) {
@@ -93,12 +95,13 @@ class Densifier {
  private:
   geometry::GroundPoint middle(const Vertex& a, const Vertex& b) const {
     if (!place_) return {(a.ground.X + b.ground.X) / 2, (a.ground.Y + b.ground.Y) / 2};
-    const LatLon m{(a.place.lat + b.place.lat) / 2,
-                   wrapped(a.place.lon + eastward(a.place.lon, b.place.lon) / 2)};
+    const Wgs84Point m{(a.place.lat + b.place.lat) / 2,
+                       wrapped(a.place.lon + eastward(a.place.lon, b.place.lon) / 2)};
     return place_->fromWgs84(m);
   }
 
   const grid::RunValues& values_;
+  const geometry::Sheet sheet_;
   grid::Single G_;
   const Georeference* place_;
   const LineModel& lines_;
@@ -106,12 +109,12 @@ class Densifier {
 
 }  // namespace
 
-std::vector<std::vector<LatLon>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
-                                           const std::vector<geometry::GroundPoint>& piece,
-                                           const Georeference& place, const LineModel& lines) {
+std::vector<std::vector<Wgs84Point>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
+                                               const std::vector<geometry::GroundPoint>& piece,
+                                               const Georeference& place, const LineModel& lines) {
   const Densifier densifier(lattice, G, &place, lines);
   const std::vector<Vertex> vertices = densifier.course(piece);
-  std::vector<std::vector<LatLon>> parts;
+  std::vector<std::vector<Wgs84Point>> parts;
   if (vertices.empty()) return parts;
   parts.emplace_back();
   parts.back().push_back(vertices.front().place);
@@ -121,7 +124,7 @@ std::vector<std::vector<LatLon>> gisCourse(const geometry::Lattice& lattice, gri
     // A segment crossing the antimeridian is cut there: the cut point on
     // both parts, at 180 on the eastern one and -180 on the western.
     if (std::abs(b.place.lon - a.place.lon) > 180) {
-      const LatLon cut = densifier.antimeridianCrossing(a, b);
+      const Wgs84Point cut = densifier.antimeridianCrossing(a, b);
       parts.back().push_back(cut);
       parts.emplace_back();
       parts.back().push_back({cut.lat, -cut.lon});

@@ -23,9 +23,9 @@ inline constexpr double kOnSheetMarginM = 0.001;
 // the antimeridian is cut there into parts (RFC 7946, 3.1.9): the cut point,
 // on the line, ends one part at longitude 180 (or -180) and starts the next at
 // -180 (or 180); a course that does not cross it is one part.
-std::vector<std::vector<LatLon>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
-                                           const std::vector<geometry::GroundPoint>& piece,
-                                           const Georeference& place, const LineModel& lines = planeLines());
+std::vector<std::vector<Wgs84Point>> gisCourse(const geometry::Lattice& lattice, grid::Single G,
+                                               const std::vector<geometry::GroundPoint>& piece,
+                                               const Georeference& place, const LineModel& lines = planeLines());
 
 // The same piece in the sheet's grid metres, for the Shapefile.
 std::vector<geometry::GroundPoint> gridCourse(const geometry::Lattice& lattice, grid::Single G,

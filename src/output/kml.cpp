@@ -29,7 +29,7 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
-std::string coordinate(const LatLon& p) { return degreesText(p.lon) + "," + degreesText(p.lat) + ",0"; }
+std::string coordinate(const Wgs84Point& p) { return degreesText(p.lon) + "," + degreesText(p.lat) + ",0"; }
 
 std::string placemark(const std::string& name, const std::string& data, const std::string& geometry) {
   return "<Placemark><name>" + escaped(name) + "</name>" + data + geometry + "</Placemark>\n";
@@ -70,11 +70,11 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
       const std::string number = numeric::singleText(line.G);
       for (std::size_t k = 0; k < line.pieces.size(); ++k) {
         // A piece cut at the antimeridian is one placemark of several lines.
-        const std::vector<std::vector<LatLon>> parts = gisCourse(pair.lattice, line.G, line.pieces[k], place, lines);
+        const std::vector<std::vector<Wgs84Point>> parts = gisCourse(pair.lattice, line.G, line.pieces[k], place, lines);
         std::string shape;
-        for (const std::vector<LatLon>& part : parts) {
+        for (const std::vector<Wgs84Point>& part : parts) {
           shape += "<LineString><tessellate>1</tessellate><coordinates>";
-          for (const LatLon& p : part) shape += coordinate(p) + " ";
+          for (const Wgs84Point& p : part) shape += coordinate(p) + " ";
           shape += "</coordinates></LineString>";
         }
         if (parts.size() > 1) shape = "<MultiGeometry>" + shape + "</MultiGeometry>";

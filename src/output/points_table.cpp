@@ -42,7 +42,7 @@ void PointsTable::setKeys(std::vector<std::string> values) {
 
 void PointsTable::line(grid::Single G) { lineText_ = numeric::singleText(G); }
 
-void PointsTable::point(const grid::ListedPoint& p, std::optional<LatLon> place, double laneMetres) {
+void PointsTable::point(const grid::ListedPoint& p, std::optional<Wgs84Point> place, double laneMetres) {
   if (format_ == TableFormat::Json) {
     out_ << (firstPoint_ ? "{" : ",{");
     for (std::size_t k = 0; k < keys_.size(); ++k) out_ << jsonString(keys_[k]) << ':' << jsonString(values_[k]) << ',';

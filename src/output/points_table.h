@@ -36,7 +36,7 @@ class PointsTable {
   void setKeys(std::vector<std::string> values);
   // Starts the rows of line G.
   void line(grid::Single G);
-  void point(const grid::ListedPoint& point, std::optional<LatLon> place = std::nullopt,
+  void point(const grid::ListedPoint& point, std::optional<Wgs84Point> place = std::nullopt,
              double laneMetres = 0);
   // The run completed: its first and end line numbers (json only).
   void finish(grid::Single first, grid::Single end);

@@ -13,7 +13,7 @@ void appendFrameFeature(const geometry::Chart& chart, const Georeference& place,
          "},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[";
   bool firstVertex = true;
   for (const geometry::GroundPoint& p : chart.frame->ring) {
-    const LatLon g = place.toWgs84(p);
+    const Wgs84Point g = place.toWgs84(p);
     out += (firstVertex ? "[" : ",[") + degreesText(g.lon) + "," + degreesText(g.lat) + "]";
     firstVertex = false;
   }
@@ -26,7 +26,7 @@ std::string kmlFramePlacemark(const geometry::Chart& chart, const Georeference& 
   for (const char c : chart.frame->sheet.name) name += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
   std::string coordinates;
   for (const geometry::GroundPoint& p : chart.frame->ring) {
-    const LatLon g = place.toWgs84(p);
+    const Wgs84Point g = place.toWgs84(p);
     coordinates += degreesText(g.lon) + "," + degreesText(g.lat) + ",0 ";
   }
   return "<Placemark><name>" + name +

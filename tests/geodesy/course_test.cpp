@@ -68,11 +68,11 @@ void expectCoursesOnSheetAndLine(const geometry::Lattice& lattice, const geometr
   const grid::RunValues& v = lattice.values;
   for (const geometry::DrawnLine& line : lattice.lines) {
     for (const std::vector<GroundPoint>& piece : line.pieces) {
-      std::vector<geometry::LatLon> course;
-      for (const std::vector<geometry::LatLon>& part : output::gisCourse(lattice, line.G, piece, place, lines)) {
+      std::vector<geometry::Wgs84Point> course;
+      for (const std::vector<geometry::Wgs84Point>& part : output::gisCourse(lattice, line.G, piece, place, lines)) {
         course.insert(course.end(), part.begin(), part.end());
       }
-      for (const geometry::LatLon& vertex : course) {
+      for (const geometry::Wgs84Point& vertex : course) {
         ++vertices;
         const GroundPoint p = place.fromWgs84(vertex);
         ASSERT_TRUE(p.X >= v.Xs - kOnSheetM && p.X <= v.Xn + kOnSheetM && p.Y >= v.Yw - kOnSheetM &&
@@ -127,14 +127,14 @@ TEST(GisCourses, StayOnTheSheetAndOnTheirLinesWhereverTheStationsAre) {
     } catch (const numeric::Error&) {
       continue;
     }
-    const geodesy::GeodeticPoint A = place->crs().toGeodetic({values.Xa, values.Ya});
-    const geodesy::GeodeticPoint B = place->crs().toGeodetic({values.Xb, values.Yb});
+    const geometry::GeodeticPoint A = place->crs().toGeodetic({values.Xa, values.Ya});
+    const geometry::GeodeticPoint B = place->crs().toGeodetic({values.Xb, values.Yb});
     double baseline = 0;
     geodesic.Inverse(A.lat, A.lon, B.lat, B.lon, baseline);
     expectCoursesOnSheetAndLine(
         truth.lattice, *place, *truth.lines,
         [&](grid::Single G, GroundPoint p) {
-          const geodesy::GeodeticPoint at = place->crs().toGeodetic({p.X, p.Y});
+          const geometry::GeodeticPoint at = place->crs().toGeodetic({p.X, p.Y});
           double sA = 0, sB = 0;
           geodesic.Inverse(at.lat, at.lon, A.lat, A.lon, sA);
           geodesic.Inverse(at.lat, at.lon, B.lat, B.lon, sB);

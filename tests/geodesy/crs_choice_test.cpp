@@ -72,22 +72,22 @@ std::optional<Listed> projinfoBest(const std::string& crs, const LonLatBox& area
   });
 }
 
-grid::RunValues runValues(const SheetEdges& s, double ya, double yb) {
+grid::RunValues runValues(const geometry::Sheet& s, double ya, double yb) {
   grid::RunValues v;
-  v.Xn = s.north;
-  v.Xs = s.south;
-  v.Yw = s.west;
-  v.Ye = s.east;
-  v.Xa = s.south;
+  v.Xn = s.Xn;
+  v.Xs = s.Xs;
+  v.Yw = s.Yw;
+  v.Ye = s.Ye;
+  v.Xa = s.Xs;
   v.Ya = ya;
-  v.Xb = s.north;
+  v.Xb = s.Xn;
   v.Yb = yb;
   return v;
 }
 
 struct Sheet {
   const char* where;
-  SheetEdges edges;
+  geometry::Sheet edges;
   const char* crs;             // the default CRS; empty for none
   const char* transformation;  // part of the transformation's name
   bool ballpark;
@@ -165,18 +165,18 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
   for (const Sheet& sheet : kSheets) {
     if (*sheet.crs == '\0' || sheet.ballpark) continue;
     SCOPED_TRACE(sheet.where);
-    const SheetEdges& s = sheet.edges;
+    const geometry::Sheet& s = sheet.edges;
     std::string error;
-    const auto place = placeSheet("", runValues(s, s.west, s.east), "--crs", error);
+    const auto place = placeSheet("", runValues(s, s.Yw, s.Ye), "--crs", error);
     ASSERT_TRUE(place) << error;
     const std::vector<std::array<double, 2>> points = {
-        {s.north, s.west}, {s.north, s.east}, {s.south, s.west}, {s.south, s.east},
-        {(s.north + s.south) / 2, (s.west + s.east) / 2}};
+        {s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye},
+        {(s.Xn + s.Xs) / 2, (s.Yw + s.Ye) / 2}};
     const auto theirs = cs2cs(sheet.crs, "EPSG:4326", points);  // X Y in, lat lon out
     if (theirs.empty()) GTEST_SKIP() << "cs2cs is not installed";
     ASSERT_EQ(theirs.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const output::LatLon ours = place->toWgs84({points[i][0], points[i][1]});
+      const output::Wgs84Point ours = place->toWgs84({points[i][0], points[i][1]});
       EXPECT_NEAR(ours.lat, theirs[i][0], 1e-7) << "point " << i;
       EXPECT_NEAR(ours.lon, theirs[i][1], 1e-7) << "point " << i;
     }
@@ -186,7 +186,7 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
 // The sheet's CRS first, then the zone's others with how far apart they put its centre.
 TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
   std::string error;
-  const SheetEdges poznan = kSheets[1].edges;
+  const geometry::Sheet poznan = kSheets[1].edges;
   const std::vector<CrsChoice> choices =
       crsChoices("", runValues(poznan, 3600000, 3650000), "--crs", error);
   ASSERT_EQ(choices.size(), 3u) << error;
@@ -216,12 +216,12 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
   struct Case {
     const char* what;
     const char* crs;
-    SheetEdges sheet;
+    geometry::Sheet sheet;
     double ya, yb;
     bool wgs84;
     std::vector<const char*> expected;  // one part of each warning, in order
   };
-  const SheetEdges poland = kSheets[0].edges;
+  const geometry::Sheet poland = kSheets[0].edges;
   const Case cases[] = {
       {"the default sheet: nothing to say", "", poland, 4280000, 4410000, true, {}},
       {"a ballpark, shown in WGS 84", "", kSheets[7].edges, 4470000, 4520000, true,
@@ -281,11 +281,11 @@ TEST(SheetCrsUnits, SystemsNotInMetresAreRefusedNamingTheUnit) {
 // A named CRS is checked against the user's sheet: a sheet over Prague in the Czech
 // national grid, far from any Gauss–Krüger sheet.
 TEST(SheetCrsUnits, ANamedSystemIsCheckedAgainstTheUsersSheet) {
-  const SheetEdges prague{-1040000, -1050000, -750000, -740000};
+  const geometry::Sheet prague{-1040000, -1050000, -750000, -740000};
   EXPECT_EQ(crsRefusal("EPSG:5514"), "");
   EXPECT_EQ(crsRefusal("EPSG:5514", prague), "");
   const SheetCrs crs("EPSG:5514", prague);
-  const LonLat centre = crs.toWgs84(GridPoint{-1045000, -745000});
+  const Wgs84Point centre = crs.toWgs84(GroundPoint{-1045000, -745000});
   EXPECT_NEAR(centre.lat, 50.08, 0.05);
   EXPECT_NEAR(centre.lon, 14.42, 0.1);
   EXPECT_TRUE(crs.areaHoldsCentre());

@@ -21,7 +21,7 @@
 namespace hg::geodesy {
 namespace {
 
-const SheetEdges kDefaultSheet{5600000, 5530000, 4300000, 4400000};
+const geometry::Sheet kDefaultSheet{5600000, 5530000, 4300000, 4400000};
 
 // Should PROJ open the FIFO and wait for a writer, this opens it for writing after a long
 // while, so that the test fails instead of hanging.
@@ -119,14 +119,14 @@ TEST(HostileCrsTexts, TheFilesPROJShipsStillServe) {
   // A grid in PROJ's folder is read and applied: where cs2cs puts the point, 80 m from
   // where the same system without the grid does.
   const std::string dhdn = "+proj=tmerc +lon_0=9 +x_0=3500000 +ellps=bessel +units=m";
-  const SheetEdges hesse{5600000, 5560000, 3480000, 3520000};
+  const geometry::Sheet hesse{5600000, 5560000, 3480000, 3520000};
   const SheetCrs withGrid(dhdn + " +nadgrids=BETA2007.gsb", hesse);
-  const LonLat point = withGrid.toWgs84(GridPoint{5580000, 3500000});
+  const Wgs84Point point = withGrid.toWgs84(GroundPoint{5580000, 3500000});
   const auto theirs = cs2cs(dhdn + " +nadgrids=BETA2007.gsb +to EPSG:4326", "", {{3500000, 5580000}});
   if (theirs.empty()) GTEST_SKIP() << "cs2cs is not installed";
   EXPECT_NEAR(point.lat, theirs[0][0], 1e-7);
   EXPECT_NEAR(point.lon, theirs[0][1], 1e-7);
-  EXPECT_GT(wgs84Distance(point, SheetCrs(dhdn, hesse).toWgs84(GridPoint{5580000, 3500000})), 50.0);
+  EXPECT_GT(wgs84Distance(point, SheetCrs(dhdn, hesse).toWgs84(GroundPoint{5580000, 3500000})), 50.0);
 }
 
 TEST(HostileCrsTexts, AtMost64KiB) {

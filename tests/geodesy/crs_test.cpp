@@ -16,17 +16,17 @@
 namespace hg::geodesy {
 namespace {
 
-const SheetEdges kDefaultSheet{5600000, 5530000, 4300000, 4400000};
+const geometry::Sheet kDefaultSheet{5600000, 5530000, 4300000, 4400000};
 
-std::vector<GridPoint> corners(const SheetEdges& s) {
-  return {{s.north, s.west}, {s.north, s.east}, {s.south, s.west}, {s.south, s.east}};
+std::vector<GroundPoint> corners(const geometry::Sheet& s) {
+  return {{s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye}};
 }
 
 
 TEST(DefaultSheetCrs, ZoneFromEastingAndTheMostAccurateTransformationOverTheSheet) {
   struct Case {
     const char* where;
-    SheetEdges sheet;
+    geometry::Sheet sheet;
     const char* code;
   };
   const Case cases[] = {
@@ -51,14 +51,14 @@ TEST(DefaultSheetCrs, ZoneFromEastingAndTheMostAccurateTransformationOverTheShee
 
 TEST(DefaultSheetCrs, NoneWhenTheEastingNamesNoKnownZone) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const SheetEdges sheets[] = {
+  const geometry::Sheet sheets[] = {
       {5600000, 5530000, 250000, 350000},      // zone 0
       {5600000, 5530000, 98950000, 99050000},  // zone 99
       {5600000, 5530000, -4400000, -4300000},  // negative easting
       {5600000, 5530000, nan, 4400000},
   };
-  for (const SheetEdges& sheet : sheets)
-    EXPECT_FALSE(SheetCrs::defaultFor(sheet).has_value()) << sheet.west << " .. " << sheet.east;
+  for (const geometry::Sheet& sheet : sheets)
+    EXPECT_FALSE(SheetCrs::defaultFor(sheet).has_value()) << sheet.Yw << " .. " << sheet.Ye;
 }
 
 TEST(SheetCrs, NamedSystemDescribesItself) {
@@ -99,7 +99,7 @@ TEST(SheetCrs, ProjStringGivesTheSamePlacesAsTheEpsgSystem) {
   EXPECT_EQ(fromString.identifier(), "");
   EXPECT_DOUBLE_EQ(fromString.ellipsoid().a, 6378245.0);
   EXPECT_FALSE(fromString.transformationAccuracy().has_value()) << fromString.transformationName();
-  for (const GridPoint& p : corners(kDefaultSheet)) {
+  for (const GroundPoint& p : corners(kDefaultSheet)) {
     const GeodeticPoint a = fromString.toGeodetic(p), b = fromCode.toGeodetic(p);
     EXPECT_NEAR(a.lat, b.lat, 1e-12);
     EXPECT_NEAR(a.lon, b.lon, 1e-12);
@@ -135,14 +135,14 @@ TEST(SheetCrs, RefusesTextsThatAreNotAProjectedSystem) {
 TEST(SheetCrs, CornersMatchCs2cs) {
   const SheetCrs crs("EPSG:3334", kDefaultSheet);
   std::vector<std::array<double, 2>> input;
-  for (const GridPoint& p : corners(kDefaultSheet)) input.push_back({p.x, p.y});
+  for (const GroundPoint& p : corners(kDefaultSheet)) input.push_back({p.X, p.Y});
   // EPSG:4326 and EPSG:4179 (the grid's own Pulkovo 1942(58)) both list latitude first.
   const auto wgs84 = cs2cs("EPSG:3334", "EPSG:4326", input);
   if (wgs84.empty()) GTEST_SKIP() << "cs2cs is not installed";
   const auto own = cs2cs("EPSG:3334", "EPSG:4179", input);
   ASSERT_EQ(own.size(), input.size());
 
-  const std::vector<LonLat> ours = crs.toWgs84(corners(kDefaultSheet));
+  const std::vector<Wgs84Point> ours = crs.toWgs84(corners(kDefaultSheet));
   const std::vector<GeodeticPoint> ourOwn = crs.toGeodetic(corners(kDefaultSheet));
   for (std::size_t i = 0; i < input.size(); ++i) {
     EXPECT_NEAR(ours[i].lat, wgs84[i][0], 1e-7) << "corner " << i;
@@ -154,17 +154,17 @@ TEST(SheetCrs, CornersMatchCs2cs) {
 
 TEST(SheetCrs, GridToGroundAndBackWithinAMillimetre) {
   const SheetCrs crs("EPSG:3334", kDefaultSheet);
-  std::vector<GridPoint> grid;
+  std::vector<GroundPoint> grid;
   for (int i = 0; i <= 4; ++i)
     for (int j = 0; j <= 4; ++j) grid.push_back({5530000.0 + 17500.0 * i, 4300000.0 + 25000.0 * j});
-  const std::vector<GridPoint> viaWgs84 = crs.fromWgs84(crs.toWgs84(grid));
-  const std::vector<GridPoint> viaOwn = crs.fromGeodetic(crs.toGeodetic(grid));
+  const std::vector<GroundPoint> viaWgs84 = crs.fromWgs84(crs.toWgs84(grid));
+  const std::vector<GroundPoint> viaOwn = crs.fromGeodetic(crs.toGeodetic(grid));
   ASSERT_EQ(viaWgs84.size(), grid.size());
   for (std::size_t k = 0; k < grid.size(); ++k) {
-    EXPECT_NEAR(viaWgs84[k].x, grid[k].x, 1e-3);
-    EXPECT_NEAR(viaWgs84[k].y, grid[k].y, 1e-3);
-    EXPECT_NEAR(viaOwn[k].x, grid[k].x, 1e-3);
-    EXPECT_NEAR(viaOwn[k].y, grid[k].y, 1e-3);
+    EXPECT_NEAR(viaWgs84[k].X, grid[k].X, 1e-3);
+    EXPECT_NEAR(viaWgs84[k].Y, grid[k].Y, 1e-3);
+    EXPECT_NEAR(viaOwn[k].X, grid[k].X, 1e-3);
+    EXPECT_NEAR(viaOwn[k].Y, grid[k].Y, 1e-3);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(SheetCrs, PointsOutsideTheProjectionFailWithTheirCoordinates) {
   const SheetCrs crs("EPSG:3334", kDefaultSheet);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
-    GridPoint point;
+    GroundPoint point;
     const char* shown;
   };
   const Case grid[] = {{{1e9, 4350000}, "X 1000000000"},
@@ -185,7 +185,7 @@ TEST(SheetCrs, PointsOutsideTheProjectionFailWithTheirCoordinates) {
     EXPECT_THROW(
         {
           try {
-            crs.toWgs84(std::vector<GridPoint>{{5560000, 4350000}, c.point});
+            crs.toWgs84(std::vector<GroundPoint>{{5560000, 4350000}, c.point});
           } catch (const CrsError& e) {
             EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
             throw;
@@ -194,7 +194,7 @@ TEST(SheetCrs, PointsOutsideTheProjectionFailWithTheirCoordinates) {
         CrsError);
     EXPECT_THROW(crs.toGeodetic(c.point), CrsError) << c.shown;
   }
-  EXPECT_THROW(crs.fromWgs84(LonLat{19.0, 91.0}), CrsError);
+  EXPECT_THROW(crs.fromWgs84(Wgs84Point{91.0, 19.0}), CrsError);
   EXPECT_THROW(crs.fromGeodetic(GeodeticPoint{-90.5, 19.0}), CrsError);
   EXPECT_THROW(SheetCrs("EPSG:3334", {1e9 + 1000, 1e9, 4300000, 4400000}), CrsError);
 }
@@ -202,9 +202,9 @@ TEST(SheetCrs, PointsOutsideTheProjectionFailWithTheirCoordinates) {
 // Each copy has its own PROJ context, so a copy can work on another thread.
 TEST(SheetCrs, CopyOnAnotherThreadGivesTheSameResults) {
   const SheetCrs original("EPSG:3334", kDefaultSheet);
-  const std::vector<LonLat> expected = original.toWgs84(corners(kDefaultSheet));
+  const std::vector<Wgs84Point> expected = original.toWgs84(corners(kDefaultSheet));
   SheetCrs copy(original);
-  std::vector<LonLat> onThread;
+  std::vector<Wgs84Point> onThread;
   std::vector<GeodeticPoint> ownOnThread;
   std::thread worker([&] {
     onThread = copy.toWgs84(corners(kDefaultSheet));

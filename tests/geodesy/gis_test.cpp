@@ -115,7 +115,7 @@ TEST(GisFiles, CoursesAgreeWithCs2csAndStayWithinFiveCentimetresOfTheirLines) {
 
   // The vertices themselves where cs2cs puts the grid points.
   std::vector<std::array<double, 2>> vertices;
-  std::vector<output::LatLon> ours;
+  std::vector<output::Wgs84Point> ours;
   for (const auto& piece : run.lattice.lines[5].pieces) {
     for (const auto& p : piece) {
       vertices.push_back({p.X, p.Y});

@@ -27,8 +27,8 @@ TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
     const auto expected = cs2cs("+proj=longlat +ellps=krass", zoneProjection(frame.sheet.zone), lonLat);
     if (expected.empty()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
     for (std::size_t i = 0; i < 4; ++i) {
-      EXPECT_NEAR(frame.corners[i].grid.y, expected[i][0], 0.001);
-      EXPECT_NEAR(frame.corners[i].grid.x, expected[i][1], 0.001);
+      EXPECT_NEAR(frame.corners[i].grid.Y, expected[i][0], 0.001);
+      EXPECT_NEAR(frame.corners[i].grid.X, expected[i][1], 0.001);
     }
     // North-west, north-east, south-west, south-east, exactly.
     EXPECT_EQ(frame.corners[0].lat, geometry::secondsToDegrees(frame.sheet.north));
@@ -47,22 +47,22 @@ TEST(SheetFrame, EdgesEncloseTheBowedParallelsInWholeMetres) {
     const auto bottom = cs2cs("+proj=longlat +ellps=krass", zoneProjection(s.zone),
                               {{meridian, geometry::secondsToDegrees(s.south)}});
     if (bottom.empty()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
-    EXPECT_NEAR(frame.extremes.south, bottom[0][1], 0.001);
-    EXPECT_LT(frame.extremes.south, std::min(frame.corners[2].grid.x, frame.corners[3].grid.x) - 1.0);
+    EXPECT_NEAR(frame.extremes.Xs, bottom[0][1], 0.001);
+    EXPECT_LT(frame.extremes.Xs, std::min(frame.corners[2].grid.X, frame.corners[3].grid.X) - 1.0);
     // North and the sides at the corners: the parallels rise away from the meridian.
-    EXPECT_NEAR(frame.extremes.north, std::max(frame.corners[0].grid.x, frame.corners[1].grid.x), 0.001);
-    EXPECT_NEAR(frame.extremes.east, frame.corners[3].grid.y, 0.001);
-    EXPECT_NEAR(frame.extremes.west, frame.corners[2].grid.y, 0.001);
+    EXPECT_NEAR(frame.extremes.Xn, std::max(frame.corners[0].grid.X, frame.corners[1].grid.X), 0.001);
+    EXPECT_NEAR(frame.extremes.Ye, frame.corners[3].grid.Y, 0.001);
+    EXPECT_NEAR(frame.extremes.Yw, frame.corners[2].grid.Y, 0.001);
 
-    EXPECT_EQ(frame.edges.north, std::ceil(frame.extremes.north));
-    EXPECT_EQ(frame.edges.south, std::floor(frame.extremes.south));
-    EXPECT_EQ(frame.edges.west, std::floor(frame.extremes.west));
-    EXPECT_EQ(frame.edges.east, std::ceil(frame.extremes.east));
-    for (const GridPoint& p : frame.ring) {
-      EXPECT_TRUE(p.x >= frame.extremes.south && p.x <= frame.extremes.north && p.y >= frame.extremes.west &&
-                  p.y <= frame.extremes.east) << p.x << " " << p.y;
+    EXPECT_EQ(frame.edges.Xn, std::ceil(frame.extremes.Xn));
+    EXPECT_EQ(frame.edges.Xs, std::floor(frame.extremes.Xs));
+    EXPECT_EQ(frame.edges.Yw, std::floor(frame.extremes.Yw));
+    EXPECT_EQ(frame.edges.Ye, std::ceil(frame.extremes.Ye));
+    for (const GroundPoint& p : frame.ring) {
+      EXPECT_TRUE(p.X >= frame.extremes.Xs && p.X <= frame.extremes.Xn && p.Y >= frame.extremes.Yw &&
+                  p.Y <= frame.extremes.Ye) << p.X << " " << p.Y;
     }
-    EXPECT_EQ(frame.ring.front().x, frame.ring.back().x);
+    EXPECT_EQ(frame.ring.front().X, frame.ring.back().X);
   }
 }
 
@@ -71,8 +71,8 @@ TEST(SheetFrame, NamedCrsAndZoneWithoutOne) {
   const SheetFrame named = frameSheet(geometry::parseSheetName("M-34-37"), "EPSG:28404");
   const SheetFrame byDefault = frameSheet(geometry::parseSheetName("M-34-37"), "");
   EXPECT_EQ(named.crs, "EPSG:28404");
-  EXPECT_NEAR(named.corners[0].grid.x, byDefault.corners[0].grid.x, 0.001);
-  EXPECT_NEAR(named.corners[0].grid.y, byDefault.corners[0].grid.y, 0.001);
+  EXPECT_NEAR(named.corners[0].grid.X, byDefault.corners[0].grid.X, 0.001);
+  EXPECT_NEAR(named.corners[0].grid.Y, byDefault.corners[0].grid.Y, 0.001);
   // West of Greenwich (zone 50) PROJ knows no Gauss–Krüger system of the datum.
   EXPECT_THROW(frameSheet(geometry::parseSheetName("M-20"), ""), CrsError);
 }

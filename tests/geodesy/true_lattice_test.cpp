@@ -39,11 +39,11 @@ constexpr double kA = 6378245, kF = 1 / 298.3;  // Krasovsky
 // up to 1000 km either side of the central meridian.
 class GaussKrugerZone4 : public GridEllipsoid {
  public:
-  LatLon toGeographic(double X, double Y) const override {
+  GeodeticPoint toGeographic(double X, double Y) const override {
     if (!(std::abs(Y - kFalseEasting) <= 1e6 && std::abs(X) <= 9e6)) {
       throw std::out_of_range("more than 1000 km from the zone's central meridian");
     }
-    LatLon p;
+    GeodeticPoint p;
     tm_.Reverse(kLon0, Y - kFalseEasting, X, p.lat, p.lon);
     return p;
   }
@@ -67,7 +67,7 @@ class GaussKrugerZone4 : public GridEllipsoid {
 // reaches round the whole earth.
 class DegreeGrid : public GridEllipsoid {
  public:
-  LatLon toGeographic(double X, double Y) const override {
+  GeodeticPoint toGeographic(double X, double Y) const override {
     if (!(std::abs(X) <= 9e6)) throw std::out_of_range("beyond a pole");
     return {X / 1e5, Y / 1e5};
   }
@@ -88,7 +88,7 @@ TrueLattice run(const Texts& texts, unsigned threads = 0) {
 // ---------------------------------------------------------------- GeodSolve
 
 struct Pair {
-  LatLon from, to;
+  GeodeticPoint from, to;
 };
 
 // Geodesic distances by GeodSolve on the Krasovsky ellipsoid, in one batch.
@@ -136,13 +136,13 @@ class Ranging {
     geodesic_.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline_);
     W_ = double(v.W) * 1000;
   }
-  LatLon A() const { return A_; }
-  LatLon B() const { return B_; }
+  GeodeticPoint A() const { return A_; }
+  GeodeticPoint B() const { return B_; }
   double baseline() const { return baseline_; }
   double delta(grid::Single G) const { return double(G) * W_ - baseline_; }
 
   double rangeDifference(GroundPoint p) const {
-    const LatLon g = grid_.toGeographic(p.X, p.Y);
+    const GeodeticPoint g = grid_.toGeographic(p.X, p.Y);
     double sa = 0, sb = 0;
     geodesic_.Inverse(A_.lat, A_.lon, g.lat, g.lon, sa);
     geodesic_.Inverse(B_.lat, B_.lon, g.lat, g.lon, sb);
@@ -182,7 +182,7 @@ class Ranging {
  private:
   GaussKrugerZone4 grid_;
   GeographicLib::Geodesic geodesic_{kA, kF};
-  LatLon A_, B_;
+  GeodeticPoint A_, B_;
   double baseline_ = 0, W_ = 0;
 };
 
@@ -282,7 +282,7 @@ struct FixCase {
 
 TEST(TrueFix, BothCrossingsHoldTheirRangesRightHandFirst) {
   const GaussKrugerZone4 gk;
-  const LatLon A = gk.toGeographic(5470000, 4280000), B = gk.toGeographic(5390000, 4410000);
+  const GeodeticPoint A = gk.toGeographic(5470000, 4280000), B = gk.toGeographic(5390000, 4410000);
   const TrueFix fix(kA, kF, A, B);
   const double s = fix.baseline();
   const GeographicLib::Geodesic geodesic(kA, kF);
@@ -328,14 +328,14 @@ TEST(TrueFix, CirclesThatDoNotMeetOrTouch) {
   EXPECT_EQ(fix.fix(std::nan(""), 1000).count, 0);
   const TrueCrossings touching = fix.fix(60000, s - 60000);
   ASSERT_EQ(touching.count, 1);
-  const LatLon p = touching.point[0].at;
+  const GeodeticPoint p = touching.point[0].at;
   double sb = 0;
   GeographicLib::Geodesic(kA, kF).Inverse(fix.stationB().lat, fix.stationB().lon, p.lat, p.lon, sb);
   EXPECT_NEAR(sb, s - 60000, 1e-4);
 }
 
 TEST(TrueFix, RefusesStationsItCannotRangeBetween) {
-  const LatLon A{50, 20};
+  const GeodeticPoint A{50, 20};
   try {
     TrueFix(kA, kF, A, A);
     ADD_FAILURE() << "coinciding stations accepted";
@@ -377,7 +377,7 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
   // a piece; each place to A and to B.
   std::vector<Pair> pairs{{ranging.A(), ranging.B()}};
   auto add = [&](GroundPoint p) {
-    const LatLon g = gk.toGeographic(p.X, p.Y);
+    const GeodeticPoint g = gk.toGeographic(p.X, p.Y);
     pairs.push_back({g, ranging.A()});
     pairs.push_back({g, ranging.B()});
   };
@@ -466,7 +466,7 @@ TEST(EllipsoidDefaultRun, SheetsNearestPointToAStartsTheSweep) {
   const GeographicLib::Geodesic geodesic(kA, kF);
   double least = 1e300;
   auto range = [&](double X, double Y) {
-    const LatLon p = gk.toGeographic(X, Y);
+    const GeodeticPoint p = gk.toGeographic(X, Y);
     double s = 0;
     geodesic.Inverse(ranging.A().lat, ranging.A().lon, p.lat, p.lon, s);
     least = std::min(least, s);

@@ -36,7 +36,7 @@ TEST(PointsTable, RowsAsTheListsShowThemInEachFormat) {
     std::ostringstream out;
     PointsTable table(out, c.format, c.latLon);
     table.line(235);
-    table.point(p, LatLon{50.12345678, 18});
+    table.point(p, Wgs84Point{50.12345678, 18});
     table.finish(210, 814);
     EXPECT_EQ(out.str(), c.text);
   }
@@ -143,8 +143,8 @@ TEST(PointsTable, CsvQuotesWhatWouldBreakItsRows) {
 // from the poles and the antimeridian for the files that use it.
 class FlatPlace : public Georeference {
  public:
-  LatLon toWgs84(geometry::GroundPoint p) const override { return {p.X / 111000, p.Y / 111000 - 20}; }
-  geometry::GroundPoint fromWgs84(LatLon p) const override { return {p.lat * 111000, (p.lon + 20) * 111000}; }
+  Wgs84Point toWgs84(geometry::GroundPoint p) const override { return {p.X / 111000, p.Y / 111000 - 20}; }
+  geometry::GroundPoint fromWgs84(Wgs84Point p) const override { return {p.lat * 111000, (p.lon + 20) * 111000}; }
   std::string name() const override { return "flat"; }
   std::string identifier() const override { return ""; }
   std::string esriWkt() const override { return "LOCAL_CS[\"flat\"]"; }
