@@ -51,9 +51,7 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs) 
 }
 
 void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}); }
-void WorstChartGeoJson(benchmark::State& state) {
-  writeChartFile(state, {"--geojson", temporary("worst.geojson")});
-}
+void WorstChartGeoJson(benchmark::State& state) { writeChartFile(state, {"--geojson", temporary("worst.geojson")}); }
 // One page cannot hold the sheet: the PDF is printed in tiles on A4.
 void WorstChartPdfTiles(benchmark::State& state) {
   writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")});

@@ -86,8 +86,8 @@ void BM_CoverageMap(benchmark::State& state) {
   const std::vector<geometry::CoveragePair> pairs = geometry::coveragePairs(chart, state.range(0) != 0);
   std::size_t points = 0;
   for (auto _ : state) {
-    const geometry::CoverageMap map =
-        geometry::coverageMap(chart.pairs.front().lattice.values, pairs, 0.01, kLevels, state.range(0) != 0);
+    const geometry::CoverageMap map = geometry::coverageMap(chart.pairs.front().lattice.values, pairs, 0.01, kLevels,
+                                                            state.range(0) != 0);
     points = 0;
     for (const auto& c : map.contours) points += c.points.size();
   }

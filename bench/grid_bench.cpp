@@ -18,9 +18,8 @@ using numeric::Extended;
 using numeric::Single;
 using numeric::store;
 
-const std::array<std::string, 10> kDefaults = {"5600000", "5530000", "4300000", "4400000",
-                                               "100000",  "5470000", "4280000", "5390000",
-                                               "4410000", "0.18"};
+const std::array<std::string, 10> kDefaults = {"5600000", "5530000", "4300000", "4400000", "100000",
+                                               "5470000", "4280000", "5390000", "4410000", "0.18"};
 
 class NullWindow : public grid::WindowOps {
  public:
@@ -65,8 +64,8 @@ std::vector<DenseFix> denseFixes(const grid::Baseline& b) {
                               ((2 * ext(b.D)) * ext(Db));
       const Single B = store(numeric::arcCos(cosine) * numeric::kDegreesPerRadian);
       auto radians = [](Single t) { return ext(store(ext(t) * numeric::kRadiansPerDegree)); };
-      fixes.push_back({Da, Db, (1 + cosine) * (1 - cosine), cosine,
-                       radians(store(ext(b.Tba) - ext(B))), radians(store(ext(b.Tba) + ext(B)))});
+      fixes.push_back({Da, Db, (1 + cosine) * (1 - cosine), cosine, radians(store(ext(b.Tba) - ext(B))),
+                       radians(store(ext(b.Tba) + ext(B)))});
     }
   }
   return fixes;

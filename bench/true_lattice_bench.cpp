@@ -37,17 +37,14 @@ class GaussKrugerZone4 : public GridEllipsoid {
   }
   double a() const override { return kA; }
   double f() const override { return kF; }
-  std::unique_ptr<GridEllipsoid> clone() const override {
-    return std::make_unique<GaussKrugerZone4>();
-  }
+  std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<GaussKrugerZone4>(); }
 
  private:
   GeographicLib::TransverseMercator tm_{kA, kF, 1};
 };
 
-const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000",
-                                                     "100000",  "5470000", "4280000", "5390000",
-                                                     "4410000", "0.18"};
+const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000", "100000",
+                                                     "5470000", "4280000", "5390000", "4410000", "0.18"};
 
 struct Stations {
   GaussKrugerZone4 grid;
@@ -60,8 +57,7 @@ struct Stations {
 std::vector<std::pair<double, double>> defaultRanges(double baseline) {
   std::vector<std::pair<double, double>> r;
   for (int G = 235; G < 814; G += 25) {
-    for (double Da = 63211; Da < 176860; Da += 5000)
-      r.emplace_back(Da, Da - (G * 180.0 - baseline));
+    for (double Da = 63211; Da < 176860; Da += 5000) r.emplace_back(Da, Da - (G * 180.0 - baseline));
   }
   return r;
 }
@@ -198,17 +194,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-56s %10.0f\n", name, processor_[name]);
     }
     std::printf("\n%-56s %10s %10s\n", "ratios", "processor", "clock");
-    auto ratio = [this](const char* what, const std::string& a, const std::string& b,
-                        bool withClock) {
+    auto ratio = [this](const char* what, const std::string& a, const std::string& b, bool withClock) {
       if (!processor_.count(a) || !processor_.count(b)) return;
       std::printf("%-56s %10.2f", what, processor_[a] / processor_[b]);
       if (withClock) std::printf(" %10.2f", clock_[a] / clock_[b]);
       std::printf("\n");
     };
-    ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse",
+    ratio("true point alone / geodesic inverse solution", "BM_TruePoint", "BM_GeodesicInverse", false);
+    ratio("true point along its line / geodesic inverse solution", "BM_TruePointAlongLine", "BM_GeodesicInverse",
           false);
-    ratio("true point along its line / geodesic inverse solution", "BM_TruePointAlongLine",
-          "BM_GeodesicInverse", false);
     ratio("run 1:100000, ellipsoid / plane", "BM_TrueRun/100000", "BM_PlaneRun/100000", true);
     ratio("run 1:10000, ellipsoid / plane", "BM_TrueRun/10000", "BM_PlaneRun/10000", true);
   }

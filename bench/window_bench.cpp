@@ -116,10 +116,7 @@ void BM_DenseRunInWindowOnListedRows(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DenseRunInWindowOnListedRows)
-    ->Arg(500'000)
-    ->Arg(1'500'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseRunInWindowOnListedRows)->Arg(500'000)->Arg(1'500'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -62,7 +62,8 @@ void loadQtTranslations(QApplication& app) {
 void loadOwnTranslations(QApplication& app) {
   const QLocale::Language language = QLocale().language();
   if (language != QLocale::Russian && language != QLocale::C) return;
-  const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/hypergrid/translations"));
+  const QString folder =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/hypergrid/translations"));
   auto* translator = new QTranslator(&app);
   if (translator->load(QStringLiteral("hypergrid_ru"), folder)) {
     QApplication::installTranslator(translator);

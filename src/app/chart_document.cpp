@@ -65,8 +65,8 @@ std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geo
 
 }  // namespace
 
-std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first, const grid::RunValues& second,
-                                                           double sigma) {
+std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first,
+                                                           const grid::RunValues& second, double sigma) {
   const geometry::CoveragePair pairs[] = {geometry::coveragePair(first), geometry::coveragePair(second)};
   const std::vector<double> levels = coverageLevels(first, pairs, sigma);
   if (levels.empty()) return nullptr;
@@ -204,9 +204,8 @@ const geodesy::Placement* ChartDocument::place(std::string& error) {
 std::optional<ChartDocument::CrsDescription> ChartDocument::describeCrs(std::string& error) {
   const geodesy::Placement* known = place(error);
   if (!known) return std::nullopt;
-  return CrsDescription{known->identifier(),     known->name(),
-                        known->areaOfUse(),      known->transformation(),
-                        known->accuracyMetres(), known->ballpark()};
+  return CrsDescription{known->identifier(),     known->name(),           known->areaOfUse(),
+                        known->transformation(), known->accuracyMetres(), known->ballpark()};
 }
 
 std::string ChartDocument::legendCrs() {
@@ -252,15 +251,22 @@ void ChartDocument::startTrueChart() {
   // longer under way (cancelled, or the document gone) is dropped.
   const QPointer<ChartDocument> self(this);
   workers_.emplace_back(std::thread([job, self] {
-    job->run([job, self] {
-      QMetaObject::invokeMethod(qApp, [job, self] {
-        if (self && self->job_ == job) emit self->trueProgress();
-      }, Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(qApp, [job, self] {
-      if (self) self->trueChartDone(job);
-    }, Qt::QueuedConnection);
-  }), job);
+                          job->run([job, self] {
+                            QMetaObject::invokeMethod(
+                                qApp,
+                                [job, self] {
+                                  if (self && self->job_ == job) emit self->trueProgress();
+                                },
+                                Qt::QueuedConnection);
+                          });
+                          QMetaObject::invokeMethod(
+                              qApp,
+                              [job, self] {
+                                if (self) self->trueChartDone(job);
+                              },
+                              Qt::QueuedConnection);
+                        }),
+                        job);
 }
 
 void ChartDocument::cancelTrueChart() {
@@ -304,7 +310,8 @@ std::string ChartDocument::placeNamedSheet(const std::string& name) {
     return e.what();
   }
   std::string error;
-  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(), error);
+  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(),
+                                                                                 error);
   if (!placed) return error;
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};

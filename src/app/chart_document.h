@@ -32,8 +32,8 @@ namespace hg::app {
 // pairs with readings in error by `sigma` lanes: the 2drms contours at round
 // levels (1, 2 or 5 times a power of ten) spanning it over most of the sheet,
 // at most six; nothing where no level spans it.
-std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first, const grid::RunValues& second,
-                                                           double sigma);
+std::shared_ptr<const geometry::CoverageMap> chainCoverage(const grid::RunValues& first,
+                                                           const grid::RunValues& second, double sigma);
 
 class ChartDocument : public QObject {
   Q_OBJECT
@@ -96,7 +96,7 @@ class ChartDocument : public QObject {
     std::string identifier;  // "EPSG:28404", or empty
     std::string name;
     std::string areaOfUse;
-    std::string transformation;  // to WGS 84
+    std::string transformation;      // to WGS 84
     std::optional<double> accuracy;  // of the transformation, in metres
     bool ballpark = false;           // a rough transformation only
   };
@@ -183,7 +183,7 @@ class ChartDocument : public QObject {
   std::string trueError_;
   bool trueKnown_ = false;
   std::unique_ptr<geodesy::Placement> truePlace_;  // the true chart's own
-  std::shared_ptr<TrueJob> job_;                     // the computation under way
+  std::shared_ptr<TrueJob> job_;                   // the computation under way
   // The threads of computations, each with its job: joined once ended.
   std::vector<std::pair<std::thread, std::shared_ptr<TrueJob>>> workers_;
   std::shared_ptr<const geometry::SheetOutline> namedFrame_;

@@ -53,10 +53,12 @@ QString windowMessage(const std::string& message) {
   static const Known kKnown[] = {
       {R"(^Cannot write (.+): ([^:]+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot write %1: %2")},
       {R"(^The printable area of this paper, (.+) mm, is too small to print the overlay at 100 %.*$)",
-       QT_TRANSLATE_NOOP("Messages", "The printable area of this paper, %1 mm, is too small to print the overlay at "
-                                     "100 %: choose larger paper or smaller margins")},
+       QT_TRANSLATE_NOOP("Messages",
+                         "The printable area of this paper, %1 mm, is too small to print the overlay at "
+                         "100 %: choose larger paper or smaller margins")},
       {R"(^The overlay would take (\d+) pages of this paper, more than (\d+): choose larger paper$)",
-       QT_TRANSLATE_NOOP("Messages", "The overlay would take %1 pages of this paper, more than %2: choose larger paper")},
+       QT_TRANSLATE_NOOP("Messages",
+                         "The overlay would take %1 pages of this paper, more than %2: choose larger paper")},
       {R"(^The sheet's coordinate reference is not known: name it to export GIS files$)",
        QT_TRANSLATE_NOOP("Messages", "The sheet's coordinate reference is not known: name it to export GIS files")},
       {R"(^Cannot print the overlay: (.+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot print the overlay: %1")},
@@ -80,8 +82,8 @@ QString sheetText(const grid::RunValues& v) {
 
 }  // namespace
 
-GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
-                         LineListModel* northLines, LineListModel* eastLines)
+GridActions::GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
+                         LineListModel* eastLines)
     : QObject(window),
       window_(window),
       north_(north),
@@ -133,8 +135,9 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east,
       // drawn at once, and the print draws them all.
       const int pages = printPages(*target);
       const bool cut = pages > 2 * kPreviewPages;
-      dialog.setWindowTitle(cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
-                                : tr("Print the overlay"));
+      dialog.setWindowTitle(
+          cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
+              : tr("Print the overlay"));
       const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
       if (shown.kind != PrintResult::Kind::Failed) return;
       // The preview shows why nothing is printed on this paper.
@@ -213,12 +216,30 @@ QString GridActions::withExtension(const QString& path, const QString& filter) {
 QString GridActions::suggestedName(output::FileKind kind) const {
   QString what, extension;
   switch (kind) {
-    case output::FileKind::PointsCsv: what = tr("points"); extension = QStringLiteral(".csv"); break;
-    case output::FileKind::OverlayPdf: what = tr("overlay"); extension = QStringLiteral(".pdf"); break;
-    case output::FileKind::OverlaySvg: what = tr("overlay"); extension = QStringLiteral(".svg"); break;
-    case output::FileKind::GeoJson: what = tr("lines"); extension = QStringLiteral(".geojson"); break;
-    case output::FileKind::Kml: what = tr("lines"); extension = QStringLiteral(".kml"); break;
-    case output::FileKind::Shapefile: what = tr("lines"); extension = QStringLiteral(".shp"); break;
+    case output::FileKind::PointsCsv:
+      what = tr("points");
+      extension = QStringLiteral(".csv");
+      break;
+    case output::FileKind::OverlayPdf:
+      what = tr("overlay");
+      extension = QStringLiteral(".pdf");
+      break;
+    case output::FileKind::OverlaySvg:
+      what = tr("overlay");
+      extension = QStringLiteral(".svg");
+      break;
+    case output::FileKind::GeoJson:
+      what = tr("lines");
+      extension = QStringLiteral(".geojson");
+      break;
+    case output::FileKind::Kml:
+      what = tr("lines");
+      extension = QStringLiteral(".kml");
+      break;
+    case output::FileKind::Shapefile:
+      what = tr("lines");
+      extension = QStringLiteral(".shp");
+      break;
   }
   QString name = what;
   if (!document_->empty()) {
@@ -389,7 +410,8 @@ void GridActions::showCrs() {
                         tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs->transformation));
   if (crs->accuracy) description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*crs->accuracy));
   if (crs->ballpark) {
-    description += u'\n' + tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
+    description += u'\n' +
+                   tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
   }
   preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
 }
@@ -408,8 +430,7 @@ const geometry::Lattice* GridActions::lastRun() {
 void GridActions::copyPoints() {
   QListView* list = east_->hasFocus() ? east_ : north_->hasFocus() ? north_ : menuList_;
   QList<int> rows;
-  const QModelIndexList selected =
-      list ? list->selectionModel()->selectedIndexes() : QModelIndexList();
+  const QModelIndexList selected = list ? list->selectionModel()->selectedIndexes() : QModelIndexList();
   for (const QModelIndex& index : selected) rows << index.row();
   if (rows.isEmpty()) {
     for (int row = 0; row < northLines_->rowCount(); ++row) rows << row;
@@ -583,12 +604,13 @@ namespace {
 QString paperText(const QPrinter& printer) {
   const QPageLayout layout = printer.pageLayout();
   return layout.pageSize().name() + (layout.orientation() == QPageLayout::Landscape ? QStringLiteral(", альбомная")
-                                                                                     : QStringLiteral(", книжная"));
+                                                                                    : QStringLiteral(", книжная"));
 }
 
 }  // namespace
 
-QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit, const std::function<bool(int, int)>& progress) {
+QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit,
+                                    const std::function<bool(int, int)>& progress) {
   PrintResult result = printOverlayTo(printer, pageLimit, progress);
   return result.kind == PrintResult::Kind::Failed ? std::move(result.message) : QString();
 }
@@ -609,7 +631,8 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
     if (!trueLines) return failed(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
       plot::PairLayer layer{&pair.lattice};
-      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour)) : plot::kTrueLineColour;
+      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour))
+                                                 : plot::kTrueLineColour;
       layer.style = Qt::DashLine;
       layer.points = layer.numbered = false;
       layer.slave.clear();
@@ -623,10 +646,9 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);
   };
-  const std::string printed = output::printTiles(printer, chosen->pairs.front().lattice, options, paperText(printer),
-                                                 pageLimit > 0 || progress ? std::function<bool(int, int)>(limited)
-                                                                           : std::function<bool(int, int)>(),
-                                                 over);
+  const std::string printed = output::printTiles(
+      printer, chosen->pairs.front().lattice, options, paperText(printer),
+      pageLimit > 0 || progress ? std::function<bool(int, int)>(limited) : std::function<bool(int, int)>(), over);
   if (printed.empty()) return {};
   // Stopped at the page limit is the preview drawn; otherwise the user stopped
   // the print through `progress`.

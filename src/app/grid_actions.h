@@ -72,8 +72,7 @@ class GridActions : public QObject {
   PrintResult printOverlayTo(QPrinter& printer, int pageLimit = 0,
                              const std::function<bool(int, int)>& progress = {});
   // The same, returning the message of a failure or an empty text.
-  QString printOverlayOn(QPrinter& printer, int pageLimit = 0,
-                         const std::function<bool(int, int)>& progress = {});
+  QString printOverlayOn(QPrinter& printer, int pageLimit = 0, const std::function<bool(int, int)>& progress = {});
   // The pages the print takes on the printer as it is set up; 0 when it
   // cannot be printed there.
   int printPages(const QPrinter& printer);
@@ -173,7 +172,7 @@ class GridActions : public QObject {
   LineListModel* eastLines_;
   ChartDocument* document_;
   output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
-  QListView* menuList_ = nullptr;  // the list whose menu was opened last
+  QListView* menuList_ = nullptr;                               // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
 };

@@ -30,7 +30,8 @@ namespace {
 QString lineText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
 // Pair `n`'s lattice, sharing the chart that holds it rather than copied.
-std::shared_ptr<const geometry::Lattice> latticeOf(const std::shared_ptr<const geometry::Chart>& chart, std::size_t n) {
+std::shared_ptr<const geometry::Lattice> latticeOf(const std::shared_ptr<const geometry::Chart>& chart,
+                                                   std::size_t n) {
   return std::shared_ptr<const geometry::Lattice>(chart, &chart->pairs[n].lattice);
 }
 
@@ -141,14 +142,16 @@ class GridPreview::Canvas : public QWidget {
       {
         const QFontMetricsF metrics(legendFont(t));
         double widest = 0;
-        for (const QString& line : preview_.shownLegend_.lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+        for (const QString& line : preview_.shownLegend_.lines)
+          widest = std::max(widest, metrics.horizontalAdvance(line));
         widest += 2 * t;  // the colour's square
         const double columnWidth = std::min({42 * t, widest, 0.45 * room.width()});
         const double legendH = double(lines) * lineHeight;
         if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
           const double u = fit(room.width() - columnWidth - t, room.height(), true);
           if (u > 0 && shorter(u) > chosenShorter * 1.05) {
-            Layout l = place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
+            Layout l = place(u, true,
+                             QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
             l.columns = 1;
             l.columnWidth = columnWidth;
             l.lineHeight = lineHeight;

@@ -48,9 +48,7 @@ QString LineListModel::line(int row) const {
   return QString::fromStdString(utf8);
 }
 
-int LineListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : committed_;
-}
+int LineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : committed_; }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= committed_) return {};

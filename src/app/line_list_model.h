@@ -44,8 +44,8 @@ class LineListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  BlockArray<char> text_;          // every line, one after another
-  BlockArray<std::size_t> ends_;   // where each line ends in text_
+  BlockArray<char> text_;         // every line, one after another
+  BlockArray<std::size_t> ends_;  // where each line ends in text_
   int committed_ = 0;
   int capacity_ = kCapacity;
 };

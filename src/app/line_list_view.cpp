@@ -76,9 +76,7 @@ void LineListView::doItemsLayout() {
   setState(oldState);
 }
 
-void LineListView::layOutIfPending() const {
-  const_cast<LineListView*>(this)->executeDelayedItemsLayout();
-}
+void LineListView::layOutIfPending() const { const_cast<LineListView*>(this)->executeDelayedItemsLayout(); }
 
 // Setting the margins again makes the scroll area place its scroll bars and
 // viewport for the current ranges now rather than when its queued check runs.
@@ -95,8 +93,7 @@ bool LineListView::isListed(const QModelIndex& index) const {
 
 QRect LineListView::rowRect(int row) const {
   if (row < 0 || row >= rows_) return QRect(-1, -1, 0, 0);  // not laid out
-  return QRect(0, row * item_.height(), std::max(item_.width(), viewport()->width()),
-               item_.height());
+  return QRect(0, row * item_.height(), std::max(item_.width(), viewport()->width()), item_.height());
 }
 
 int LineListView::flipX(int x) const { return std::max(viewport()->width(), contentsWidth()) - x; }
@@ -148,8 +145,7 @@ QItemSelection LineListView::selectionOf(const QRect& area) const {
 }
 
 QModelIndex LineListView::indexAt(const QPoint& point) const {
-  const QModelIndex index =
-      lastMeeting(QRect(point.x() + horizontalOffset(), point.y() + verticalOffset(), 1, 1));
+  const QModelIndex index = lastMeeting(QRect(point.x() + horizontalOffset(), point.y() + verticalOffset(), 1, 1));
   return index.isValid() && visualRect(index).contains(point) ? index : QModelIndex();
 }
 
@@ -200,8 +196,7 @@ void LineListView::paintEvent(QPaintEvent* event) {
     const QModelIndex index = rowIndex(row);
     if (!index.isValid()) continue;
     option.rect = QRect(-horizontalOffset(), row * item_.height() - verticalOffset(),
-                        std::min(maxWidth, std::max(item_.width(), viewport()->width())),
-                        item_.height());
+                        std::min(maxWidth, std::max(item_.width(), viewport()->width())), item_.height());
     option.state = state;
     if (selections && selections->isSelected(index)) option.state |= QStyle::State_Selected;
     if (enabled) {
@@ -358,8 +353,7 @@ QModelIndex LineListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
       }
       QModelIndex found = current;
       Rows candidates;
-      while (empty(candidates) ||
-             placeOf(found).top() <= placeOf(current).bottom() - viewport()->rect().height() ||
+      while (empty(candidates) || placeOf(found).top() <= placeOf(current).bottom() - viewport()->rect().height() ||
              rect.top() <= 0) {
         rect.translate(0, 1);
         if (rect.bottom() <= 0) return current;
@@ -377,8 +371,7 @@ QModelIndex LineListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
       }
       QModelIndex found = current;
       Rows candidates;
-      while (empty(candidates) ||
-             placeOf(found).bottom() >= viewport()->rect().height() + placeOf(current).top() ||
+      while (empty(candidates) || placeOf(found).bottom() >= viewport()->rect().height() + placeOf(current).top() ||
              rect.bottom() > contentsBottom) {
         rect.translate(0, -1);
         if (rect.top() >= contentsBottom) return current;
@@ -529,9 +522,8 @@ void LineListView::updateVerticalScrollBar() {
                             horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
   const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
   const bool horizontalWanted = contentsWidth() > room.width();
-  const bool wanted = horizontalWanted
-                          ? contentsHeight() > room.height() - horizontalScrollBar()->height()
-                          : contentsHeight() > room.height();
+  const bool wanted = horizontalWanted ? contentsHeight() > room.height() - horizontalScrollBar()->height()
+                                       : contentsHeight() > room.height();
   if (bothAsNeeded && !wanted) {
     bar->setRange(0, 0);
   } else {
@@ -551,8 +543,7 @@ void LineListView::updateGeometries() {
   placeScrollBarsAndViewport();
 }
 
-void LineListView::selectionChanged(const QItemSelection& selected,
-                                    const QItemSelection& deselected) {
+void LineListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
 #if QT_CONFIG(accessibility)
   if (QAccessible::isActive()) {
     const auto announce = [this](const QItemSelection& rows, QAccessible::Event kind) {

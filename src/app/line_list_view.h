@@ -64,8 +64,8 @@ class LineListView : public QListView {
   // The rows in contents coordinates, as laid out.
   int contentsWidth() const { return rows_ > 0 ? item_.width() : 0; }
   int contentsHeight() const { return rows_ * item_.height(); }
-  QRect rowRect(int row) const;          // in contents coordinates
-  QRect cellRect(int row) const;         // rowRect, mirrored right to left
+  QRect rowRect(int row) const;   // in contents coordinates
+  QRect cellRect(int row) const;  // rowRect, mirrored right to left
   int flipX(int x) const;
   // The rows that meet an area of the contents.
   Rows rowsMeeting(const QRect& area) const;
@@ -78,8 +78,8 @@ class LineListView : public QListView {
   void updateVerticalScrollBar();
   void hoverAt(const QPoint& point);
 
-  int rows_ = 0;   // rows laid out
-  QSize item_;     // the size of every row: the last row's size hint at layout
+  int rows_ = 0;  // rows laid out
+  QSize item_;    // the size of every row: the last row's size hint at layout
   QPersistentModelIndex hover_;
 };
 

@@ -103,8 +103,7 @@ class TForm1::Operations : public grid::WindowOps {
 
   void setCaption(grid::Panel panel, const std::string& text) override {
     form_.commitLists();
-    (panel == grid::Panel::Panel1 ? form_.Panel1 : form_.Panel2)
-        ->setCaption(QString::fromStdString(text));
+    (panel == grid::Panel::Panel1 ? form_.Panel1 : form_.Panel2)->setCaption(QString::fromStdString(text));
   }
 
  private:
@@ -158,8 +157,8 @@ void TForm1::createControls() {
 
   // Tab order: Panel1 (Edit5, Button1, Edit10), Edit1 to Edit4, Panel2 (Edit6
   // to Edit9), ListBox1, ListBox2.
-  QWidget* const order[] = {Edit5, Button1, Edit10, Edit1, Edit2, Edit3, Edit4, Edit6,
-                            Edit7, Edit8, Edit9, ListBox1, ListBox2};
+  QWidget* const order[] = {Edit5, Button1, Edit10, Edit1, Edit2,    Edit3,   Edit4,
+                            Edit6, Edit7,   Edit8,  Edit9, ListBox1, ListBox2};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

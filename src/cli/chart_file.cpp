@@ -40,7 +40,8 @@ class Reader {
     const json& value = object.at(key);
     if (!value.is_string()) fail(field, "must be a text as typed in the window, in quotes");
     const std::string t = value.get<std::string>();
-    if (number && !numeric::parseFloat(t)) fail(field, "'" + numeric::shownText(t) + "' is not a valid floating point value");
+    if (number && !numeric::parseFloat(t))
+      fail(field, "'" + numeric::shownText(t) + "' is not a valid floating point value");
     return t;
   }
 
@@ -68,7 +69,8 @@ class Reader {
       if (input.name.empty()) input.name = input.sheetName;
     } else {
       const char* const edges[] = {"north", "south", "west", "east", "scale"};
-      for (std::size_t i = 0; i < input.sheet.size(); ++i) input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+      for (std::size_t i = 0; i < input.sheet.size(); ++i)
+        input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
     }
     input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
@@ -87,8 +89,8 @@ class Reader {
       const json& s = c.at("slaves").at(n);
       const std::string slave = slaves + "[" + std::to_string(n) + "]";
       input.slaves.push_back({text(s, slave, "x", true), text(s, slave, "y", true),
-                             text(s, slave, "wavelength", true), name(s, slave),
-                             text(s, slave, "colour", false, false)});
+                              text(s, slave, "wavelength", true), name(s, slave),
+                              text(s, slave, "colour", false, false)});
       const std::string& colour = input.slaves.back().colour;
       if (!colour.empty() && (colour.size() != 7 || colour[0] != '#' ||
                               colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)) {

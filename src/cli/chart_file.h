@@ -33,12 +33,12 @@ struct SlaveInput {
 inline constexpr std::size_t kMostSlaves = 8;
 
 struct ChartInput {
-  std::string name;                 // empty when the file gives none
+  std::string name;                  // empty when the file gives none
   std::array<std::string, 5> sheet;  // north, south, west, east, scale
   // The standard sheet's nomenclature when the file names the sheet so (the
   // name then defaults to it); the edges and scale are empty until it is placed.
   std::string sheetName;
-  std::string crs;                  // empty for the zone's default
+  std::string crs;  // empty for the zone's default
   std::string masterX, masterY;
   std::vector<SlaveInput> slaves;
 

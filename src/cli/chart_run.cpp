@@ -38,8 +38,8 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
   std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
   if (trueModel) {
     std::string error;
-    std::optional<std::vector<geometry::GroundPoint>> found =
-        trueModel->trueFix(first, readings[0], second, readings[1], crossings, error);
+    std::optional<std::vector<geometry::GroundPoint>> found = trueModel->trueFix(first, readings[0], second,
+                                                                                 readings[1], crossings, error);
     if (!found) throw std::runtime_error(error);
     crossings = std::move(*found);
   }
@@ -121,7 +121,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       if (!places[n] && inputs[n].crs.empty()) return crsRefused(error, crs, err);
       if (!places[n]) {  // a chart's own CRS fails that sheet alone, the others still run
         if (sheetFailures[n].empty()) {
-          sheetFailures[n] = numeric::shownText(options.chart) + ": " + (batch ? "[" + std::to_string(n) + "]." : "") +
+          sheetFailures[n] = numeric::shownText(options.chart) + ": " +
+                             (batch ? "[" + std::to_string(n) + "]." : "") +
                              "crs: " + shownIn(numeric::shownMessage(error), {crs});
         }
         continue;
@@ -220,8 +221,9 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     }
     try {
       if (failure.empty() && fixes) {
-        fixes->sheet(sheet, fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
-                                    options.ellipsoid ? place.get() : nullptr));
+        fixes->sheet(sheet,
+                     fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
+                             options.ellipsoid ? place.get() : nullptr));
       }
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());

@@ -19,8 +19,9 @@ namespace {
 // decimals; locale-free.
 std::string infoNumber(double value, int decimals = -1) {
   char text[64];
-  const auto result = decimals < 0 ? std::to_chars(text, text + sizeof text, value)
-                                   : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto result = decimals < 0
+                          ? std::to_chars(text, text + sizeof text, value)
+                          : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   return std::string(text, result.ptr);
 }
 

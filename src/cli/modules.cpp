@@ -109,9 +109,8 @@ void* loadEntryPoint(const std::string& file, const std::vector<std::string>& ca
 
 const output::Drawing* loadDrawing(std::string& error) {
 #if HYPERGRID_DRAWING_MODULE
-  static const Loaded<output::Drawing> drawing =
-      load<output::Drawing, output::DrawingEntry>("hypergrid-drawing.so", output::kDrawingEntryPoint,
-                                                  output::kDrawingModuleVersion);
+  static const Loaded<output::Drawing> drawing = load<output::Drawing, output::DrawingEntry>(
+      "hypergrid-drawing.so", output::kDrawingEntryPoint, output::kDrawingModuleVersion);
   return remembered(drawing, error);
 #else
   error = "The drawings are not available in this build of hypergrid-calc";
@@ -121,9 +120,8 @@ const output::Drawing* loadDrawing(std::string& error) {
 
 const geodesy::Module* loadGeodesy(std::string& error) {
 #if HYPERGRID_GEODESY_MODULE
-  static const Loaded<geodesy::Module> geodesy =
-      load<geodesy::Module, geodesy::GeodesyEntry>("hypergrid-geodesy.so", geodesy::kGeodesyEntryPoint,
-                                                   geodesy::kGeodesyModuleVersion);
+  static const Loaded<geodesy::Module> geodesy = load<geodesy::Module, geodesy::GeodesyEntry>(
+      "hypergrid-geodesy.so", geodesy::kGeodesyEntryPoint, geodesy::kGeodesyModuleVersion);
   return remembered(geodesy, error);
 #else
   error = "The coordinate references are not available in this build of hypergrid-calc";

@@ -24,18 +24,19 @@ std::string number(double value) {
 
 std::string sheetInfo(const geodesy::SheetFrame& frame) {
   using output::jsonString;
-  std::string out = "{\"sheet\":" + jsonString(frame.sheet.name) + ",\"scale\":" + std::to_string(frame.sheet.scale) +
+  std::string out = "{\"sheet\":" + jsonString(frame.sheet.name) +
+                    ",\"scale\":" + std::to_string(frame.sheet.scale) +
                     ",\"zone\":" + std::to_string(frame.sheet.zone) + ",\"crs\":" + jsonString(frame.crs) +
                     ",\"corners\":{";
   const char* const names[] = {"nw", "ne", "sw", "se"};
   for (std::size_t i = 0; i < 4; ++i) {
     const geodesy::FrameCorner& c = frame.corners[i];
-    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) + ",\"lon\":" +
-           number(c.lon) + ",\"x\":" + number(c.grid.X) + ",\"y\":" + number(c.grid.Y) + "}";
+    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) +
+           ",\"lon\":" + number(c.lon) + ",\"x\":" + number(c.grid.X) + ",\"y\":" + number(c.grid.Y) + "}";
   }
   const geometry::Sheet& e = frame.edges;
-  out += "},\"edges\":{\"north\":" + number(e.Xn) + ",\"south\":" + number(e.Xs) + ",\"west\":" +
-         number(e.Yw) + ",\"east\":" + number(e.Ye) + "}}\n";
+  out += "},\"edges\":{\"north\":" + number(e.Xn) + ",\"south\":" + number(e.Xs) + ",\"west\":" + number(e.Yw) +
+         ",\"east\":" + number(e.Ye) + "}}\n";
   return out;
 }
 
@@ -63,8 +64,8 @@ std::string placeNamedChart(ChartInput& input, const std::string& crs,
   const geodesy::Module* geodesy = loadGeodesy(error);
   if (!geodesy) return error;
   try {
-    const std::optional<geodesy::SheetFrame> placed =
-        geodesy->sheetFrame(geometry::parseSheetName(input.sheetName), crs, error);
+    const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName),
+                                                                          crs, error);
     if (!placed) return "Sheet " + input.sheetName + ": " + error;
     input.sheet[0] = number(placed->edges.Xn);
     input.sheet[1] = number(placed->edges.Xs);

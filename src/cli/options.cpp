@@ -113,8 +113,8 @@ std::vector<std::string> splitReadings(const std::vector<std::string>& values) {
 
 }  // namespace
 
-std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out,
-                                        std::ostream& err, int& status) {
+std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                        int& status) {
   CLI::App app{
       "Lists the points of the hyperbolic grid of two stations ВМ (A) and ВЩ (B) that lie on a\n"
       "map sheet, as offsets in cm of the printed sheet from its south and west edges.\n"
@@ -147,10 +147,10 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                "(or unknown), ballpark (yes or no), whether its area of use holds the sheet, and "
                "offset_m, how far from the chosen CRS it puts the sheet's centre; with --format "
                "json as a JSON list");
-  CLI::Option* pdf =
-      app.add_option("--pdf", options.pdf, "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
-          ->type_name("FILE")
-          ->check(fileNamed);
+  CLI::Option* pdf = app.add_option("--pdf", options.pdf,
+                                    "also write the overlay as PDF, 1 cm of the sheet on 1 cm of paper")
+                         ->type_name("FILE")
+                         ->check(fileNamed);
   app.add_option("--paper", options.paper,
                  "print the PDF in tiles on A4, A3, A2, A1, A0, Letter, Legal or Tabloid: an assembly "
                  "page, then the tiles at true scale, overlapping by 1 cm; without it the PDF is one page "
@@ -162,15 +162,19 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
                                              "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
       })
       ->needs(pdf);
-  app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")->type_name("FILE")->check(fileNamed);
-  app.add_option("--geojson", options.geojson,
-                 "also write the drawn lines as GeoJSON (WGS 84 longitude, latitude)")
-      ->type_name("FILE")->check(fileNamed);
+  app.add_option("--svg", options.svg, "also write the overlay as SVG, measured in cm")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_option("--geojson", options.geojson, "also write the drawn lines as GeoJSON (WGS 84 longitude, latitude)")
+      ->type_name("FILE")
+      ->check(fileNamed);
   app.add_option("--kml", options.kml, "also write the drawn lines and stations as KML (WGS 84)")
-      ->type_name("FILE")->check(fileNamed);
+      ->type_name("FILE")
+      ->check(fileNamed);
   app.add_option("--shp", options.shp,
                  "also write the drawn lines as a Shapefile in the sheet's grid (.shp .shx .dbf .prj)")
-      ->type_name("FILE")->check(fileNamed);
+      ->type_name("FILE")
+      ->check(fileNamed);
 
   std::string lattice = "plane";
   app.add_option("--lattice", lattice,
@@ -184,12 +188,15 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_option("--chart", options.chart,
                  "draw the chart of a chain from a JSON file: a sheet, a master and its slaves (8 at "
                  "most), or a list of such charts; file names may then hold {name} or {n}")
-      ->type_name("FILE")->check(fileNamed);
+      ->type_name("FILE")
+      ->check(fileNamed);
   std::vector<std::string> readings;
-  CLI::Option* fix = app.add_option("--fix", readings,
-                 "with --chart: the position where these lines cross, one line number per pair "
-                 "(a fraction of a lane allowed, e.g. 485.3,612); with --lattice ellipsoid, where the true lines cross")
-      ->type_name("LINE,LINE");
+  CLI::Option* fix =
+      app.add_option(
+             "--fix", readings,
+             "with --chart: the position where these lines cross, one line number per pair "
+             "(a fraction of a lane allowed, e.g. 485.3,612); with --lattice ellipsoid, where the true lines cross")
+          ->type_name("LINE,LINE");
   CLI::Option* sheet =
       app.add_option("--sheet", options.sheet,
                      "a standard sheet by its nomenclature (M-34-37-А, P-35-37,38): the four edges become "
@@ -297,9 +304,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       return std::nullopt;
     }
   }
-  if (!options.coverage.empty() &&
-      (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
-                                 options.kml.empty()))) {
+  if (!options.coverage.empty() && (options.chart.empty() || (options.pdf.empty() && options.svg.empty() &&
+                                                              options.geojson.empty() && options.kml.empty()))) {
     err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
            "on --pdf, --svg, --geojson or --kml\n";
     status = 2;

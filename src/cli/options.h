@@ -18,23 +18,23 @@ namespace hg::cli {
 struct CalcOptions {
   grid::EntryTexts entries;  // as typed, the window's default where not given
   output::TableFormat format = output::TableFormat::Tsv;
-  std::string crs;                         // the sheet's CRS; empty for the zone's default
-  bool latLon = false;                     // points with latitude and longitude
+  std::string crs;                          // the sheet's CRS; empty for the zone's default
+  bool latLon = false;                      // points with latitude and longitude
   std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
   bool ellipsoid = false;                   // the true lattice instead of the plane one
   bool compare = false;                     // the two models compared instead of the points
   std::string chart;                        // a chart file instead of the entries
   std::vector<double> fix;                  // readings: a line number per pair
-  std::string paper;  // the PDF in tiles on this paper; empty for one page of the overlay's size
-  bool crsInfo = false;  // the sheet's CRS and its zone's other candidates instead of the points
+  std::string paper;       // the PDF in tiles on this paper; empty for one page of the overlay's size
+  bool crsInfo = false;    // the sheet's CRS and its zone's other candidates instead of the points
   std::string sheet;       // a standard sheet by its nomenclature, for the four edges and the scale
   bool sheetScale = true;  // the scale is the named sheet's (--scale not given)
   bool sheetInfo = false;  // the named sheet's frame as JSON instead of the points
   std::shared_ptr<const geometry::SheetOutline> frame;  // the named sheet's frame, once placed
-  std::vector<double> coverage;  // 2drms contours to draw, metres; none for no coverage
-  bool coverageAll = false;      // the coverage of every pair rather than the first two
-  double sigma = 0.01;           // the readings' error, lanes
-  bool laneWidth = false;        // every listed point with its lane's width
+  std::vector<double> coverage;                         // 2drms contours to draw, metres; none for no coverage
+  bool coverageAll = false;                             // the coverage of every pair rather than the first two
+  double sigma = 0.01;                                  // the readings' error, lanes
+  bool laneWidth = false;                               // every listed point with its lane's width
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
@@ -46,7 +46,7 @@ struct CalcOptions {
 // Reads the arguments. Returns the options, or nothing with `status` set when
 // the tool is done: 0 after --help or --version (written to `out`), 2 after a
 // usage error (written to `err`).
-std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out,
-                                        std::ostream& err, int& status);
+std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                        int& status);
 
 }  // namespace hg::cli

@@ -188,12 +188,14 @@ void writeComparison(const std::string& table, const std::string& largest, Table
   const auto object = [&](const std::vector<std::string>& fields) {
     std::string text = "{";
     for (std::size_t i = 0; i < header.size(); ++i) {
-      text += (i ? "," : "") + output::jsonString(lowered(header[i])) + ":" + jsonValue(i < fields.size() ? fields[i] : "");
+      text += (i ? "," : "") + output::jsonString(lowered(header[i])) + ":" +
+              jsonValue(i < fields.size() ? fields[i] : "");
     }
     return text + '}';
   };
   out << "{\"lines\":[";
-  for (bool first = true; std::getline(rows, row); first = false) out << (first ? "" : ",") << object(splitTabs(row));
+  for (bool first = true; std::getline(rows, row); first = false)
+    out << (first ? "" : ",") << object(splitTabs(row));
   // The sentence's numbers, in its order: metres, paper_mm, line, X, Y.
   std::vector<std::string> numbers;
   std::istringstream words(largest);

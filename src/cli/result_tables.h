@@ -16,11 +16,11 @@ namespace hg::cli {
 // One crossing of the readings' lines, by named column. A further column is a
 // member here and a row in the column list of result_tables.cpp.
 struct FixRow {
-  double x = 0, y = 0;                // grid metres (X northing, Y easting)
-  double north_cm = 0, east_cm = 0;   // on the printed sheet, from its south and west edges
-  std::optional<double> lat, lon;     // WGS 84 degrees, with --lonlat
-  std::optional<double> drms2_m;      // 2drms of the fix for the readings' error, metres (inf on a baseline's extension)
-  std::optional<double> angle_deg;    // crossing angle of the first two pairs' lines, degrees
+  double x = 0, y = 0;               // grid metres (X northing, Y easting)
+  double north_cm = 0, east_cm = 0;  // on the printed sheet, from its south and west edges
+  std::optional<double> lat, lon;    // WGS 84 degrees, with --lonlat
+  std::optional<double> drms2_m;  // 2drms of the fix for the readings' error, metres (inf on a baseline's extension)
+  std::optional<double> angle_deg;  // crossing angle of the first two pairs' lines, degrees
 };
 
 // The fixes, row by row:

@@ -59,9 +59,8 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     const std::string sheet = sheetName(inputs[n], n);
     const std::vector<FileOption> named = fileOptions(options);
-    if (std::any_of(named.begin(), named.end(), [](const FileOption& f) {
-          return f.path->find("{name}") != std::string::npos;
-        })) {
+    if (std::any_of(named.begin(), named.end(),
+                    [](const FileOption& f) { return f.path->find("{name}") != std::string::npos; })) {
       refusals[n] = nameRefusal(sheet);
       if (!refusals[n].empty()) continue;
     }
@@ -81,12 +80,12 @@ namespace {
 
 // The sheet's CRS as the overlay's legend names it: the run's place, or else
 // the named CRS or the default of the sheet's zone; empty when none serves.
-std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
-                      const output::Georeference* place) {
+std::string legendCrs(const CalcOptions& options, const grid::RunValues& values, const output::Georeference* place) {
   std::unique_ptr<output::Georeference> own;
   if (!place) {
     std::string error;
-    if (const geodesy::Module* geodesy = loadGeodesy(error)) own = geodesy->place(options.crs, values, "--crs", error);
+    if (const geodesy::Module* geodesy = loadGeodesy(error))
+      own = geodesy->place(options.crs, values, "--crs", error);
     place = own.get();
   }
   if (!place) return {};
@@ -132,10 +131,8 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     tools.overlay.legend.more = output::coverageLegend(coverage, chart);
   }
   const std::pair<output::FileKind, const std::string*> files[] = {
-      {output::FileKind::GeoJson, &options.geojson},
-      {output::FileKind::Kml, &options.kml},
-      {output::FileKind::Shapefile, &options.shp},
-      {output::FileKind::OverlayPdf, &options.pdf},
+      {output::FileKind::GeoJson, &options.geojson}, {output::FileKind::Kml, &options.kml},
+      {output::FileKind::Shapefile, &options.shp},   {output::FileKind::OverlayPdf, &options.pdf},
       {output::FileKind::OverlaySvg, &options.svg},
   };
   for (const auto& [kind, path] : files) {

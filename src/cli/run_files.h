@@ -45,7 +45,6 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
 // With a sheet's `name` and number `n` (from 1) the names are those of that
 // sheet of a chart file; `lines`: the true model's, when the lattice is the true one.
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
-                       const std::string& name = {}, std::size_t n = 0,
-                       const output::LineModel* lines = nullptr);
+                       const std::string& name = {}, std::size_t n = 0, const output::LineModel* lines = nullptr);
 
 }  // namespace hg::cli

@@ -43,7 +43,8 @@ int runTrue(const CalcOptions& options, const grid::RunValues& values, const geo
   }
   if (options.compare) {
     const std::string largest = run->comparison ? largestDifference(*run->comparison) : std::string();
-    writeComparison(run->comparison ? comparisonTable(*run->comparison) : std::string(), largest, options.format, out);
+    writeComparison(run->comparison ? comparisonTable(*run->comparison) : std::string(), largest, options.format,
+                    out);
     if (!outputWritten(out, err)) return 1;
     if (options.format != output::TableFormat::Json) err << largest << '\n';  // json carries it
     return 0;

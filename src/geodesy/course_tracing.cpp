@@ -47,8 +47,7 @@ class Curve {
     const double sigma = s_ * std::hypot(1.0, t / b_);
     const double Da = (sigma + delta_) / 2;
     const double Db = Da - delta_;
-    const auto c =
-        fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left, t >= 0 ? &right_ : &left_);
+    const auto c = fix_.crossing(Da, Db, t >= 0 ? Side::Right : Side::Left, t >= 0 ? &right_ : &left_);
     if (!c) return std::nullopt;
     solutions += static_cast<std::size_t>(c->inverses);
     return gridPlace(grid_, c->at);
@@ -139,8 +138,7 @@ void listPoints(const Run& run, const GridEllipsoid& grid, LineResult& line) {
       if (!p || !run.sheet.contains(*p)) continue;
       const Single north = store(p->X - run.sheet.Xs);
       const Single east = store(p->Y - run.sheet.Yw);
-      line.drawn.listed.push_back({line.drawn.G, north, east,
-                                   numeric::floatToStr(divide(ext(north), cmOnGround)),
+      line.drawn.listed.push_back({line.drawn.G, north, east, numeric::floatToStr(divide(ext(north), cmOnGround)),
                                    numeric::floatToStr(divide(ext(east), cmOnGround))});
       line.truth.listed.push_back({*p, c.at, Da, Db, c.side});
     }
@@ -153,8 +151,8 @@ namespace {
 // lie either side of it: regula falsi (Illinois) until the place along the
 // edge is within 0.1 mm, so that the crossing is on the edge and within
 // 0.1 mm of the line.
-Vertex edgeCrossing(const Run& run, const GridEllipsoid& grid, const Edge& edge, const Curve& curve,
-                    double delta, EdgeSample a, EdgeSample b, std::size_t& solutions) {
+Vertex edgeCrossing(const Run& run, const GridEllipsoid& grid, const Edge& edge, const Curve& curve, double delta,
+                    EdgeSample a, EdgeSample b, std::size_t& solutions) {
   double fa = a.difference() - delta, fb = b.difference() - delta;
   EdgeSample c = a;
   int kept = 0;
@@ -183,13 +181,12 @@ Vertex edgeCrossing(const Run& run, const GridEllipsoid& grid, const Edge& edge,
 // Appends to `out` the vertices after a up to b, halving the stretch of the
 // line between them until each segment is at most run.longestSegment long and
 // its middle lies within kChordTolerance of the line.
-void refine(Curve& curve, const Run& run, Vertex a, Vertex b, int depth,
-            std::vector<GroundPoint>& out, std::size_t& solutions) {
+void refine(Curve& curve, const Run& run, Vertex a, Vertex b, int depth, std::vector<GroundPoint>& out,
+            std::size_t& solutions) {
   if (depth < 48 && b.t - a.t > 1e-6) {
     const double t = a.t + (b.t - a.t) / 2;
     if (const auto m = curve.at(t, solutions)) {
-      if (distance(a.p, b.p) > run.longestSegment ||
-          distanceToSegment(*m, a.p, b.p) > kChordTolerance) {
+      if (distance(a.p, b.p) > run.longestSegment || distanceToSegment(*m, a.p, b.p) > kChordTolerance) {
         refine(curve, run, a, {t, *m}, depth + 1, out, solutions);
         refine(curve, run, {t, *m}, b, depth + 1, out, solutions);
         return;
@@ -212,25 +209,21 @@ void traceCourse(const Run& run, const GridEllipsoid& grid, LineResult& line) {
     const std::vector<EdgeSample>& s = run.samples[e];
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
       if ((s[i].difference() - delta < 0) != (s[i + 1].difference() - delta < 0)) {
-        crossings.push_back(
-            edgeCrossing(run, grid, run.edges[e], curve, delta, s[i], s[i + 1], solutions));
+        crossings.push_back(edgeCrossing(run, grid, run.edges[e], curve, delta, s[i], s[i + 1], solutions));
       }
     }
   }
-  std::sort(crossings.begin(), crossings.end(),
-            [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+  std::sort(crossings.begin(), crossings.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
   // A line through a corner crosses both its edges there.
-  crossings.erase(
-      std::unique(crossings.begin(), crossings.end(),
-                  [](const Vertex& a, const Vertex& b) { return distance(a.p, b.p) < 0.01; }),
-      crossings.end());
+  crossings.erase(std::unique(crossings.begin(), crossings.end(),
+                              [](const Vertex& a, const Vertex& b) { return distance(a.p, b.p) < 0.01; }),
+                  crossings.end());
 
   std::vector<Vertex> listed;
   for (const TruePoint& p : line.truth.listed) {
     listed.push_back({curve.parameter(p.Da, p.Db, p.side), p.at});
   }
-  std::sort(listed.begin(), listed.end(),
-            [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+  std::sort(listed.begin(), listed.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
 
   for (std::size_t j = 0; j + 1 < crossings.size(); ++j) {
     const Vertex& from = crossings[j];

@@ -50,8 +50,7 @@ std::string number(double value, int decimals) {
 std::string degrees(double value, char positive, char negative) {
   std::ostringstream text;
   text.imbue(std::locale::classic());
-  text << std::fixed << std::setprecision(2) << std::fabs(value) << "°"
-       << (value < 0.0 ? negative : positive);
+  text << std::fixed << std::setprecision(2) << std::fabs(value) << "°" << (value < 0.0 ? negative : positive);
   return text.str();
 }
 
@@ -155,8 +154,7 @@ class FileGuard {
           path.has_parent_path() ? path.parent_path() : std::filesystem::current_path(), error);
       if (error) return false;
       for (const auto& root : folders_) {
-        const auto [rootEnd, folderAt] =
-            std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
+        const auto [rootEnd, folderAt] = std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
         if (rootEnd == root.end()) return true;
       }
     } catch (...) {
@@ -174,8 +172,7 @@ class FileGuard {
 
   // Opened without waiting (a FIFO without a writer would block), then kept only when it
   // is a regular file.
-  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
-                                void* data) {
+  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access, void* data) {
     if (access != PROJ_OPEN_ACCESS_READ_ONLY || !self(data).allowed(name)) return nullptr;
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
@@ -214,8 +211,7 @@ class FileGuard {
   }
 #else
   static FILE* handle(PROJ_FILE_HANDLE* file) { return reinterpret_cast<FILE*>(file); }
-  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
-                                void* data) {
+  static PROJ_FILE_HANDLE* open(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access, void* data) {
     std::error_code error;
     if (access != PROJ_OPEN_ACCESS_READ_ONLY || !self(data).allowed(name) ||
         !std::filesystem::is_regular_file(name, error))
@@ -386,8 +382,7 @@ bool isCrs(PJ_TYPE type) {
 }
 
 Pj created(Context& context, PJ* object, const std::string& failure) {
-  if (object == nullptr)
-    throw CrsError(failure + ": " + context.reason(proj_context_errno(context.get())) + ".");
+  if (object == nullptr) throw CrsError(failure + ": " + context.reason(proj_context_errno(context.get())) + ".");
   return Pj(object);
 }
 
@@ -395,13 +390,12 @@ Pj created(Context& context, PJ* object, const std::string& failure) {
 // projection as an operation; as the definition of a sheet's grid it means the system.
 Pj readDefinition(Context& context, std::string_view definition) {
   const std::string_view text = trimmed(definition);
-  if (text.empty())
-    throw CrsError("No coordinate reference system is given: the definition is empty.");
+  if (text.empty()) throw CrsError("No coordinate reference system is given: the definition is empty.");
   // PROJ's parsing time grows faster than the text; no real definition comes near this.
   if (definition.size() > kMaxDefinitionBytes)
-    throw CrsError("The coordinate reference system " + quoted(text) + " is " +
-                   std::to_string(definition.size()) + " bytes long: a definition may hold at most " +
-                   std::to_string(kMaxDefinitionBytes) + " bytes (64 KiB).");
+    throw CrsError("The coordinate reference system " + quoted(text) + " is " + std::to_string(definition.size()) +
+                   " bytes long: a definition may hold at most " + std::to_string(kMaxDefinitionBytes) +
+                   " bytes (64 KiB).");
   std::string source(text);
   const bool projString = text.front() == '+' || text.rfind("proj=", 0) == 0;
   if (projString && source.find("type=crs") == std::string::npos) source += " +type=crs";
@@ -429,8 +423,7 @@ Horizontal horizontalPart(Context& context, Pj object, const std::string& shown)
   if (type == PJ_TYPE_BOUND_CRS) {
     Pj base = created(context, proj_get_source_crs(context.get(), object.get()),
                       "PROJ cannot tell the base system of " + shown);
-    if (proj_get_type(base.get()) == PJ_TYPE_PROJECTED_CRS)
-      return {std::move(object), std::move(base)};
+    if (proj_get_type(base.get()) == PJ_TYPE_PROJECTED_CRS) return {std::move(object), std::move(base)};
     return horizontalPart(context, std::move(base), shown);
   }
   if (type == PJ_TYPE_COMPOUND_CRS) {
@@ -442,40 +435,36 @@ Horizontal horizontalPart(Context& context, Pj object, const std::string& shown)
     const PJ_TYPE part = proj_get_type(horizontal.get());
     if (part != PJ_TYPE_PROJECTED_CRS && part != PJ_TYPE_BOUND_CRS)
       throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) +
-                     ") is a compound system whose horizontal part, " +
-                     objectName(horizontal.get()) + ", is " + kindOf(part) +
-                     ": the sheet needs a projected system.");
+                     ") is a compound system whose horizontal part, " + objectName(horizontal.get()) + ", is " +
+                     kindOf(part) + ": the sheet needs a projected system.");
     return horizontalPart(context, std::move(horizontal), shown);
   }
   if (!isCrs(type))
-    throw CrsError("The definition " + shown + " (" + objectName(object.get()) + ") is " +
-                   kindOf(type) + ", not a coordinate reference system.");
-  throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) +
-                 ") is " + kindOf(type) +
-                 ", not a projected one: the sheet's grid needs a projected system.");
+    throw CrsError("The definition " + shown + " (" + objectName(object.get()) + ") is " + kindOf(type) +
+                   ", not a coordinate reference system.");
+  throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) + ") is " +
+                 kindOf(type) + ", not a projected one: the sheet's grid needs a projected system.");
 }
 
 // PROJ's operations from `source` to `target`. With an area of interest, those whose area
 // of use holds the whole area (`whole`) or meets it. Nothing is downloaded: operations
 // needing data that is not installed are left out.
-std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
-                           const LonLatBox* area, const std::string& what, bool whole = true) {
+std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
+                           const std::string& what, bool whole = true) {
   PJ_CONTEXT* const ctx = context.get();
   context.clearMessages();
   std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
       proj_create_operation_factory_context(ctx, nullptr));
   if (factory == nullptr)
-    throw CrsError("PROJ cannot search for " + what + ": " +
-                   context.reason(proj_context_errno(ctx)) + ".");
+    throw CrsError("PROJ cannot search for " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
   if (area != nullptr) {
-    proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south,
-                                                        area->east, area->north);
+    proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south, area->east,
+                                                        area->north);
     proj_operation_factory_context_set_spatial_criterion(
         ctx, factory.get(),
         whole ? PROJ_SPATIAL_CRITERION_STRICT_CONTAINMENT : PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
   }
-  std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
-      proj_create_operations(ctx, source, target, factory.get()));
+  std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(proj_create_operations(ctx, source, target, factory.get()));
   if (list == nullptr)
     throw CrsError("PROJ found no " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
   const int count = proj_list_get_count(list.get());
@@ -492,22 +481,19 @@ std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
     for (int g = 0; g < grids; ++g) {
       const char* name = nullptr;
       int available = 0;
-      if (proj_coordoperation_get_grid_used(ctx, operation.get(), g, &name, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, &available) != 0 &&
-          name != nullptr && available == 0 &&
-          std::find(missing.begin(), missing.end(), name) == missing.end())
+      if (proj_coordoperation_get_grid_used(ctx, operation.get(), g, &name, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, &available) != 0 &&
+          name != nullptr && available == 0 && std::find(missing.begin(), missing.end(), name) == missing.end())
         missing.push_back(name);
     }
   }
   if (usable.empty()) {
     if (count == 0) throw CrsError("PROJ knows no " + what + ".");
     std::string grids;
-    for (const std::string& name : missing)
-      grids += std::string(grids.empty() ? "" : ", ") + "\"" + name + "\"";
+    for (const std::string& name : missing) grids += std::string(grids.empty() ? "" : ", ") + "\"" + name + "\"";
     throw CrsError("PROJ knows " + std::to_string(count) + " candidates for " + what +
                    ", but none can be used without data that is not installed" +
-                   (grids.empty() ? std::string()
-                                  : ": " + grids + " is not a regular file in PROJ's own folders") +
+                   (grids.empty() ? std::string() : ": " + grids + " is not a regular file in PROJ's own folders") +
                    ".");
   }
   return usable;
@@ -540,8 +526,7 @@ Transformation weighed(Context& context, Pj operation) {
   else if (proj_get_type(operation.get()) == PJ_TYPE_CONVERSION)
     t.accuracy = 0.0;
   double west = 0, south = 0, east = 0, north = 0;
-  t.area = proj_get_area_of_use(ctx, operation.get(), &west, &south, &east, &north, nullptr) != 0 &&
-                   west > -1000.0
+  t.area = proj_get_area_of_use(ctx, operation.get(), &west, &south, &east, &north, nullptr) != 0 && west > -1000.0
                ? areaOf({west, south, east, north})
                : 1e9;
   t.operation = std::move(operation);
@@ -561,8 +546,8 @@ bool better(const Transformation& a, const Transformation& b) {
 // PROJ lists first. Those made for an area holding the whole sheet come first; when they
 // are only ballparks, a real one made for an area that meets the sheet serves better, but
 // it must be said (holdsSheet false).
-Transformation bestTransformation(Context& context, const PJ* source, const PJ* wgs84,
-                                  const LonLatBox& area, const std::string& what) {
+Transformation bestTransformation(Context& context, const PJ* source, const PJ* wgs84, const LonLatBox& area,
+                                  const std::string& what) {
   const auto best = [&](bool whole) {
     std::vector<Transformation> found;
     for (Pj& operation : operations(context, source, wgs84, &area, what, whole))
@@ -583,15 +568,13 @@ Transformation bestTransformation(Context& context, const PJ* source, const PJ* 
 // The operation in longitude-first, easting-first order whatever the systems' own order.
 Pj normalized(Context& context, const PJ* operation, const std::string& what) {
   context.clearMessages();
-  return created(
-      context, proj_normalize_for_visualization(context.get(), operation),
-      "PROJ cannot put " + what + " into easting, northing and longitude, latitude order");
+  return created(context, proj_normalize_for_visualization(context.get(), operation),
+                 "PROJ cannot put " + what + " into easting, northing and longitude, latitude order");
 }
 
 Pj clonedInto(Context& context, const PJ* object) {
   context.clearMessages();
-  return created(context, proj_clone(context.get(), object),
-                 "PROJ could not copy " + objectName(object));
+  return created(context, proj_clone(context.get(), object), "PROJ could not copy " + objectName(object));
 }
 
 // One direction of a checked conversion between the grid (easting, northing) and
@@ -599,23 +582,18 @@ Pj clonedInto(Context& context, const PJ* object) {
 enum class From { Grid, Geographic };
 
 std::string describe(From from, const PJ_COORD& point) {
-  if (from == From::Grid)
-    return "The grid point X " + number(point.xy.y, 4) + ", Y " + number(point.xy.x, 4);
-  return "The point at longitude " + number(point.lp.lam, 9) + "°, latitude " +
-         number(point.lp.phi, 9) + "°";
+  if (from == From::Grid) return "The grid point X " + number(point.xy.y, 4) + ", Y " + number(point.xy.x, 4);
+  return "The point at longitude " + number(point.lp.lam, 9) + "°, latitude " + number(point.lp.phi, 9) + "°";
 }
 
-bool finite(const PJ_COORD& point) {
-  return std::isfinite(point.xy.x) && std::isfinite(point.xy.y);
-}
+bool finite(const PJ_COORD& point) { return std::isfinite(point.xy.x) && std::isfinite(point.xy.y); }
 
 // Whether a point converted there and back is the point it started from: within 1 cm on
 // the grid, within 1e-7° (about 1 cm) on the ground.
 bool samePoint(From from, const PJ_COORD& start, const PJ_COORD& back) {
   if (from == From::Grid) {
     const double tolerance = 0.01 + 1e-12 * std::max(std::fabs(start.xy.x), std::fabs(start.xy.y));
-    return std::fabs(back.xy.x - start.xy.x) <= tolerance &&
-           std::fabs(back.xy.y - start.xy.y) <= tolerance;
+    return std::fabs(back.xy.x - start.xy.x) <= tolerance && std::fabs(back.xy.y - start.xy.y) <= tolerance;
   }
   constexpr double tolerance = 1e-7;
   const double lon = std::remainder(back.lp.lam - start.lp.lam, 360.0);
@@ -627,16 +605,14 @@ bool samePoint(From from, const PJ_COORD& start, const PJ_COORD& back) {
 // real latitude), and it must convert back to where it started. The last check catches
 // grid points far outside a projection's domain, for which some inverse projections return
 // a plausible but wrong place without any error.
-std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from,
-                              std::vector<PJ_COORD> points, const std::string& target) {
+std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from, std::vector<PJ_COORD> points,
+                              const std::string& target) {
   const PJ_DIRECTION there = from == From::Grid ? PJ_FWD : PJ_INV;
   const PJ_DIRECTION back = from == From::Grid ? PJ_INV : PJ_FWD;
   for (PJ_COORD& point : points) {
     const PJ_COORD start = point;
-    if (!finite(start))
-      throw CrsError(describe(from, start) + " is not a finite number and cannot be converted.");
-    if (from == From::Geographic &&
-        (std::fabs(start.lp.phi) > 90.0 || std::fabs(start.lp.lam) > 360.0))
+    if (!finite(start)) throw CrsError(describe(from, start) + " is not a finite number and cannot be converted.");
+    if (from == From::Geographic && (std::fabs(start.lp.phi) > 90.0 || std::fabs(start.lp.lam) > 360.0))
       throw CrsError(describe(from, start) +
                      " is not a place on the ellipsoid: the latitude must be within ±90° and the "
                      "longitude within ±360°.");
@@ -645,8 +621,8 @@ std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from,
     const PJ_COORD result = proj_trans(operation, there, start);
     const int error = proj_errno(operation);
     if (error != 0 || !finite(result))
-      throw CrsError(describe(from, start) + " cannot be converted to " + target + ": " +
-                     context.reason(error) + ".");
+      throw CrsError(describe(from, start) + " cannot be converted to " + target + ": " + context.reason(error) +
+                     ".");
     if (from == From::Grid && std::fabs(result.lp.phi) > 90.0)
       throw CrsError(describe(from, start) +
                      " lies outside the domain of the projection: it gives a latitude "
@@ -654,8 +630,7 @@ std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from,
     proj_errno_reset(operation);
     const PJ_COORD returned = proj_trans(operation, back, result);
     if (proj_errno(operation) != 0 || !finite(returned) || !samePoint(from, start, returned))
-      throw CrsError(describe(from, start) +
-                     " lies outside the domain of the projection: converted to " + target +
+      throw CrsError(describe(from, start) + " lies outside the domain of the projection: converted to " + target +
                      " it does not convert back to itself.");
     point = result;
   }
@@ -705,8 +680,7 @@ Pj geodeticConversion(Context& context, const PJ* projected) {
 
 // The sheet's extent in the grid's own longitude and latitude: its edges sampled and
 // converted, longitudes kept continuous around the first corner.
-LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& sheet,
-                      const std::string& crsName) {
+LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& sheet, const std::string& crsName) {
   constexpr int samplesPerEdge = 8;
   std::vector<PJ_COORD> edge;
   for (int i = 0; i < samplesPerEdge; ++i) {
@@ -724,10 +698,9 @@ LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& s
   try {
     ground = convert(context, toGeodetic, From::Grid, std::move(edge), "longitude and latitude");
   } catch (const CrsError& error) {
-    throw CrsError("The sheet (north " + number(sheet.Xn, 4) + ", south " +
-                   number(sheet.Xs, 4) + ", west " + number(sheet.Yw, 4) + ", east " +
-                   number(sheet.Ye, 4) + ") does not lie within the projection of " + crsName +
-                   ": " + error.what());
+    throw CrsError("The sheet (north " + number(sheet.Xn, 4) + ", south " + number(sheet.Xs, 4) + ", west " +
+                   number(sheet.Yw, 4) + ", east " + number(sheet.Ye, 4) +
+                   ") does not lie within the projection of " + crsName + ": " + error.what());
   }
   const double reference = ground.front().lp.lam;
   double west = reference, east = reference;
@@ -749,18 +722,16 @@ void requireMetres(Context& context, const PJ* projected, const std::string& sho
   PJ_CONTEXT* const ctx = context.get();
   const std::string name = objectName(projected);
   context.clearMessages();
-  Pj axes = created(context, proj_crs_get_coordinate_system(ctx, projected),
-                    "PROJ cannot tell the axes of " + name);
+  Pj axes = created(context, proj_crs_get_coordinate_system(ctx, projected), "PROJ cannot tell the axes of " + name);
   const int count = proj_cs_get_axis_count(ctx, axes.get());
   for (int i = 0; i < count; ++i) {
     const char* unit = nullptr;
     double toMetres = 0.0;
-    if (proj_cs_get_axis_info(ctx, axes.get(), i, nullptr, nullptr, nullptr, &toMetres, &unit,
-                              nullptr, nullptr) == 0)
+    if (proj_cs_get_axis_info(ctx, axes.get(), i, nullptr, nullptr, nullptr, &toMetres, &unit, nullptr, nullptr) ==
+        0)
       throw CrsError("PROJ cannot tell the unit of the axes of " + name + ".");
     if (std::fabs(toMetres - 1.0) > 1e-12)
-      throw CrsError("The coordinate reference system " + shown + " (" + name +
-                     ") measures its axes in " +
+      throw CrsError("The coordinate reference system " + shown + " (" + name + ") measures its axes in " +
                      (unit != nullptr && *unit != '\0' ? std::string(unit) : "an unknown unit") +
                      ": the sheet's X and Y are metres, so its system must be in metres too.");
   }
@@ -796,9 +767,8 @@ std::optional<int> zonePrefix(Context& context, const PJ* projected) {
   if (conversion == nullptr) return std::nullopt;
   const int index = proj_coordoperation_get_param_index(ctx, conversion.get(), "False easting");
   double value = 0.0, toMetres = 0.0;
-  if (index < 0 || proj_coordoperation_get_param(ctx, conversion.get(), index, nullptr, nullptr,
-                                                 nullptr, &value, nullptr, &toMetres, nullptr,
-                                                 nullptr, nullptr, nullptr) == 0)
+  if (index < 0 || proj_coordoperation_get_param(ctx, conversion.get(), index, nullptr, nullptr, nullptr, &value,
+                                                 nullptr, &toMetres, nullptr, nullptr, nullptr, nullptr) == 0)
     return std::nullopt;
   const double falseEasting = value * toMetres;
   const double zone = (falseEasting - 500000.0) / 1e6;
@@ -863,8 +833,7 @@ struct SheetCrs::Impl {
   }
 };
 
-SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet)
-    : impl_(std::make_unique<Impl>()) {
+SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   Context& context = *m.context;
   PJ_CONTEXT* const ctx = context.get();
@@ -881,28 +850,23 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet)
 
   double west = 0, south = 0, east = 0, north = 0;
   const char* areaName = nullptr;
-  if (proj_get_area_of_use(ctx, projected, &west, &south, &east, &north, &areaName) != 0 &&
-      west > -1000.0)
+  if (proj_get_area_of_use(ctx, projected, &west, &south, &east, &north, &areaName) != 0 && west > -1000.0)
     m.area = AreaOfUse{areaName != nullptr ? areaName : "", {west, south, east, north}};
 
   context.clearMessages();
-  Pj ellipsoid = created(context, proj_get_ellipsoid(ctx, projected),
-                         "PROJ cannot tell the ellipsoid of " + m.name);
+  Pj ellipsoid = created(context, proj_get_ellipsoid(ctx, projected), "PROJ cannot tell the ellipsoid of " + m.name);
   double a = 0, b = 0, inverseFlattening = 0;
   int computed = 0;
-  if (proj_ellipsoid_get_parameters(ctx, ellipsoid.get(), &a, &b, &computed, &inverseFlattening) ==
-      0)
+  if (proj_ellipsoid_get_parameters(ctx, ellipsoid.get(), &a, &b, &computed, &inverseFlattening) == 0)
     throw CrsError("PROJ cannot tell the size of the ellipsoid of " + m.name + ": " +
                    context.reason(proj_context_errno(ctx)) + ".");
-  m.ellipsoid = {objectName(ellipsoid.get()), a,
-                 inverseFlattening > 0.0 ? 1.0 / inverseFlattening : (a - b) / a};
+  m.ellipsoid = {objectName(ellipsoid.get()), a, inverseFlattening > 0.0 ? 1.0 / inverseFlattening : (a - b) / a};
 
   m.toGeodetic = geodeticConversion(context, projected);
   m.sheetArea = sheetExtent(context, m.toGeodetic.get(), sheet, m.name);
 
-  Pj wgs84 =
-      created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
-              "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+  Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
+                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
   const std::string what = "transformation from " + m.name + " to WGS 84";
   Transformation best = bestTransformation(context, m.source.get(), wgs84.get(), m.sheetArea, what);
   m.transformationName = objectName(best.operation.get());
@@ -914,11 +878,10 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet)
 
   if (m.area) {
     m.areaHoldsSheet = holds(m.area->box, m.sheetArea);
-    const PJ_COORD centre =
-        convert(context, m.toGeodetic.get(), From::Grid,
-                {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
-                "longitude and latitude")
-            .front();
+    const PJ_COORD centre = convert(context, m.toGeodetic.get(), From::Grid,
+                                    {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
+                                    "longitude and latitude")
+                                .front();
     m.areaHoldsCentre = contains(m.area->box, centre.lp.lam, centre.lp.phi);
   }
   context.clearMessages();
@@ -940,9 +903,7 @@ int zoneOf(const geometry::Sheet& sheet) {
   return zone >= 1.0 && zone <= 999.0 ? static_cast<int>(zone) : 0;
 }
 
-std::string fallbackName(int zone) {
-  return "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone);
-}
+std::string fallbackName(int zone) { return "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone); }
 
 // How the default rule ranks a candidate: 0 its area of use holds the whole sheet and a
 // real transformation serves it; 1 its area holds the sheet's centre; 2 the zone's
@@ -953,9 +914,7 @@ int tier(const SheetCrs& crs, int zone) {
   return crs.name() == fallbackName(zone) ? 2 : 3;
 }
 
-double areaOfUseSize(const SheetCrs& crs) {
-  return crs.areaOfUse() ? areaOf(crs.areaOfUse()->box) : 1e9;
-}
+double areaOfUseSize(const SheetCrs& crs) { return crs.areaOfUse() ? areaOf(crs.areaOfUse()->box) : 1e9; }
 
 }  // namespace
 
@@ -980,8 +939,8 @@ std::vector<SheetCrs> SheetCrs::zoneCandidates(const geometry::Sheet& sheet) {
   std::unique_ptr<PROJ_CRS_INFO*, CrsInfoDeleter> infos(
       proj_get_crs_info_list_from_database(ctx, "EPSG", parameters.get(), &count));
   if (infos == nullptr)
-    throw CrsError("PROJ cannot list the EPSG coordinate reference systems: " +
-                   context.reason(proj_context_errno(ctx)) + ".");
+    throw CrsError(
+        "PROJ cannot list the EPSG coordinate reference systems: " + context.reason(proj_context_errno(ctx)) + ".");
 
   struct Listed {
     std::string code;
@@ -1020,8 +979,7 @@ std::vector<SheetCrs> SheetCrs::zoneCandidates(const geometry::Sheet& sheet) {
   // the one made for the smaller area, first of the transformation, then of the system.
   const auto key = [zone](const SheetCrs& crs) {
     return std::tuple(tier(crs, zone), crs.ballpark(), !crs.transformationAccuracy().has_value(),
-                      crs.transformationAccuracy().value_or(0.0), crs.impl_->transformationArea,
-                      areaOfUseSize(crs));
+                      crs.transformationAccuracy().value_or(0.0), crs.impl_->transformationArea, areaOfUseSize(crs));
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](const SheetCrs& a, const SheetCrs& b) { return key(a) < key(b); });
@@ -1059,9 +1017,8 @@ bool SheetCrs::areaHoldsCentre() const { return impl_->areaHoldsCentre; }
 std::string SheetCrs::areaOfUseText() const {
   if (!impl_->area) return "unknown";
   const LonLatBox& box = impl_->area->box;
-  return impl_->area->name + " (" + degrees(box.west, 'E', 'W') + " to " +
-         degrees(box.east, 'E', 'W') + ", " + degrees(box.south, 'N', 'S') + " to " +
-         degrees(box.north, 'N', 'S') + ")";
+  return impl_->area->name + " (" + degrees(box.west, 'E', 'W') + " to " + degrees(box.east, 'E', 'W') + ", " +
+         degrees(box.south, 'N', 'S') + " to " + degrees(box.north, 'N', 'S') + ")";
 }
 
 std::string SheetCrs::wkt2() const {
@@ -1099,8 +1056,8 @@ std::vector<GroundPoint> SheetCrs::fromWgs84(std::span<const Wgs84Point> points)
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
   for (const Wgs84Point& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
-  return gridPoints(impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords),
-                               "the grid of " + impl_->name));
+  return gridPoints(
+      impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords), "the grid of " + impl_->name));
 }
 
 std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GroundPoint> points) const {
@@ -1116,20 +1073,14 @@ std::vector<GroundPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> p
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
   for (const GeodeticPoint& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
-  return gridPoints(impl_->run(impl_->toGeodetic.get(), From::Geographic, std::move(coords),
-                               "the grid of " + impl_->name));
+  return gridPoints(
+      impl_->run(impl_->toGeodetic.get(), From::Geographic, std::move(coords), "the grid of " + impl_->name));
 }
 
 Wgs84Point SheetCrs::toWgs84(GroundPoint point) const { return toWgs84(std::span(&point, 1)).front(); }
-GroundPoint SheetCrs::fromWgs84(Wgs84Point point) const {
-  return fromWgs84(std::span(&point, 1)).front();
-}
-GeodeticPoint SheetCrs::toGeodetic(GroundPoint point) const {
-  return toGeodetic(std::span(&point, 1)).front();
-}
-GroundPoint SheetCrs::fromGeodetic(GeodeticPoint point) const {
-  return fromGeodetic(std::span(&point, 1)).front();
-}
+GroundPoint SheetCrs::fromWgs84(Wgs84Point point) const { return fromWgs84(std::span(&point, 1)).front(); }
+GeodeticPoint SheetCrs::toGeodetic(GroundPoint point) const { return toGeodetic(std::span(&point, 1)).front(); }
+GroundPoint SheetCrs::fromGeodetic(GeodeticPoint point) const { return fromGeodetic(std::span(&point, 1)).front(); }
 
 double wgs84Distance(Wgs84Point a, Wgs84Point b) {
   geod_geodesic wgs84{};

@@ -9,8 +9,7 @@ namespace hg::geodesy::detail {
 
 using geometry::GroundPoint;
 
-Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, GroundPoint p,
-                std::size_t& solutions) {
+Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, GroundPoint p, std::size_t& solutions) {
   solutions += 2;
   return fix.ranges(sheetPlace(grid, p.X, p.Y));
 }
@@ -18,8 +17,8 @@ Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, GroundPoint p,
 // The ranges along an edge, sampled at least every 5 cm of paper and at every
 // place where the range difference turns, so that between two samples it
 // runs one way and each line crosses there at most once.
-std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFix& fix,
-                                   const GridEllipsoid& grid, std::size_t& solutions) {
+std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFix& fix, const GridEllipsoid& grid,
+                                   std::size_t& solutions) {
   const double length = edge.to - edge.from;
   const double wanted = length / fiveCm;
   const int steps = wanted > 64 ? (wanted < 4096 ? static_cast<int>(std::ceil(wanted)) : 4096) : 64;
@@ -41,27 +40,23 @@ std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFi
     turns.push_back({w, rangesAt(fix, grid, edge.at(w), solutions)});
   }
   samples.insert(samples.end(), turns.begin(), turns.end());
-  std::sort(samples.begin(), samples.end(),
-            [](const EdgeSample& a, const EdgeSample& b) { return a.w < b.w; });
+  std::sort(samples.begin(), samples.end(), [](const EdgeSample& a, const EdgeSample& b) { return a.w < b.w; });
   return samples;
 }
 
 // The least range from A on the sheet's edges: the least sample of each edge,
 // refined between its neighbours to 1 mm along the edge.
-double leastRangeFromA(const std::array<Edge, 4>& edges,
-                       const std::array<std::vector<EdgeSample>, 4>& samples, const TrueFix& fix,
-                       const GridEllipsoid& grid, std::size_t& solutions) {
+double leastRangeFromA(const std::array<Edge, 4>& edges, const std::array<std::vector<EdgeSample>, 4>& samples,
+                       const TrueFix& fix, const GridEllipsoid& grid, std::size_t& solutions) {
   double least = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const std::vector<EdgeSample>& s = samples[i];
-    const auto nearest = std::min_element(
-        s.begin(), s.end(),
-        [](const EdgeSample& a, const EdgeSample& b) { return a.ranges.fromA < b.ranges.fromA; });
+    const auto nearest = std::min_element(s.begin(), s.end(), [](const EdgeSample& a, const EdgeSample& b) {
+      return a.ranges.fromA < b.ranges.fromA;
+    });
     const std::size_t k = static_cast<std::size_t>(nearest - s.begin());
     const double from = s[k == 0 ? 0 : k - 1].w, to = s[std::min(k + 1, s.size() - 1)].w;
-    auto negativeRange = [&](double w) {
-      return -rangesAt(fix, grid, edges[i].at(w), solutions).fromA;
-    };
+    auto negativeRange = [&](double w) { return -rangesAt(fix, grid, edges[i].at(w), solutions).fromA; };
     const double w = largestOn(from, to, negativeRange);
     least = std::min({least, nearest->ranges.fromA, -negativeRange(w)});
   }

@@ -30,8 +30,7 @@ struct EdgeSample {
 };
 
 // The ranges of a place of the sheet; counts the two inverse solutions.
-Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, geometry::GroundPoint p,
-                std::size_t& solutions);
+Ranges rangesAt(const TrueFix& fix, const GridEllipsoid& grid, geometry::GroundPoint p, std::size_t& solutions);
 
 // The place on [a, b] where value(w) is largest, to 1 mm, by golden section.
 template <class Value>
@@ -60,13 +59,12 @@ double largestOn(double a, double b, const Value& value) {
 // The ranges along an edge, sampled at least every 5 cm of paper and at every
 // place where the range difference turns, so that between two samples it
 // runs one way and each line crosses there at most once.
-std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFix& fix,
-                                   const GridEllipsoid& grid, std::size_t& solutions);
+std::vector<EdgeSample> sampleEdge(const Edge& edge, double fiveCm, const TrueFix& fix, const GridEllipsoid& grid,
+                                   std::size_t& solutions);
 
 // The least range from A on the sheet's edges: the least sample of each edge,
 // refined between its neighbours to 1 mm along the edge.
-double leastRangeFromA(const std::array<Edge, 4>& edges,
-                       const std::array<std::vector<EdgeSample>, 4>& samples, const TrueFix& fix,
-                       const GridEllipsoid& grid, std::size_t& solutions);
+double leastRangeFromA(const std::array<Edge, 4>& edges, const std::array<std::vector<EdgeSample>, 4>& samples,
+                       const TrueFix& fix, const GridEllipsoid& grid, std::size_t& solutions);
 
 }  // namespace hg::geodesy::detail

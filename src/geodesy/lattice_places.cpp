@@ -20,8 +20,7 @@ std::string kilometres(double metres) {
   return text;
 }
 
-std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y,
-                                        std::string& reason) {
+std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y, std::string& reason) {
   try {
     const GeodeticPoint p = grid.toGeographic(X, Y);
     if (std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90) return p;
@@ -35,9 +34,8 @@ std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, dou
 GeodeticPoint station(const GridEllipsoid& grid, double X, double Y, const char* name) {
   std::string reason;
   if (auto p = geographic(grid, X, Y, reason)) return *p;
-  throw OutsideGrid(std::string("Station ") + name + " (" + coordinates(X, Y) +
-                    ") lies outside the sheet's grid (" + reason +
-                    "): enter the station in the grid of the sheet");
+  throw OutsideGrid(std::string("Station ") + name + " (" + coordinates(X, Y) + ") lies outside the sheet's grid (" +
+                    reason + "): enter the station in the grid of the sheet");
 }
 
 GeodeticPoint sheetPlace(const GridEllipsoid& grid, double X, double Y) {

@@ -21,8 +21,7 @@ namespace hg::geodesy::detail {
 // is rethrown, the one a serial run would have met first; tasks beyond it are
 // skipped.
 template <class Task>
-void forEachIndex(std::size_t count, unsigned threads, const GridEllipsoid& grid,
-                  const Task& task) {
+void forEachIndex(std::size_t count, unsigned threads, const GridEllipsoid& grid, const Task& task) {
   if (count == 0) return;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));

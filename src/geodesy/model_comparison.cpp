@@ -71,8 +71,7 @@ Measure measure(const RunValues& v, const geometry::PlaneBranch& branch, const T
     u1 = next;
   }
   if (!(std::abs(u1 - u0) <= 1e-4)) {
-    throw NoConvergence("The true line did not settle to 0.1 mm beside the plane line at " +
-                        coordinates(q.X, q.Y));
+    throw NoConvergence("The true line did not settle to 0.1 mm beside the plane line at " + coordinates(q.X, q.Y));
   }
   m.plane = q;
   m.at = {q.X + u1 * n.X, q.Y + u1 * n.Y};
@@ -83,14 +82,13 @@ Measure measure(const RunValues& v, const geometry::PlaneBranch& branch, const T
 
 }  // namespace
 
-ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid,
-                                 unsigned threads, int samplesPerLine) {
+ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid, unsigned threads,
+                                 int samplesPerLine) {
   const RunValues& v = run.lattice.values;
   const TrueFix fix(grid.a(), grid.f(), run.A, run.B);
   const Sheet sheet = geometry::sheetOf(v);
   // Dab as the plane calculation makes it.
-  const Single planeDab =
-      store(divide(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)), 1000));
+  const Single planeDab = store(divide(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)), 1000));
   const double paperMmPerMetre = 1 / sheet.metresPerMm();
   const int samples = std::max(samplesPerLine, 8);
 
@@ -101,8 +99,7 @@ ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& gr
     if (!branch.valid()) return;
     const double delta = run.lines[i].rangeDifference;
     double tmin = branch.parameter({v.Xs, v.Yw}), tmax = tmin;
-    for (GroundPoint c :
-         {GroundPoint{v.Xn, v.Yw}, GroundPoint{v.Xn, v.Ye}, GroundPoint{v.Xs, v.Ye}}) {
+    for (GroundPoint c : {GroundPoint{v.Xn, v.Yw}, GroundPoint{v.Xn, v.Ye}, GroundPoint{v.Xs, v.Ye}}) {
       tmin = std::min(tmin, branch.parameter(c));
       tmax = std::max(tmax, branch.parameter(c));
     }

@@ -28,8 +28,8 @@ namespace hg::geodesy {
 
 inline constexpr int kGeodesyModuleVersion = HYPERGRID_GEODESY_MODULE_VERSION;
 // The entry point's name, as the loader looks it up.
-inline constexpr char kGeodesyEntryPoint[] =
-    HYPERGRID_ENTRY_TEXT(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION);
+inline constexpr char kGeodesyEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_geodesy,
+                                                                  HYPERGRID_GEODESY_MODULE_VERSION);
 
 class Module;
 // The entry point: extern "C" const Module* HYPERGRID_GEODESY_ENTRY().
@@ -96,9 +96,10 @@ class Placement : public geometry::Georeference {
   // geodesic range differences; each crossing holds both to 0.1 mm, in the
   // order of its start. A start whose search does not settle gives none.
   // Nothing, with `error` set, when the search cannot be made at all.
-  virtual std::optional<std::vector<geometry::GroundPoint>> trueFix(
-      const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair, double second,
-      const std::vector<geometry::GroundPoint>& starts, std::string& error) const = 0;
+  virtual std::optional<std::vector<geometry::GroundPoint>> trueFix(const grid::RunValues& firstPair, double first,
+                                                                    const grid::RunValues& secondPair, double second,
+                                                                    const std::vector<geometry::GroundPoint>& starts,
+                                                                    std::string& error) const = 0;
 };
 
 class Module {

@@ -37,10 +37,9 @@ std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v
   if (!std::isfinite(west) || !std::isfinite(east)) return notes;
   const long long zone = *crs.zone();
   if (zoneOf(west) != zoneOf(east)) {
-    notes.push_back("the sheet's west edge (Y " + metres(west) + ") lies in zone " +
-                    std::to_string(zoneOf(west)) + " but its east edge (Y " + metres(east) +
-                    ") in zone " + std::to_string(zoneOf(east)) + "; " + crsShown(crs) +
-                    " is the grid of zone " + std::to_string(zone));
+    notes.push_back("the sheet's west edge (Y " + metres(west) + ") lies in zone " + std::to_string(zoneOf(west)) +
+                    " but its east edge (Y " + metres(east) + ") in zone " + std::to_string(zoneOf(east)) + "; " +
+                    crsShown(crs) + " is the grid of zone " + std::to_string(zone));
   }
   const struct {
     const char* entry;
@@ -48,9 +47,8 @@ std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v
   } stations[] = {{"station ВМ (A)", double(v.Ya)}, {"station ВЩ (B)", double(v.Yb)}};
   for (const auto& station : stations) {
     if (std::isfinite(station.easting) && zoneOf(station.easting) != zone)
-      notes.push_back("the easting of " + std::string(station.entry) + ", Y " +
-                      metres(station.easting) + ", carries zone " +
-                      std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
+      notes.push_back("the easting of " + std::string(station.entry) + ", Y " + metres(station.easting) +
+                      ", carries zone " + std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
                       crsShown(crs) + ", is that of zone " + std::to_string(zone));
   }
   return notes;
@@ -60,9 +58,8 @@ std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& 
   std::vector<std::string> notes;
   if (!crs.areaHoldsCentre())
     notes.push_back("the sheet's centre (X " + metres(double(v.Xn + v.Xs) / 2) + ", Y " +
-                    metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " +
-                    crsShown(crs) + ", " + crs.areaOfUseText() +
-                    ": check that this is the CRS of the map in hand");
+                    metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " + crsShown(crs) + ", " +
+                    crs.areaOfUseText() + ": check that this is the CRS of the map in hand");
   for (std::string& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
   return notes;
 }
@@ -82,13 +79,11 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
 std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
   std::vector<std::string> all = notes_;
   if (wgs84 && crs_.ballpark())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" +
-                  crs_.transformationName() +
+    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
                   "\", a ballpark or a transformation of unknown accuracy: they may be off by "
                   "up to some hundred metres");
   else if (wgs84 && !crs_.transformationHoldsSheet())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" +
-                  crs_.transformationName() +
+    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
                   "\", made for an area that does not hold the whole sheet");
   return all;
 }
@@ -122,8 +117,10 @@ std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValu
   try {
     if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
     if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
-    error = "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
-            "name the sheet's CRS in " + optionName;
+    error =
+        "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
+        "name the sheet's CRS in " +
+        optionName;
   } catch (const CrsError& e) {
     error = e.what();
   }

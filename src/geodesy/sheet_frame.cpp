@@ -25,7 +25,9 @@ GroundPoint roughGridPoint(const geometry::NamedSheet& sheet, double lat, double
 // in degrees, walked from `t` = 0 to 1.
 struct Edge {
   GeodeticPoint from, to;
-  GeodeticPoint at(double t) const { return {from.lat + (to.lat - from.lat) * t, from.lon + (to.lon - from.lon) * t}; }
+  GeodeticPoint at(double t) const {
+    return {from.lat + (to.lat - from.lat) * t, from.lon + (to.lon - from.lon) * t};
+  }
 };
 
 // The largest of `value` along the edge: the best of a dense walk, then

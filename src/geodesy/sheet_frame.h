@@ -19,7 +19,7 @@ struct FrameCorner {
 
 struct SheetFrame {
   geometry::NamedSheet sheet;
-  std::string crs;  // "EPSG:3334", or the CRS's name when it has no identifier
+  std::string crs;                     // "EPSG:3334", or the CRS's name when it has no identifier
   std::array<FrameCorner, 4> corners;  // north-west, north-east, south-west, south-east
   // The extremes of the frame's meridians and parallels in the grid, and the
   // same to whole metres outward: the sheet's edges as entered.

@@ -22,9 +22,7 @@ constexpr double kTouch = kRangeTolerance / 2;  // m
 constexpr double kCoincide = 1e-3;  // m
 
 // sin^2(p / 2) - sin^2(q / 2), without the cancellation of the difference.
-double haversineDifference(double p, double q) {
-  return std::sin((p - q) / 2) * std::sin((p + q) / 2);
-}
+double haversineDifference(double p, double q) { return std::sin((p - q) / 2) * std::sin((p + q) / 2); }
 
 // Degrees into (-180, 180].
 double normalized(double degrees) {
@@ -45,17 +43,15 @@ GeographicLib::Geodesic makeGeodesic(double a, double f) {
   } catch (const std::exception& e) {
     char text[128];
     std::snprintf(text, sizeof text, "a = %.10g m, f = %.10g", a, f);
-    throw GeodesyError(std::string("The grid's ellipsoid (") + text +
-                       ") is not a valid ellipsoid: " + e.what());
+    throw GeodesyError(std::string("The grid's ellipsoid (") + text + ") is not a valid ellipsoid: " + e.what());
   }
 }
 
 void checkPlace(GeodeticPoint p, const char* station) {
   if (!(std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90)) {
-    throw GeodesyError(
-        std::string("Station ") + station +
-        " is not a place on the ellipsoid: its latitude and longitude must be finite "
-        "and the latitude within 90 degrees");
+    throw GeodesyError(std::string("Station ") + station +
+                       " is not a place on the ellipsoid: its latitude and longitude must be finite "
+                       "and the latitude within 90 degrees");
   }
 }
 
@@ -103,8 +99,7 @@ TrueCrossing TrueFix::touching(double Da, bool far) const {
   return c;
 }
 
-std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side,
-                                              Continuation* along) const {
+std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side, Continuation* along) const {
   bool far = false;
   switch (meeting(Da, Db, far)) {
     case Meeting::None:
@@ -139,8 +134,7 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side,
   for (int n = 1; n <= maxInverses_; ++n) {
     const double theta = 2 * std::asin(std::sqrt(h));
     double lat = 0, lon = 0, azimuthFromA = 0, reduced = 0;
-    geodesic_.Direct(A_.lat, A_.lon, azimuthAB_ + turn * theta / kRadian, Da, lat, lon,
-                     azimuthFromA, reduced);
+    geodesic_.Direct(A_.lat, A_.lon, azimuthAB_ + turn * theta / kRadian, Da, lat, lon, azimuthFromA, reduced);
     double sB = 0, azimuthAtB = 0, azimuthFromB = 0;
     geodesic_.Inverse(B_.lat, B_.lon, lat, lon, sB, azimuthAtB, azimuthFromB);
     if (std::abs(sB - Db) <= kRangeTolerance) {
@@ -169,9 +163,9 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side,
     if (!(slope > 0) || !(next > low && next < high)) next = low + (high - low) / 2;
     h = next;
   }
-  throw NoConvergence("The crossing of the ranges " + kilometres(Da) + " km from ВМ and " +
-                      kilometres(Db) + " km from ВЩ did not settle to 0.1 mm within " +
-                      std::to_string(maxInverses_) + " geodesic solutions");
+  throw NoConvergence("The crossing of the ranges " + kilometres(Da) + " km from ВМ and " + kilometres(Db) +
+                      " km from ВЩ did not settle to 0.1 mm within " + std::to_string(maxInverses_) +
+                      " geodesic solutions");
 }
 
 TrueCrossings TrueFix::fix(double Da, double Db) const {

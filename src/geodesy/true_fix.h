@@ -107,8 +107,7 @@ class TrueFix {
   // The crossing on one side for ranges Da and Db (m); nothing when the
   // circles do not meet (or a range is negative). A touching crossing is
   // returned for either side. Throws NoConvergence.
-  std::optional<TrueCrossing> crossing(double Da, double Db, Side side,
-                                       Continuation* along = nullptr) const;
+  std::optional<TrueCrossing> crossing(double Da, double Db, Side side, Continuation* along = nullptr) const;
 
   // Both crossings, right-hand first.
   TrueCrossings fix(double Da, double Db) const;

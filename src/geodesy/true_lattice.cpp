@@ -48,18 +48,15 @@ Single cornerLine(const Ranges& r, double baseline, double wavelength) {
 // The plane calculation's refusals, with its messages.
 void refuseEndlessSweep(const RunValues& v) {
   if (!(v.c > 0)) {
-    throw grid::RunRefused(
-        "The scale must be greater than zero: enter a positive scale denominator");
+    throw grid::RunRefused("The scale must be greater than zero: enter a positive scale denominator");
   }
   if (!(v.Gmin < v.Gmax)) return;
   constexpr Single kExactWhole = 16777216.0f;
   if (std::abs(v.Gmin) > kExactWhole || std::abs(v.Gmax) > kExactWhole) {
-    throw grid::RunRefused(
-        "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
+    throw grid::RunRefused("Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
   }
   if (divide(ext(v.Diag), ext(v.c)) > grid::kMaxPrintedDiagonalCm) {
-    throw grid::RunRefused("The sheet would be more than " +
-                           std::to_string(grid::kMaxPrintedDiagonalCm / 100) +
+    throw grid::RunRefused("The sheet would be more than " + std::to_string(grid::kMaxPrintedDiagonalCm / 100) +
                            " m across on paper: enter a larger scale denominator");
   }
 }
@@ -67,9 +64,7 @@ void refuseEndlessSweep(const RunValues& v) {
 }  // namespace
 
 Entries entriesFromTexts(const grid::EntryTexts& texts) {
-  auto single = [&texts](grid::Entry e) {
-    return static_cast<double>(store(numeric::strToFloat(texts[e])));
-  };
+  auto single = [&texts](grid::Entry e) { return static_cast<double>(store(numeric::strToFloat(texts[e]))); };
   Entries e;
   // In the order the plane calculation reads them, so that the first bad
   // entry is the same.
@@ -105,11 +100,8 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
 
   const Sheet sheet = geometry::sheetOf(v);
   TrueRunStats stats;
-  auto corner = [&](double X, double Y) {
-    return rangesAt(fix, grid, {X, Y}, stats.courseSolutions);
-  };
-  const Ranges sw = corner(v.Xs, v.Yw), nw = corner(v.Xn, v.Yw), ne = corner(v.Xn, v.Ye),
-               se = corner(v.Xs, v.Ye);
+  auto corner = [&](double X, double Y) { return rangesAt(fix, grid, {X, Y}, stats.courseSolutions); };
+  const Ranges sw = corner(v.Xs, v.Yw), nw = corner(v.Xn, v.Yw), ne = corner(v.Xn, v.Ye), se = corner(v.Xs, v.Ye);
   v.Dasw = store(sw.fromA / 1000);
   v.Danw = store(nw.fromA / 1000);
   v.Dane = store(ne.fromA / 1000);
@@ -121,8 +113,8 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   const double Dmax = std::max({sw.fromA, nw.fromA, ne.fromA, se.fromA});
   const double DmaxB = std::max({sw.fromB, nw.fromB, ne.fromB, se.fromB});
   if (result.baseline + std::max(Dmax, DmaxB) > kMaxRangeSum) {
-    throw StationsRefused("The sheet is " + kilometres(std::max(Dmax, DmaxB)) +
-                          " km from a station that is " + kilometres(result.baseline) +
+    throw StationsRefused("The sheet is " + kilometres(std::max(Dmax, DmaxB)) + " km from a station that is " +
+                          kilometres(result.baseline) +
                           " km from the other: ranges this long are not unique on the ellipsoid; "
                           "enter a sheet nearer the stations");
   }
@@ -191,8 +183,7 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   for (LineResult& line : lines) {
     stats.crossings += line.stats.crossings;
     stats.inverses += line.stats.inverses;
-    stats.mostInversesPerCrossing =
-        std::max(stats.mostInversesPerCrossing, line.stats.mostInversesPerCrossing);
+    stats.mostInversesPerCrossing = std::max(stats.mostInversesPerCrossing, line.stats.mostInversesPerCrossing);
     stats.courseSolutions += line.stats.courseSolutions;
     result.lattice.lines.push_back(std::move(line.drawn));
     result.lines.push_back(std::move(line.truth));

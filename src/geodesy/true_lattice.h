@@ -98,7 +98,7 @@ struct TrueRunStats {
 struct TrueLattice {
   geometry::Lattice lattice;
   std::vector<TrueLine> lines;  // one for one with lattice.lines
-  GeodeticPoint A, B;                  // the stations on the ellipsoid
+  GeodeticPoint A, B;           // the stations on the ellipsoid
   double baseline = 0;          // s(A, B), m
   double wavelength = 0;        // W, m
   TrueRunStats stats;
@@ -111,8 +111,7 @@ struct TrueLattice {
 // (grid::RunRefused) and faults (numeric::FloatFault) for its own line
 // numbers, OutsideGrid, StationsRefused, NoConvergence, or GeodesyError for a
 // broken ellipsoid.
-TrueLattice trueLattice(const grid::RunValues& derived, const GridEllipsoid& grid,
-                        unsigned threads = 0);
+TrueLattice trueLattice(const grid::RunValues& derived, const GridEllipsoid& grid, unsigned threads = 0);
 
 // The same from entries given as numbers, each rounded to Single as the plane
 // calculation rounds them, c from the scale; a value that is not a number is
@@ -123,8 +122,8 @@ TrueLattice trueLattice(const Entries& entries, const GridEllipsoid& grid, unsig
 // geometry::rangeDifference) lies from true line G, at its largest on the sheet.
 struct LineDifference {
   grid::Single G = 0;
-  double metres = 0;        // on the ground (grid metres)
-  double paperMm = 0;       // on the printed sheet
+  double metres = 0;            // on the ground (grid metres)
+  double paperMm = 0;           // on the printed sheet
   geometry::GroundPoint at;     // the place on the true line
   geometry::GroundPoint plane;  // the place on the plane line, whose normal leads to `at`
 };
@@ -137,7 +136,7 @@ struct ModelComparison {
 // Samples each plane line across the sheet (samplesPerLine places), measures
 // along its normal to the true line, and refines the largest; a place counts
 // where the true line is on the sheet.
-ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid,
-                                 unsigned threads = 0, int samplesPerLine = 400);
+ModelComparison compareWithPlane(const TrueLattice& run, const GridEllipsoid& grid, unsigned threads = 0,
+                                 int samplesPerLine = 400);
 
 }  // namespace hg::geodesy

@@ -38,7 +38,7 @@ class TrueLevel {
 };
 
 constexpr int kMostSteps = 30;
-constexpr double kHeld = 1e-4;          // m of range difference
+constexpr double kHeld = 1e-4;           // m of range difference
 constexpr double kLongestStep = 50'000;  // m: farther than any plane fix strays
 constexpr double kDerivativeStep = 1;    // m, either side
 

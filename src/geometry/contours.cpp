@@ -29,8 +29,12 @@ struct Segment {
 class Marcher {
  public:
   Marcher(const ContourGrid& g, const std::vector<double>& nodes, const ScalarField& field, double level)
-      : g_(g), nodes_(nodes), field_(field), level_(level),
-        nx_(g.columns), ny_(g.rows),
+      : g_(g),
+        nodes_(nodes),
+        field_(field),
+        level_(level),
+        nx_(g.columns),
+        ny_(g.rows),
         horizontal_(Key(ny_ + 1) * Key(nx_)),
         edges_(horizontal_ + Key(ny_) * Key(nx_ + 1)) {}
 

@@ -96,8 +96,8 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
 
   // The part of the line that can be on the sheet lies between the corners'
   // parameters.
-  const GroundPoint corners[] = {{sheet.Xs, sheet.Yw}, {sheet.Xn, sheet.Yw},
-                                 {sheet.Xn, sheet.Ye}, {sheet.Xs, sheet.Ye}};
+  const GroundPoint corners[] = {
+      {sheet.Xs, sheet.Yw}, {sheet.Xn, sheet.Yw}, {sheet.Xn, sheet.Ye}, {sheet.Xs, sheet.Ye}};
   double tmin = line.parameter(corners[0]), tmax = tmin;
   for (const GroundPoint& c : corners) {
     tmin = std::min(tmin, line.parameter(c));
@@ -157,9 +157,7 @@ void LatticeRecorder::sweepStarting(const RunValues& values) { lattice_ = Lattic
 void LatticeRecorder::lineStarting(Single G) { lattice_.lines.push_back({G, {}, {}}); }
 
 // A point belongs to the line being swept.
-void LatticeRecorder::pointListed(const ListedPoint& point) {
-  lattice_.lines.back().listed.push_back(point);
-}
+void LatticeRecorder::pointListed(const ListedPoint& point) { lattice_.lines.back().listed.push_back(point); }
 
 Lattice LatticeRecorder::take() { return std::move(lattice_); }
 

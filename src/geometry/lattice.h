@@ -32,7 +32,7 @@ struct DrawnLine {
 };
 
 struct Lattice {
-  RunValues values;  // sheet edges, stations, scale, line numbers
+  RunValues values;              // sheet edges, stations, scale, line numbers
   std::vector<DrawnLine> lines;  // every swept line, in sweep order
   // The entries' texts as typed, only for the files that keep them as their
   // properties (the values above are what counts); empty when the caller did

@@ -15,7 +15,11 @@ std::u32string decode(std::string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
     if (length == 0 || i + length > text.size()) refuse("the name is not UTF-8 text");
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
@@ -99,10 +103,9 @@ std::optional<int> number(std::u32string_view text, int max) {
 }
 
 constexpr std::array<const char*, 36> kRoman = {
-    "I",     "II",     "III",   "IV",   "V",     "VI",     "VII",    "VIII",  "IX",
-    "X",     "XI",     "XII",   "XIII", "XIV",   "XV",     "XVI",    "XVII",  "XVIII",
-    "XIX",   "XX",     "XXI",   "XXII", "XXIII", "XXIV",   "XXV",    "XXVI",  "XXVII",
-    "XXVIII", "XXIX",  "XXX",   "XXXI", "XXXII", "XXXIII", "XXXIV",  "XXXV",  "XXXVI"};
+    "I",    "II",   "III",   "IV",     "V",    "VI",    "VII",  "VIII",  "IX",     "X",     "XI",    "XII",
+    "XIII", "XIV",  "XV",    "XVI",    "XVII", "XVIII", "XIX",  "XX",    "XXI",    "XXII",  "XXIII", "XXIV",
+    "XXV",  "XXVI", "XXVII", "XXVIII", "XXIX", "XXX",   "XXXI", "XXXII", "XXXIII", "XXXIV", "XXXV",  "XXXVI"};
 
 // The text in Latin I, V and X when it is made of them (Cyrillic Х and
 // Ukrainian І taken for X and I).
@@ -169,10 +172,14 @@ std::optional<int> item(const Level& level, std::u32string_view text) {
 
 std::string itemText(const Level& level, int k) {
   switch (level.numbering) {
-    case Numbering::Numbers: return std::to_string(k + 1);
-    case Numbering::Roman: return kRoman[static_cast<std::size_t>(k)];
-    case Numbering::Capitals: return encode(std::u32string(1, U'А' + static_cast<char32_t>(k)));
-    case Numbering::Small: return encode(std::u32string(1, U'а' + static_cast<char32_t>(k)));
+    case Numbering::Numbers:
+      return std::to_string(k + 1);
+    case Numbering::Roman:
+      return kRoman[static_cast<std::size_t>(k)];
+    case Numbering::Capitals:
+      return encode(std::u32string(1, U'А' + static_cast<char32_t>(k)));
+    case Numbering::Small:
+      return encode(std::u32string(1, U'а' + static_cast<char32_t>(k)));
   }
   return {};
 }
@@ -186,9 +193,12 @@ int joined(int band, int width) {
 
 const char* countWord(int count) {
   switch (count) {
-    case 2: return "two";
-    case 3: return "three";
-    default: return "four";
+    case 2:
+      return "two";
+    case 3:
+      return "three";
+    default:
+      return "four";
   }
 }
 
@@ -231,12 +241,12 @@ std::string scaleText(long scale) {
 NamedSheet parseSheetName(std::string_view text) {
   const std::u32string name = trimmed(decode(text));
   if (name.empty()) refuse("no sheet is named");
-  if (name.find(U'Ю') != std::u32string::npos || name.find(U'ю') != std::u32string::npos ||
-      name.ends_with(U"(S)")) {
+  if (name.find(U'Ю') != std::u32string::npos || name.find(U'ю') != std::u32string::npos || name.ends_with(U"(S)")) {
     refuse("only sheets of the northern hemisphere are named: " + quoted(name) + " lies south of the equator");
   }
   const std::vector<std::u32string> parts = split(name, U'-');
-  if (parts.size() < 2) refuse("a sheet's name is its row letter and column joined by '-', as M-34: " + quoted(name));
+  if (parts.size() < 2)
+    refuse("a sheet's name is its row letter and column joined by '-', as M-34: " + quoted(name));
   if (parts.size() > 6) refuse("a sheet's name has at most six parts, as M-34-37-А-а-1: " + quoted(name));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (parts[i].empty()) refuse("part " + std::to_string(i + 1) + " of the name is empty: " + quoted(name));
@@ -270,8 +280,10 @@ NamedSheet parseSheetName(std::string_view text) {
     } else if (item(k500, first)) {
       levels = {&k500};
     } else {
-      refuse("the third part is neither a 1:500 000 letter (А, Б, В, Г), a 1:200 000 numeral (I to XXXVI) "
-             "nor a 1:100 000 number (1 to 144): " + quoted(parts[2]));
+      refuse(
+          "the third part is neither a 1:500 000 letter (А, Б, В, Г), a 1:200 000 numeral (I to XXXVI) "
+          "nor a 1:100 000 number (1 to 144): " +
+          quoted(parts[2]));
     }
   } else if (parts.size() > 3) {
     const Level* const below[] = {&k100, &k50, &k25, &k10};
@@ -303,10 +315,12 @@ NamedSheet parseSheetName(std::string_view text) {
     std::string group;
     for (int k = 0, c = start; k < count; ++k, c = nextColumn(c)) group += (k ? "," : "") + std::to_string(c);
     bool right = columnNumbers.size() == static_cast<std::size_t>(count) && start == column;
-    for (int k = 1, c = nextColumn(column); right && k < count; ++k, c = nextColumn(c)) right = columnNumbers[k] == c;
+    for (int k = 1, c = nextColumn(column); right && k < count; ++k, c = nextColumn(c))
+      right = columnNumbers[k] == c;
     if (!right) {
       refuse(bandText(band) + " a 1:1 000 000 sheet " +
-             (count == 1 ? std::string("stands alone") : std::string("joins ") + countWord(count) + " along the parallel") +
+             (count == 1 ? std::string("stands alone")
+                         : std::string("joins ") + countWord(count) + " along the parallel") +
              ", as " + sheet.name + group + ": " + quoted(name));
     }
     sheet.name += group;
@@ -337,7 +351,8 @@ NamedSheet parseSheetName(std::string_view text) {
       std::string group;
       for (int k = 0; k < count; ++k) group += (k ? "," : "") + itemText(level, start + k);
       refuse(bandText(band) + " a " + scaleText(level.scale) + " sheet " +
-             (count == 1 ? std::string("stands alone") : std::string("joins ") + countWord(count) + " along the parallel") +
+             (count == 1 ? std::string("stands alone")
+                         : std::string("joins ") + countWord(count) + " along the parallel") +
              ", as " + sheet.name + "-" + group + ": " + quoted(name));
     }
     std::string group;

@@ -68,9 +68,8 @@ std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double fi
     for (int j = 0; j <= kSeeds; ++j) {
       GroundPoint p{centre.X + spread * (2.0 * i / kSeeds - 1) * 2, centre.Y + spread * (2.0 * j / kSeeds - 1) * 2};
       if (!converge(one, two, p)) continue;
-      const bool known = std::any_of(found.begin(), found.end(), [&](const GroundPoint& q) {
-        return std::hypot(q.X - p.X, q.Y - p.Y) < 1;
-      });
+      const bool known = std::any_of(found.begin(), found.end(),
+                                     [&](const GroundPoint& q) { return std::hypot(q.X - p.X, q.Y - p.Y) < 1; });
       if (!known) found.push_back(p);
     }
   }

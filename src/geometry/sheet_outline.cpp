@@ -64,7 +64,9 @@ Lattice clippedToOutline(const Lattice& lattice, const SheetOutline& outline) {
       };
       for (std::size_t i = 1; i < piece.size(); ++i) {
         const GroundPoint from = piece[i - 1], to = piece[i];
-        const auto at = [&](double t) { return GroundPoint{from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t}; };
+        const auto at = [&](double t) {
+          return GroundPoint{from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t};
+        };
         std::vector<double> cuts = crossings(outline.ring, from, to);
         cuts.insert(cuts.begin(), 0.0);
         cuts.push_back(1.0);

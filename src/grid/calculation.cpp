@@ -156,8 +156,7 @@ void refuseImpreciseSweep(const RunValues& v) {
   auto magnitude = [](Extended x) { return x < 0 ? -x : x; };
 
   const Extended directionError = directionErrorBound(v.Xa, v.Ya, v.Xb, v.Yb);
-  const Extended baseline =
-      halfUnit(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)));
+  const Extended baseline = halfUnit(numeric::hypot(ext(v.Xb) - ext(v.Xa), ext(v.Yb) - ext(v.Ya)));
   const Extended north = halfUnit(larger(magnitude(ext(v.Xn)), magnitude(ext(v.Xs)))) +
                          halfUnit(magnitude(ext(v.Xn) - ext(v.Xs)));
   const Extended east = halfUnit(larger(magnitude(ext(v.Yw)), magnitude(ext(v.Ye)))) +
@@ -176,8 +175,7 @@ void refuseImpreciseSweep(const RunValues& v) {
         const Single Da = metres(r.R1);
         const Single Db = metres(r.R2);
         if (!(Db > 0)) continue;  // no crossing
-        const Extended off =
-            magnitude((ext(Da) - ext(Db)) - line) + ext(Db) * directionError + baseline;
+        const Extended off = magnitude((ext(Da) - ext(Db)) - line) + ext(Db) * directionError + baseline;
         if (off > worst) {
           worst = off;
           fromB = Db >= Da;
@@ -197,8 +195,8 @@ void refuseImpreciseSweep(const RunValues& v) {
   }
   const std::string station = fromB ? "ВЩ" : "ВМ";
   throw RunRefused("Ranges from station " + station +
-                   " are too long to hold points to a tenth of a wavelength: enter station " +
-                   station + " nearer to the sheet or a larger wavelength");
+                   " are too long to hold points to a tenth of a wavelength: enter station " + station +
+                   " nearer to the sheet or a larger wavelength");
 }
 
 }  // namespace
@@ -269,10 +267,10 @@ RunValues deriveRunValues(const EntryTexts& entries) {
   // fewer lines, a sheet less than 2^-38 * 5 cm across on paper.
   const Extended lines = ((ext(v.Gmax) - ext(v.Gmin)) * ext(v.c)) * 5;
   const bool exactLines = std::abs(v.Gmin) <= kExactWhole && std::abs(v.Gmax) <= kExactWhole;
-  v.dG = wholeOrRefuse(divide(lines, ext(v.Diag)),
-                       exactLines ? "The sheet would be too small on paper to draw its lines: "
-                                    "enter a smaller scale denominator"
-                                  : kLinesBeyondExactWhole);
+  v.dG = wholeOrRefuse(divide(lines, ext(v.Diag)), exactLines
+                                                       ? "The sheet would be too small on paper to draw its lines: "
+                                                         "enter a smaller scale denominator"
+                                                       : kLinesBeyondExactWhole);
   if (v.Gmin < v.Gmax && v.dG < 1) v.dG = 1;
 
   refuseCoincidingStations(v);

@@ -12,21 +12,21 @@ namespace hg::grid {
 // The entries in the form's order. The form's widgets keep their own object
 // names (Edit1 to Edit10, in this order).
 enum class Entry {
-  North,      // X (northing) of the sheet's north edge, m
-  South,      // X of the south edge, m
-  West,       // Y (easting) of the west edge, m
-  East,       // Y of the east edge, m
-  Scale,      // the map's scale denominator
-  Xa,         // station A (ВМ), m
+  North,  // X (northing) of the sheet's north edge, m
+  South,  // X of the south edge, m
+  West,   // Y (easting) of the west edge, m
+  East,   // Y of the east edge, m
+  Scale,  // the map's scale denominator
+  Xa,     // station A (ВМ), m
   Ya,
-  Xb,         // station B (ВЩ), m
+  Xb,  // station B (ВЩ), m
   Yb,
   Wavelength  // km
 };
 
 inline constexpr std::size_t kEntryCount = 10;
-inline constexpr Entry kEntries[kEntryCount] = {Entry::North, Entry::South, Entry::West, Entry::East,
-                                                Entry::Scale, Entry::Xa,    Entry::Ya,   Entry::Xb,
+inline constexpr Entry kEntries[kEntryCount] = {Entry::North, Entry::South,     Entry::West, Entry::East,
+                                                Entry::Scale, Entry::Xa,        Entry::Ya,   Entry::Xb,
                                                 Entry::Yb,    Entry::Wavelength};
 
 // The text an entry shows when the program starts: the default sheet

@@ -77,8 +77,7 @@ Single radians(Single t) { return store(ext(t) * kRadiansPerDegree); }
 
 // The point at range Db from B in the direction of sc. Kept inline so that
 // the sine and cosine stay in the x87 registers.
-[[gnu::always_inline]] inline Point stepFromB(const Baseline& b, Single Db,
-                                              const numeric::SineCosine& sc) {
+[[gnu::always_inline]] inline Point stepFromB(const Baseline& b, Single Db, const numeric::SineCosine& sc) {
   const Extended dx = ext(Db) * sc.cos;
   const Extended dy = ext(Db) * sc.sin;
   return Point{store(ext(b.X2) + dx), store(ext(b.Y2) - dy)};

@@ -22,13 +22,11 @@ namespace hg::numeric {
 using Extended = long double;
 using Single = float;
 
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384 &&
+static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384 &&
                   std::numeric_limits<Extended>::radix == 2,
               "hypergrid needs the 80-bit extended format as long double "
               "(x86 or x86-64 with the x87 unit); this target does not have it");
-static_assert(std::numeric_limits<Single>::digits == 24 &&
-                  std::numeric_limits<Single>::max_exponent == 128,
+static_assert(std::numeric_limits<Single>::digits == 24 && std::numeric_limits<Single>::max_exponent == 128,
               "hypergrid needs IEEE single precision as float");
 
 // Widens a Single exactly.

@@ -26,8 +26,8 @@ namespace {
 // characters (C0, DEL, C1), the line and paragraph separators, and the marks
 // and overrides of bidirectional text, which would reorder the message.
 bool invisible(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -58,8 +58,7 @@ std::string conversionMessage(const std::string& text) {
 
 }  // namespace
 
-ConversionError::ConversionError(const std::string& text)
-    : Error(conversionMessage(text)), text_(text) {}
+ConversionError::ConversionError(const std::string& text) : Error(conversionMessage(text)), text_(text) {}
 
 std::string shownMessage(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';

@@ -75,7 +75,7 @@ std::vector<Extended> nearestPowersOfTen(const std::vector<std::int64_t>& expone
 Extended nearestPowerOfTen(std::int64_t k) { return nearestPowersOfTen({k}).front(); }
 
 struct PowerTables {
-  std::array<Extended, 32> units{};   // 10^0 .. 10^31
+  std::array<Extended, 32> units{};     // 10^0 .. 10^31
   std::array<Extended, 16> thirties{};  // 10^(32 i), i = 0 .. 15
   std::array<Extended, 10> fives{};     // 10^(512 j), j = 0 .. 9
 
@@ -103,9 +103,7 @@ constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char decimalSeparator() noexcept { return gDecimalSeparator.load(std::memory_order_relaxed); }
 
-void setDecimalSeparator(char separator) noexcept {
-  gDecimalSeparator.store(separator, std::memory_order_relaxed);
-}
+void setDecimalSeparator(char separator) noexcept { gDecimalSeparator.store(separator, std::memory_order_relaxed); }
 
 Extended powerOfTen(std::int64_t k) {
   if (k < 0 || k > kLargestTablePower) {
@@ -232,8 +230,7 @@ std::string floatToStr(Extended v) {
   std::memcpy(bytes, &v, sizeof bytes);
   std::uint64_t significand;
   std::memcpy(&significand, bytes, kSignificandBytes);
-  const unsigned signAndExponent =
-      bytes[kSignificandBytes] | (unsigned{bytes[kSignificandBytes + 1]} << 8);
+  const unsigned signAndExponent = bytes[kSignificandBytes] | (unsigned{bytes[kSignificandBytes + 1]} << 8);
   const bool negative = (signAndExponent & kSignBit) != 0;
   const int exponentField = static_cast<int>(signAndExponent & kExponentField);
 

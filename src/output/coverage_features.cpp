@@ -63,7 +63,8 @@ void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std
     std::string rings;
     for (const auto* ring : polygon) {
       std::string coordinates;
-      for (const geometry::GroundPoint& p : *ring) coordinates += (coordinates.empty() ? "[" : ",[") + lonLat(place, p) + "]";
+      for (const geometry::GroundPoint& p : *ring)
+        coordinates += (coordinates.empty() ? "[" : ",[") + lonLat(place, p) + "]";
       rings += (rings.empty() ? "[" : ",[") + coordinates + "]";
     }
     feature("\"kind\":\"low_angle\",\"angle_below_deg\":" + shortNumber(geometry::kLowCrossingAngleDeg) +

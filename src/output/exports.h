@@ -43,7 +43,8 @@ struct OverlayOptions {
 #define HYPERGRID_DRAWING_MODULE_VERSION 1
 #define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
 inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
-inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION);
+inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing,
+                                                                  HYPERGRID_DRAWING_MODULE_VERSION);
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command
 // line loads it as a module only when a drawing is asked for). Nothing is
@@ -76,8 +77,8 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& values, const Ov
 struct ExportTools {
   const Drawing* drawing = nullptr;
   const Georeference* place = nullptr;
-  OverlayOptions overlay;  // for the overlays
-  const LineModel* lines = nullptr;  // the chart's model; the plane one when none
+  OverlayOptions overlay;                           // for the overlays
+  const LineModel* lines = nullptr;                 // the chart's model; the plane one when none
   const geometry::CoverageMap* coverage = nullptr;  // features of the GIS files beside the lines
 };
 

@@ -25,8 +25,8 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
   }
   // How the grid reached WGS 84, and how well: beside the CRS.
   const std::optional<double> accuracy = place.accuracyMetres();
-  shared += ",\"transformation\":" + jsonString(place.transformation()) + ",\"accuracy_m\":" +
-            (accuracy && std::isfinite(*accuracy) ? shortestText(*accuracy) : "null");
+  shared += ",\"transformation\":" + jsonString(place.transformation()) +
+            ",\"accuracy_m\":" + (accuracy && std::isfinite(*accuracy) ? shortestText(*accuracy) : "null");
   const std::string pairProperty = namePair ? "\"pair\":" + jsonString(pair.name) + "," : "";
   for (const geometry::DrawnLine& line : lattice.lines) {
     const std::string number = numeric::singleText(line.G);
@@ -60,7 +60,8 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
 std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines) {
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
-  for (const geometry::ChartPair& pair : chart.pairs) appendFeatures(pair, chart.showsPairs(), place, lines, out, first);
+  for (const geometry::ChartPair& pair : chart.pairs)
+    appendFeatures(pair, chart.showsPairs(), place, lines, out, first);
   appendFrameFeature(chart, place, out, first);
   out += "\n]}\n";
   return out;

@@ -12,7 +12,6 @@
 
 namespace hg::output {
 
-std::string geoJson(const geometry::Chart& chart, const Georeference& place,
-                    const LineModel& lines = planeLines());
+std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines = planeLines());
 
 }  // namespace hg::output

@@ -8,8 +8,8 @@
 namespace hg::output {
 
 using geometry::Georeference;
-using geometry::Wgs84Point;
 using geometry::LineModel;
 using geometry::planeLines;
+using geometry::Wgs84Point;
 
 }  // namespace hg::output

@@ -33,8 +33,7 @@ struct Vertex {
 // WGS 84 files, straight in grid metres for the Shapefile.
 class Densifier {
  public:
-  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference* place,
-            const LineModel& lines)
+  Densifier(const geometry::Lattice& lattice, grid::Single G, const Georeference* place, const LineModel& lines)
       : values_(lattice.values), sheet_(geometry::sheetOf(lattice.values)), G_(G), place_(place), lines_(lines) {}
 
   Vertex vertex(geometry::GroundPoint p) const {

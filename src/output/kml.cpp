@@ -19,11 +19,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -56,21 +65,24 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
-      "<name>" + escaped(chartTitle(chart)) + "</name>\n<description>" + escaped(description) +
-      "</description>\n";
+      "<name>" +
+      escaped(chartTitle(chart)) + "</name>\n<description>" + escaped(description) + "</description>\n";
   for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
     out += "<Style id=\"pair" + std::to_string(n + 1) + "\"><LineStyle><color>" +
-           kmlColour(chart.showsPairs() ? chart.pairs[n].colour : std::string()) + "</color><width>1.5</width></LineStyle></Style>\n";
+           kmlColour(chart.showsPairs() ? chart.pairs[n].colour : std::string()) +
+           "</color><width>1.5</width></LineStyle></Style>\n";
   }
   for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
     const geometry::ChartPair& pair = chart.pairs[n];
-    const std::string pairData =
-        chart.showsPairs() ? "<Data name=\"pair\"><value>" + escaped(pair.name) + "</value></Data>" : "";
+    const std::string pairData = chart.showsPairs()
+                                     ? "<Data name=\"pair\"><value>" + escaped(pair.name) + "</value></Data>"
+                                     : "";
     for (const geometry::DrawnLine& line : pair.lattice.lines) {
       const std::string number = numeric::singleText(line.G);
       for (std::size_t k = 0; k < line.pieces.size(); ++k) {
         // A piece cut at the antimeridian is one placemark of several lines.
-        const std::vector<std::vector<Wgs84Point>> parts = gisCourse(pair.lattice, line.G, line.pieces[k], place, lines);
+        const std::vector<std::vector<Wgs84Point>> parts = gisCourse(pair.lattice, line.G, line.pieces[k], place,
+                                                                     lines);
         std::string shape;
         for (const std::vector<Wgs84Point>& part : parts) {
           shape += "<LineString><tessellate>1</tessellate><coordinates>";
@@ -81,9 +93,8 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
         if (parts.empty()) shape = "<LineString><tessellate>1</tessellate><coordinates></coordinates></LineString>";
         out += placemark(number,
                          "<styleUrl>#pair" + std::to_string(n + 1) + "</styleUrl><ExtendedData>" + pairData +
-                             "<Data name=\"line\"><value>" + number +
-                             "</value></Data><Data name=\"piece\"><value>" + std::to_string(k + 1) +
-                             "</value></Data></ExtendedData>",
+                             "<Data name=\"line\"><value>" + number + "</value></Data><Data name=\"piece\"><value>" +
+                             std::to_string(k + 1) + "</value></Data></ExtendedData>",
                          shape);
       }
     }
@@ -95,8 +106,7 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
     stations.push_back({chart.showsPairs() ? pair.name : std::string("ВЩ"), {p.Xb, p.Yb}});
   }
   for (const auto& [name, at] : stations) {
-    out += placemark(name, "", "<Point><coordinates>" + coordinate(place.toWgs84(at)) +
-                                   "</coordinates></Point>");
+    out += placemark(name, "", "<Point><coordinates>" + coordinate(place.toWgs84(at)) + "</coordinates></Point>");
   }
   out += kmlFramePlacemark(chart, place);
   out += "</Document></kml>\n";

@@ -10,7 +10,6 @@
 
 namespace hg::output {
 
-std::string kml(const geometry::Chart& chart, const Georeference& place,
-                const LineModel& lines = planeLines());
+std::string kml(const geometry::Chart& chart, const Georeference& place, const LineModel& lines = planeLines());
 
 }  // namespace hg::output

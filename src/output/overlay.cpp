@@ -135,8 +135,8 @@ std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const
   layers.push_back(layer);
   for (std::size_t n = 0; n < options.otherPairs.size(); ++n) {
     const OverlayPair& pair = options.otherPairs[n];
-    layers.push_back({pair.lattice, QColor(QString::fromStdString(pair.colour)), Qt::SolidLine, true, true,
-                      name(n + 1)});
+    layers.push_back(
+        {pair.lattice, QColor(QString::fromStdString(pair.colour)), Qt::SolidLine, true, true, name(n + 1)});
     within(layers.back());
   }
   return layers;

@@ -10,8 +10,8 @@
 
 namespace hg::output {
 
-PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon,
-                         std::vector<std::string> keys, bool withLaneWidth)
+PointsTable::PointsTable(std::ostream& out, TableFormat format, bool withLatLon, std::vector<std::string> keys,
+                         bool withLaneWidth)
     : out_(out),
       format_(format),
       withLatLon_(withLatLon),
@@ -45,7 +45,8 @@ void PointsTable::line(grid::Single G) { lineText_ = numeric::singleText(G); }
 void PointsTable::point(const grid::ListedPoint& p, std::optional<Wgs84Point> place, double laneMetres) {
   if (format_ == TableFormat::Json) {
     out_ << (firstPoint_ ? "{" : ",{");
-    for (std::size_t k = 0; k < keys_.size(); ++k) out_ << jsonString(keys_[k]) << ':' << jsonString(values_[k]) << ',';
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+      out_ << jsonString(keys_[k]) << ':' << jsonString(values_[k]) << ',';
     out_ << "\"line\":\"" << lineText_ << "\",\"north\":\"" << p.northText << "\",\"east\":\"" << p.eastText << '"';
     if (withLatLon_ && place) {
       out_ << ",\"lat\":" << degreesText(place->lat) << ",\"lon\":" << degreesText(place->lon);
@@ -65,8 +66,7 @@ void PointsTable::point(const grid::ListedPoint& p, std::optional<Wgs84Point> pl
 
 void PointsTable::finish(grid::Single first, grid::Single end) {
   if (format_ != TableFormat::Json) return;
-  out_ << "],\"first\":\"" << numeric::singleText(first) << "\",\"end\":\""
-       << numeric::singleText(end) << "\"}\n";
+  out_ << "],\"first\":\"" << numeric::singleText(first) << "\",\"end\":\"" << numeric::singleText(end) << "\"}\n";
 }
 
 void PointsTable::fail(std::string_view message) {
@@ -109,11 +109,21 @@ std::string jsonString(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': quoted += "\\\""; break;
-      case '\\': quoted += "\\\\"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\t': quoted += "\\t"; break;
-      case '\r': quoted += "\\r"; break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escaped[8];

@@ -29,15 +29,14 @@ class PointsTable {
   // `keys`: the names of the leading columns that say whose a row is
   // ("sheet", "pair"), none for a single run.
   // `withLaneWidth`: the rows end with the lane's width on the ground, metres.
-  PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false,
-              std::vector<std::string> keys = {}, bool withLaneWidth = false);
+  PointsTable(std::ostream& out, TableFormat format, bool withLatLon = false, std::vector<std::string> keys = {},
+              bool withLaneWidth = false);
 
   // The leading columns' values of the rows that follow, one per key.
   void setKeys(std::vector<std::string> values);
   // Starts the rows of line G.
   void line(grid::Single G);
-  void point(const grid::ListedPoint& point, std::optional<Wgs84Point> place = std::nullopt,
-             double laneMetres = 0);
+  void point(const grid::ListedPoint& point, std::optional<Wgs84Point> place = std::nullopt, double laneMetres = 0);
   // The run completed: its first and end line numbers (json only).
   void finish(grid::Single first, grid::Single end);
   // The run failed with `message` (json only).
@@ -79,7 +78,6 @@ std::string jsonString(std::string_view text);
 
 // Every listed point of a chart as a table, for a file; with latitude and
 // longitude when the sheet's place is known.
-std::string pointsTable(const geometry::Chart& chart, TableFormat format,
-                        const Georeference* place = nullptr);
+std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place = nullptr);
 
 }  // namespace hg::output

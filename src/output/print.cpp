@@ -82,7 +82,6 @@ class Tiler {
     p_.restore();
   }
 
-
   void tile(int row, int column, int pageNumber) {
     begin();
     const QRectF window(mm(kTileBandMm), mm(kTileBandMm), mm(plan_.windowWidth), mm(plan_.windowHeight));
@@ -196,8 +195,7 @@ class Tiler {
         f.setPixelSize(std::max(1, static_cast<int>(std::lround(h))));
         p_.setFont(f);
         p_.setPen(kTileColour);
-        p_.drawText(tile, Qt::AlignCenter,
-                    tileName(row, column) + QStringLiteral("\nстр. %1").arg(pageNumber));
+        p_.drawText(tile, Qt::AlignCenter, tileName(row, column) + QStringLiteral("\nстр. %1").arg(pageNumber));
       }
     }
     p_.restore();
@@ -219,7 +217,8 @@ class Tiler {
                     .arg(pageNumber)
                     .arg(plan_.pages())
                     .arg(QString::fromStdString(scaleText(v)), linesSummary()));
-    if (row > 0) p_.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↑ ") + tileName(row - 1, column));
+    if (row > 0)
+      p_.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↑ ") + tileName(row - 1, column));
     if (row + 1 < plan_.rows) {
       p_.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↓ ") + tileName(row + 1, column));
     }
@@ -231,7 +230,8 @@ class Tiler {
       p_.restore();
     };
     if (column > 0) sideways(w.left() - band / 2, -90, QStringLiteral("← ") + tileName(row, column - 1));
-    if (column + 1 < plan_.columns) sideways(w.right() + band / 2, 90, tileName(row, column + 1) + QStringLiteral(" →"));
+    if (column + 1 < plan_.columns)
+      sideways(w.right() + band / 2, 90, tileName(row, column + 1) + QStringLiteral(" →"));
 
     // The bar: 100 mm (50 on narrow paper) between two ticks.
     const double barMm = w.width() >= mm(150) ? 100 : w.width() >= mm(90) ? 50 : 0;
@@ -256,7 +256,7 @@ class Tiler {
   double yStretch_;
   QSizeF printableMm_;
   QString paperName_;
-  OverlayPage page_;  // in the device's units
+  OverlayPage page_;          // in the device's units
   plot::ChartPainter chart_;  // its texts placed once for every tile
 };
 
@@ -298,7 +298,8 @@ std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& latti
   QPainter painter;
   if (progress && !progress(1, plan->pages())) return kPrintCancelled;
   if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
-  Tiler tiler(painter, lattice, options, over, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(), paperName);
+  Tiler tiler(painter, lattice, options, over, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(),
+              paperName);
   tiler.assembly();
   int pageNumber = 2;
   for (int row = 0; row < plan->rows; ++row) {
@@ -336,8 +337,7 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
     const double m = kPdfPrinterMarginPoints;
     writer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(m, m, m, m), QPageLayout::Point));
-    const QString paperName =
-        name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
+    const QString paperName = name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
     if (std::string failed = printTiles(writer, lattice, options, paperName); !failed.empty()) {
       return failed;
     }

@@ -32,8 +32,7 @@ namespace hg::output {
 // false to stop the print, which then ends with "cancelled".
 // `over` is drawn over the chart: the true lines over the plane ones.
 std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& first, const OverlayOptions& options,
-                       const QString& paperName,
-                       const std::function<bool(int page, int pages)>& progress = {},
+                       const QString& paperName, const std::function<bool(int page, int pages)>& progress = {},
                        const std::vector<plot::PairLayer>& over = {});
 
 // The pages a print of the overlay takes on the device as it is set up (the

@@ -73,8 +73,8 @@ std::string linesText(const grid::RunValues& v) {
 std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
   std::vector<std::string> lines;
   if (notes.sheet) lines.push_back("Лист " + notes.sheet->sheet.name);
-  lines.push_back("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " +
-                  text(v.Ye) + " м");
+  lines.push_back("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " + text(v.Ye) +
+                  " м");
   lines.push_back("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
   if (!notes.crs.empty()) lines.push_back("Система координат: " + notes.crs);
   lines.push_back("ВМ (A): X " + text(v.Xa) + " м, Y " + text(v.Ya) + " м");
@@ -89,8 +89,7 @@ std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes
     lines.push_back("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
     lines.push_back("Длина волны " + text(v.W) + " км");
     if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
-    lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " +
-                    numeric::singleText(v.Gmax));
+    lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " + numeric::singleText(v.Gmax));
   }
   lines.push_back("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
   lines.insert(lines.end(), notes.more.begin(), notes.more.end());
@@ -166,9 +165,8 @@ OverlayPage overlayPage(const grid::RunValues& v, std::size_t legendLineCount, d
 
 std::span<const Paper> papers() {
   static constexpr Paper kPapers[] = {
-      {"A4", 210, 297},         {"A3", 297, 420},      {"A2", 420, 594},
-      {"A1", 594, 841},         {"A0", 841, 1189},     {"Letter", 215.9, 279.4},
-      {"Legal", 215.9, 355.6},  {"Tabloid", 279.4, 431.8},
+      {"A4", 210, 297},  {"A3", 297, 420},         {"A2", 420, 594},        {"A1", 594, 841},
+      {"A0", 841, 1189}, {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}, {"Tabloid", 279.4, 431.8},
   };
   return kPapers;
 }

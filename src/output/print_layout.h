@@ -27,10 +27,10 @@ struct LegendPair {
 // What the legend tells beyond the run itself, each text UTF-8; an empty text
 // leaves its line out.
 struct LegendNotes {
-  std::string crs;                // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
+  std::string crs;                  // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
   std::string model = "плоскость";  // the surface the lines are computed on
-  std::string date;               // "2024-05-17"
-  std::string version;            // the program's version
+  std::string date;                 // "2024-05-17"
+  std::string version;              // the program's version
   // A standard sheet named by its nomenclature: its name heads the legend, its
   // frame is drawn.
   std::shared_ptr<const geometry::SheetOutline> sheet{};
@@ -100,7 +100,7 @@ inline OverlayPage overlayPageMm(const grid::RunValues& values, std::size_t lege
 
 // The paper of a tiled print.
 struct Paper {
-  std::string_view name;  // "A4"
+  std::string_view name;     // "A4"
   double widthMm, heightMm;  // portrait
 };
 std::span<const Paper> papers();

@@ -3,11 +3,9 @@
 namespace hg::output {
 
 std::vector<std::pair<std::string, std::string>> runProperties(const geometry::Lattice& lattice,
-                                                               const Georeference& place,
-                                                               const LineModel& lines) {
-  static const char* const kNames[] = {"sheet_north", "sheet_south", "sheet_west", "sheet_east",
-                                       "scale",       "xa",          "ya",         "xb",
-                                       "yb",          "wavelength_km"};
+                                                               const Georeference& place, const LineModel& lines) {
+  static const char* const kNames[] = {"sheet_north", "sheet_south", "sheet_west", "sheet_east", "scale",
+                                       "xa",          "ya",          "xb",         "yb",         "wavelength_km"};
   std::vector<std::pair<std::string, std::string>> properties;
   for (grid::Entry e : grid::kEntries) {
     properties.emplace_back(kNames[static_cast<std::size_t>(e)], lattice.entries[e]);

@@ -15,7 +15,6 @@ namespace hg::output {
 // xa, ya, xb, yb, wavelength_km as typed, then crs (its code or name) and
 // model ("plane" or "ellipsoid").
 std::vector<std::pair<std::string, std::string>> runProperties(const geometry::Lattice& lattice,
-                                                               const Georeference& place,
-                                                               const LineModel& lines);
+                                                               const Georeference& place, const LineModel& lines);
 
 }  // namespace hg::output

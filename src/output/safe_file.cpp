@@ -45,8 +45,8 @@ namespace {
 std::string systemReason(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message;
   if (length > 0) {
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
@@ -54,8 +54,8 @@ std::string systemReason(DWORD error) {
     ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), message.data(), size, nullptr, nullptr);
   }
   if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' || message.back() == '.')) {
     message.pop_back();
   }
   return message.empty() ? "system error " + std::to_string(error) : message;
@@ -140,8 +140,8 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
   }
   // A device or a pipe (NUL, CON, \\.\pipe\...) cannot be replaced: it is
   // written in place.
-  const HANDLE existing = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE existing = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     if (::GetFileType(existing) != FILE_TYPE_DISK) {
       const bool written = writeAll(existing, bytes);
@@ -155,8 +155,7 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
   Temporary temporary(target);
   if (!temporary.created()) return cannotWrite(path, systemReason(::GetLastError()));
   if (!writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) || !temporary.close() ||
-      !::MoveFileExW(temporary.path().c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      !::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return cannotWrite(path, systemReason(::GetLastError()));
   }
   temporary.keep();
@@ -353,8 +352,8 @@ std::string folderOf(const std::string& path) {
 // Where the bytes of `path` go.
 struct Target {
   enum Kind { Replace, InPlace, Failed } kind = Replace;
-  std::string file;     // the file replaced (a symbolic link's target) or written in place
-  std::string message;  // for Failed
+  std::string file;      // the file replaced (a symbolic link's target) or written in place
+  std::string message;   // for Failed
   bool regular = false;  // an existing regular file
   mode_t mode = 0;
 };

@@ -88,9 +88,8 @@ std::string_view shapefileText(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
-                                             const Georeference& place, const std::string& path,
-                                             std::string& failure, const LineModel& lines) {
+std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
+                                             const std::string& path, std::string& failure, const LineModel& lines) {
   const std::string base = path.ends_with(".shp") ? path.substr(0, path.size() - 4) : path;
   std::map<std::string, std::unique_ptr<MemoryFile>> files;
   tFiles = &files;
@@ -103,9 +102,11 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
   const int pieceField = dbf ? DBFAddField(dbf, "piece", FTInteger, 4, 0) : -1;
   // The pair's field as wide as its longest name, in bytes (32 at least).
   std::size_t pairWidth = 32;
-  for (const geometry::ChartPair& pair : chart.pairs) pairWidth = std::max(pairWidth, shapefileText(pair.name).size());
-  const int pairField =
-      dbf && chart.showsPairs() ? DBFAddField(dbf, "pair", FTString, static_cast<int>(pairWidth), 0) : -1;
+  for (const geometry::ChartPair& pair : chart.pairs)
+    pairWidth = std::max(pairWidth, shapefileText(pair.name).size());
+  const int pairField = dbf && chart.showsPairs()
+                            ? DBFAddField(dbf, "pair", FTString, static_cast<int>(pairWidth), 0)
+                            : -1;
   int record = 0;
   if (shp && dbf && lineField >= 0 && pieceField >= 0) {
     for (const geometry::ChartPair& pair : chart.pairs) {
@@ -124,7 +125,8 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
                                DBFWriteIntegerAttribute(dbf, record, lineField, static_cast<int>(line.G)) &&
                                DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1)) &&
                                (pairField < 0 ||
-                                DBFWriteStringAttribute(dbf, record, pairField, std::string(shapefileText(pair.name)).c_str()));
+                                DBFWriteStringAttribute(dbf, record, pairField,
+                                                        std::string(shapefileText(pair.name)).c_str()));
           if (shape) SHPDestroyObject(shape);
           if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
           ++record;

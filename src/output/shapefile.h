@@ -17,9 +17,9 @@ namespace hg::output {
 // it does not end so): each file's path and its bytes. Empty, with `error`
 // set, when shapelib fails. Each course is the line itself, densified like the
 // GeoJSON's: every vertex on the line, no chord more than 5 cm from it.
-std::map<std::string, std::string> shapefile(const geometry::Chart& chart,
-                                             const Georeference& place, const std::string& path,
-                                             std::string& error, const LineModel& lines = planeLines());
+std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
+                                             const std::string& path, std::string& error,
+                                             const LineModel& lines = planeLines());
 
 // A name as a text field of the Shapefile holds it: at most 254 bytes, cut
 // only between UTF-8 characters. The field is as wide as the longest.

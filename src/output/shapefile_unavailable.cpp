@@ -3,8 +3,8 @@
 
 namespace hg::output {
 
-std::map<std::string, std::string> shapefile(const geometry::Chart&, const Georeference&,
-                                             const std::string&, std::string& error, const LineModel&) {
+std::map<std::string, std::string> shapefile(const geometry::Chart&, const Georeference&, const std::string&,
+                                             std::string& error, const LineModel&) {
   error = "Shapefiles are not available in this build";
   return {};
 }

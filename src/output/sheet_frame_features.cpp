@@ -8,8 +8,8 @@ void appendFrameFeature(const geometry::Chart& chart, const Georeference& place,
   if (!chart.frame) return;
   out += first ? "\n" : ",\n";
   first = false;
-  out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"frame\",\"sheet\":" + jsonString(chart.frame->sheet.name) +
-         ",\"scale\":" + jsonString(std::to_string(chart.frame->sheet.scale)) +
+  out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"frame\",\"sheet\":" +
+         jsonString(chart.frame->sheet.name) + ",\"scale\":" + jsonString(std::to_string(chart.frame->sheet.scale)) +
          "},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[";
   bool firstVertex = true;
   for (const geometry::GroundPoint& p : chart.frame->ring) {

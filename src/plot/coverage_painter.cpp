@@ -62,7 +62,8 @@ void hatch(QPainter& painter, const std::vector<QPolygonF>& rings, const QRectF&
 // middle of a shorter one), each on a white ground across the line.
 void labels(QPainter& painter, const QPolygonF& line, const QString& text, double unitsPerMm) {
   double length = 0;
-  for (qsizetype i = 1; i < line.size(); ++i) length += std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
+  for (qsizetype i = 1; i < line.size(); ++i)
+    length += std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
   if (length < 10 * unitsPerMm) return;
   const double every = kLabelEveryMm * unitsPerMm;
   const double start = length < every ? length / 2 : every / 2;

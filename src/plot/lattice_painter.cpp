@@ -67,8 +67,10 @@ class Occupied {
  private:
   template <typename F>
   void forCells(const QRectF& box, F f) const {
-    const long long x0 = std::llround(std::floor(box.left() / cell_)), x1 = std::llround(std::floor(box.right() / cell_));
-    const long long y0 = std::llround(std::floor(box.top() / cell_)), y1 = std::llround(std::floor(box.bottom() / cell_));
+    const long long x0 = std::llround(std::floor(box.left() / cell_)),
+                    x1 = std::llround(std::floor(box.right() / cell_));
+    const long long y0 = std::llround(std::floor(box.top() / cell_)),
+                    y1 = std::llround(std::floor(box.bottom() / cell_));
     for (long long y = y0; y <= y1; ++y) {
       for (long long x = x0; x <= x1; ++x) f(y * 4000037LL + x);
     }
@@ -107,7 +109,9 @@ namespace {
 struct Sizes {
   Scale scale;
   double mm(double millimetres) const { return millimetres * scale.unitsPerMm; }
-  double mark(double millimetres, double fonts) const { return std::max(mm(millimetres), fonts * scale.minimumFont); }
+  double mark(double millimetres, double fonts) const {
+    return std::max(mm(millimetres), fonts * scale.minimumFont);
+  }
   double text(double millimetres) const { return std::max(mm(millimetres), scale.minimumFont); }
   QPen pen(const QColor& c, double widthMm, Qt::PenStyle style = Qt::SolidLine) const {
     QPen pen(c, std::max(mm(widthMm), scale.minimumPen), style);
@@ -181,7 +185,8 @@ void ChartPainter::place() {
     const grid::RunValues& p = layer.lattice->values;
     const QColor colour = layers_.size() > 1 ? layer.colour : kStationColour;
     bool repeated = false;
-    for (const auto& [at, name, c] : stations) repeated = repeated || (at.X == p.Xb && at.Y == p.Yb && name == layer.slave);
+    for (const auto& [at, name, c] : stations)
+      repeated = repeated || (at.X == p.Xb && at.Y == p.Yb && name == layer.slave);
     if (!repeated) stations.emplace_back(geometry::GroundPoint{p.Xb, p.Yb}, layer.slave, colour);
   }
   const QFont stationFont = sizedFont(s.text(kStationMm));
@@ -345,8 +350,7 @@ void ChartPainter::paint(QPainter& p) {
   p.restore();
 }
 
-void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale) {
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame, const Scale& scale) {
   ChartPainter({PairLayer{&lattice}}, frame, scale).paint(painter);
 }
 
@@ -464,8 +468,8 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRect
   painter.restore();
 }
 
-void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns,
-                 double columnWidth, double lineHeight, double textHeight, const QList<QColor>& swatches) {
+void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns, double columnWidth,
+                 double lineHeight, double textHeight, const QList<QColor>& swatches) {
   if (lines.isEmpty() || columns < 1) return;
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);

@@ -54,9 +54,9 @@ struct PairLayer {
   const geometry::Lattice* lattice = nullptr;
   QColor colour = kLineColour;
   Qt::PenStyle style = Qt::SolidLine;
-  bool points = true;    // its listed points dotted
-  bool numbered = true;  // its lines numbered
-  QString slave = QStringLiteral("ВЩ");  // the slave station's name; empty to leave it out
+  bool points = true;                               // its listed points dotted
+  bool numbered = true;                             // its lines numbered
+  QString slave = QStringLiteral("ВЩ");             // the slave station's name; empty to leave it out
   std::shared_ptr<const geometry::Lattice> kept{};  // the lattice drawn, where the layer owns it (cut to a frame)
 };
 
@@ -86,27 +86,25 @@ class ChartPainter {
   QRectF frame_;
   Scale scale_;
   std::optional<std::vector<PlacedLabel>> labels_;
-  std::vector<int> kinds_;  // each label's font: caption, station or number
+  std::vector<int> kinds_;                                    // each label's font: caption, station or number
   std::vector<std::tuple<QPointF, QPointF, QColor>> arrows_;  // tail, tip, colour of each station off the sheet
-  std::vector<std::pair<QPointF, QColor>> stationDots_;  // stations on the sheet
+  std::vector<std::pair<QPointF, QColor>> stationDots_;       // stations on the sheet
 };
 
 // A single lattice in the overlay's own colour, with its two stations.
-void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame,
-                  const Scale& scale);
+void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRectF& frame, const Scale& scale);
 
 // The sheet's kilometre grid, `stepMetres` of the ground apart: a register
 // cross at every intersection on the sheet, and outside the frame a tick and
 // the line's value in km (northing beside the sheet, easting above and below
 // it), `textHeight` units high, on every line where the labels do not crowd.
-void paintKilometreGrid(QPainter& painter, const grid::RunValues& values, const QRectF& frame,
-                        double stepMetres, double textHeight, const Scale& scale);
+void paintKilometreGrid(QPainter& painter, const grid::RunValues& values, const QRectF& frame, double stepMetres,
+                        double textHeight, const Scale& scale);
 
 // Lines of text in `columns` columns of `columnWidth`, filled column by
 // column from the top left of `box`, each cut short with "…" to its column.
 // A line with a valid colour in `swatches` starts with a square of it.
-void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns,
-                 double columnWidth, double lineHeight, double textHeight,
-                 const QList<QColor>& swatches = {});
+void paintLegend(QPainter& painter, const QStringList& lines, const QRectF& box, int columns, double columnWidth,
+                 double lineHeight, double textHeight, const QList<QColor>& swatches = {});
 
 }  // namespace hg::plot

@@ -47,14 +47,14 @@ void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline,
   for (std::size_t i = 0; i < 4; ++i) {
     const bool north = i < 2, west = i % 2 == 0;
     const QPointF at = toFrame(values, frame, sheet->corners[i]);
-    const QRectF box(west ? at.x() - gap - width : at.x() + gap, north ? at.y() - gap - height : at.y() + gap,
-                     width, height);
+    const QRectF box(west ? at.x() - gap - width : at.x() + gap, north ? at.y() - gap - height : at.y() + gap, width,
+                     height);
     const Qt::Alignment align = (west ? Qt::AlignRight : Qt::AlignLeft) | (north ? Qt::AlignBottom : Qt::AlignTop);
     // East of 180° the longitude is west of Greenwich.
     const int lon = lons[i] > 180 * 3600 ? lons[i] - 360 * 3600 : lons[i];
-    painter.drawText(box, align,
-                     QString::fromStdString(geometry::degreesMinutesText(lats[i]) + "\n" +
-                                            geometry::degreesMinutesText(lon)));
+    painter.drawText(
+        box, align,
+        QString::fromStdString(geometry::degreesMinutesText(lats[i]) + "\n" + geometry::degreesMinutesText(lon)));
   }
   painter.restore();
 }

@@ -43,8 +43,8 @@
 #include "output/rendered_pdf.h"
 #include "plot/lattice_painter.h"
 
-using hg::app::LineListModel;
 using hg::app::BevelPanel;
+using hg::app::LineListModel;
 using hg::app::TForm1;
 
 namespace {
@@ -87,7 +87,8 @@ struct Slave {
   const char* y;
   const char* wavelength;
 };
-const Slave kChain[] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+const Slave kChain[] = {
+    {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
 const QColor kChainColours[] = {QColor("#d01c1c"), QColor("#1a8f2e"), QColor("#7b2f9e")};
 
 // Pixels of an image within a small distance of a colour.
@@ -97,7 +98,8 @@ int pixelsOf(const QImage& image, const QColor& colour, const QRect& area) {
     for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
       const QRgb c = image.pixel(x, y);
       if (std::abs(qRed(c) - colour.red()) + std::abs(qGreen(c) - colour.green()) +
-              std::abs(qBlue(c) - colour.blue()) <= 30) {
+              std::abs(qBlue(c) - colour.blue()) <=
+          30) {
         ++count;
       }
     }
@@ -128,8 +130,7 @@ void closeNextBox(BoxSeen& seen) {
   QObject::connect(poll, &QTimer::timeout, [&seen, poll] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    seen = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-            box->windowModality()};
+    seen = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
     box->accept();
     poll->stop();
     poll->deleteLater();
@@ -195,8 +196,7 @@ void compareViews(QListView& reference, QListView& list, const char* when) {
   for (int y = -2; y < area.height() + 2; y += 3) {
     for (int x = -2; x < area.width() + 2; x += 17) {
       const QByteArray point = QByteArray::number(x) + "," + QByteArray::number(y);
-      QVERIFY2(list.indexAt({x, y}) == reference.indexAt({x, y}),
-               (what + " point " + point).constData());
+      QVERIFY2(list.indexAt({x, y}) == reference.indexAt({x, y}), (what + " point " + point).constData());
     }
   }
   // Pixels without the focus, then each with it (the current row's frame).
@@ -293,8 +293,8 @@ class MainWindowTest : public QObject {
 
     // Tab order: Panel1's Edit5, Button1, Edit10, then Edit1 to Edit4, Panel2's
     // Edit6 to Edit9, then the lists.
-    const char* order[] = {"Edit5", "Button1", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4",
-                           "Edit6", "Edit7", "Edit8", "Edit9", "ListBox1", "ListBox2"};
+    const char* order[] = {"Edit5", "Button1", "Edit10", "Edit1", "Edit2",    "Edit3",   "Edit4",
+                           "Edit6", "Edit7",   "Edit8",  "Edit9", "ListBox1", "ListBox2"};
     for (std::size_t i = 1; i < std::size(order); ++i) {
       QWidget* w = find<QWidget>(form, order[i - 1])->nextInFocusChain();
       while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
@@ -357,11 +357,16 @@ class MainWindowTest : public QObject {
   void messagesAndTitles_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("fault") << "Invalid floating point operation" << "Invalid floating point operation.";
-    QTest::newRow("ends in full stop") << "Done." << "Done.";
-    QTest::newRow("ends in blank") << "x " << "x ";
-    QTest::newRow("ends in digit") << "line 5" << "line 5.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("fault") << "Invalid floating point operation"
+                           << "Invalid floating point operation.";
+    QTest::newRow("ends in full stop") << "Done."
+                                       << "Done.";
+    QTest::newRow("ends in blank") << "x "
+                                   << "x ";
+    QTest::newRow("ends in digit") << "line 5"
+                                   << "line 5.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void messagesAndTitles() {
     QFETCH(QString, in);
@@ -414,8 +419,8 @@ class MainWindowTest : public QObject {
     });
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(seen, QStringList({"Копировать", "Лист по номенклатуре…", "Сохранить точки в CSV…", "Показать сетку",
-                                "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
-                                "Печать накладки…", "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
+                                "Сохранить накладку в PDF…", "Сохранить накладку в SVG…", "Печать накладки…",
+                                "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
                                 "Сохранить линии в Shapefile…", "Очистить карту"}));
   }
 
@@ -858,9 +863,9 @@ class MainWindowTest : public QObject {
     append(9);  // rows arriving at the end while it shows
     if (!same("appending at the end")) return;
 
-    const int keys[] = {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown,
-                        Qt::Key_PageDown, Qt::Key_Right, Qt::Key_End, Qt::Key_PageUp,
-                        Qt::Key_Up, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_Up};
+    const int keys[] = {Qt::Key_Home,   Qt::Key_Down, Qt::Key_Down,   Qt::Key_PageDown, Qt::Key_PageDown,
+                        Qt::Key_Right,  Qt::Key_End,  Qt::Key_PageUp, Qt::Key_Up,       Qt::Key_Left,
+                        Qt::Key_PageUp, Qt::Key_Home, Qt::Key_Up};
     for (int key : keys) {
       QTest::keyClick(list, Qt::Key(key));
       QTest::keyClick(&reference, Qt::Key(key));
@@ -873,8 +878,7 @@ class MainWindowTest : public QObject {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
       QTest::mouseClick(reference.viewport(), Qt::LeftButton, {}, at);
       QCOMPARE(list->currentIndex(), reference.currentIndex());
-      QCOMPARE(list->selectionModel()->selectedIndexes(),
-               reference.selectionModel()->selectedIndexes());
+      QCOMPARE(list->selectionModel()->selectedIndexes(), reference.selectionModel()->selectedIndexes());
     }
     if (!same("clicks")) return;
   }
@@ -900,8 +904,11 @@ class MainWindowTest : public QObject {
     auto* preview = form.gridActions()->preview();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     const QRect screen = preview->screen()->availableGeometry();
-    QVERIFY2(screen.contains(preview->geometry()), qPrintable(QString("%1,%2 %3x%4").arg(preview->x()).arg(preview->y())
-                                                               .arg(preview->width()).arg(preview->height())));
+    QVERIFY2(screen.contains(preview->geometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                  .arg(preview->x())
+                                                                  .arg(preview->y())
+                                                                  .arg(preview->width())
+                                                                  .arg(preview->height())));
     preview->resize(size.expandedTo(preview->minimumSize()));
     QCoreApplication::processEvents();
     const QImage image = preview->grab().toImage();
@@ -938,8 +945,10 @@ class MainWindowTest : public QObject {
     const struct {
       int index;
       const char* model;
-    } switches[] = {{1, "Модель: эллипсоид"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"},
-                    {0, "Модель: плоскость"}, {2, "Модель: плоскость и эллипсоид (пунктиром)"}};
+    } switches[] = {{1, "Модель: эллипсоид"},
+                    {2, "Модель: плоскость и эллипсоид (пунктиром)"},
+                    {0, "Модель: плоскость"},
+                    {2, "Модель: плоскость и эллипсоид (пунктиром)"}};
     bool sawComputing = false;
     for (const auto& [index, model] : switches) {
       choice->setCurrentIndex(index);
@@ -1052,7 +1061,8 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionShowGrid")->trigger();
     auto* info = form.gridActions()->preview()->findChild<QLabel*>("crsInfo");
     QVERIFY(!info->property("rough").toBool());
-    form.gridActions()->setCrs("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
+    form.gridActions()->setCrs(
+        "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
     QVERIFY2(info->property("rough").toBool(), qPrintable(info->text()));
     QVERIFY(info->styleSheet().contains("color"));
     form.gridActions()->setCrs("");
@@ -1101,8 +1111,9 @@ class MainWindowTest : public QObject {
     };
     form.gridActions()->showPrintPreview = [&](QPrinter&) { ++previews; };
     form.findChild<QAction*>("actionPrint")->trigger();
-    QVERIFY2(QRegularExpression("^Накладка займёт \\d{3,} лист(а|ов)? \\S+: сборочный лист").match(question).hasMatch(),
-             qPrintable(question));
+    QVERIFY2(
+        QRegularExpression("^Накладка займёт \\d{3,} лист(а|ов)? \\S+: сборочный лист").match(question).hasMatch(),
+        qPrintable(question));
     QCOMPARE(previews, 0);
   }
 
@@ -1139,7 +1150,8 @@ class MainWindowTest : public QObject {
     QSettings().setValue("dialogs/folder", dir.path());
     QCOMPARE(hg::app::GridActions::lastFolder(), dir.path());
     QSettings().setValue("dialogs/folder", dir.filePath("gone"));
-    QCOMPARE(hg::app::GridActions::lastFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(hg::app::GridActions::lastFolder(),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QSettings().remove("dialogs/folder");
   }
 
@@ -1170,7 +1182,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!csv->isEnabled());
     QVERIFY2(csv->toolTip().startsWith("Карта пуста"), qPrintable(csv->toolTip()));
     QVERIFY(form.findChild<QAction*>("actionCopy")->isEnabled());  // the lists keep their points
-    click(form);  // a new chart
+    click(form);                                                   // a new chart
     QVERIFY(csv->isEnabled());
     QCOMPARE(form.gridActions()->preview()->lattice().lines.size(), std::size_t(25));
   }

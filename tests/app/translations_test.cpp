@@ -49,8 +49,7 @@ class TranslationsTest : public QObject {
     const QLocale::Language language = QLocale::system().language();
     russian_ = language == QLocale::Russian;
     if (language == QLocale::Russian) {
-      const QString catalog =
-          QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+      const QString catalog = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
       if (!QFile::exists(catalog)) QSKIP("Qt's Russian translations are not installed");
       // Qt's Russian catalog keeps "OK" as it is.
       expected_ = {QStringLiteral("OK"), QStringLiteral("Отмена"), QStringLiteral("Сохранить"),
@@ -114,13 +113,15 @@ class TranslationsTest : public QObject {
     QCOMPARE(form.findChild<QAction*>("actionSaveCsv")->text(), QStringLiteral("Сохранить точки в CSV…"));
     QCOMPARE(form.findChild<QAction*>("actionClearChart")->text(), QStringLiteral("Очистить карту"));
     QCOMPARE(form.findChild<QAction*>("actionSheetByName")->text(), QStringLiteral("Лист по номенклатуре…"));
-    QVERIFY(form.findChild<QAction*>("actionPrint")->toolTip().startsWith(QStringLiteral("Рассчитанной сетки ещё нет")));
+    QVERIFY(
+        form.findChild<QAction*>("actionPrint")->toolTip().startsWith(QStringLiteral("Рассчитанной сетки ещё нет")));
     QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     form.findChild<QAction*>("actionShowGrid")->trigger();
     auto* preview = form.gridActions()->preview();
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
-    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("истинная сетка (эллипсоид)"));
+    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1),
+             QStringLiteral("истинная сетка (эллипсоид)"));
     QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
              QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоская.kml"));

@@ -50,9 +50,9 @@ TEST(CalcTool, DefaultRunInEachFormatListsWhatTheWindowLists) {
   std::size_t i = 0;
   while (std::getline(rows, line)) {
     const auto& p = doc["points"].at(i++);
-    EXPECT_EQ(p["line"].get<std::string>() + "\t" + p["north"].get<std::string>() + "\t" +
-                  p["east"].get<std::string>(),
-              line);
+    EXPECT_EQ(
+        p["line"].get<std::string>() + "\t" + p["north"].get<std::string>() + "\t" + p["east"].get<std::string>(),
+        line);
   }
   EXPECT_EQ(doc["points"].size(), 250u);
   EXPECT_EQ(json.out.substr(0, 60), R"({"points":[{"line":"235","north":"3.833","east":"4.1415"},{")");
@@ -70,8 +70,7 @@ TEST(CalcTool, EachFailureClassExitsWithOneAndTheBoxMessage) {
       {{"--wavelength=0"}, "Floating point division by zero."},
       {{"--north=5530000", "--east=4300000"}, "Invalid floating point operation."},
       {{"--north=1e39"}, "Floating point overflow."},
-      {{"--scale=-100000"},
-       "The scale must be greater than zero: enter a positive scale denominator."},
+      {{"--scale=-100000"}, "The scale must be greater than zero: enter a positive scale denominator."},
   };
   for (const auto& c : cases) {
     const Result r = run(c.args);
@@ -127,13 +126,15 @@ TEST(CalcTool, WritesTheDrawingsAndLinesOfACompletedRun) {
   EXPECT_FALSE(std::ifstream(pdf).good());
   const Result bad = run({"--geojson", "/nonexistent/dir/x.geojson"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "Начальная 210\tКонечная 814\nCannot write /nonexistent/dir/x.geojson: No such file or directory.\n");
+  EXPECT_EQ(bad.err,
+            "Начальная 210\tКонечная 814\nCannot write /nonexistent/dir/x.geojson: No such file or directory.\n");
 }
 
 TEST(CalcTool, TheSheetsPlaceNamedOrByItsZone) {
   const Result lonlat = run({"--lonlat"});
   EXPECT_EQ(lonlat.status, 0) << lonlat.err;
-  EXPECT_TRUE(lonlat.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n235\t3.833\t4.1415\t49.9036680\t18.2717632\n"))
+  EXPECT_TRUE(
+      lonlat.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n235\t3.833\t4.1415\t49.9036680\t18.2717632\n"))
       << lonlat.out.substr(0, 200);
   const auto json = nlohmann::json::parse(run({"--lonlat", "--format=json", "--crs=EPSG:28404"}).out);
   EXPECT_NEAR(json["points"][0]["lat"].get<double>(), 49.9036680, 1e-4);  // another realisation: metres apart
@@ -153,8 +154,8 @@ TEST(CalcTool, TheSheetsPlaceNamedOrByItsZone) {
             "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: name "
             "the sheet's CRS in --crs.\n");
   const std::string kml = ::testing::TempDir() + "/calc.kml";
-  const Result named = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000",
-                            "--crs=EPSG:2180", "--kml", kml});  // Poland's own grid
+  const Result named = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000", "--crs=EPSG:2180",
+                            "--kml", kml});  // Poland's own grid
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_TRUE(std::ifstream(kml).good());
 }
@@ -171,15 +172,15 @@ std::string writeText(const std::string& name, const std::string& text) {
 // 14.3424806 E), alone or in a chart; a sheet outside the CRS's projection is
 // a usage error naming that sheet.
 TEST(CalcTool, ANamedCrsIsCheckedAgainstTheRunsSheet) {
-  const std::vector<std::string> prague = {"--crs=EPSG:5514", "--north=-1040000", "--south=-1050000",
-                                           "--west=-750000",  "--east=-740000",   "--xa=-1045000",
-                                           "--ya=-760000",    "--xb=-1030000",    "--yb=-735000",
-                                           "--scale=25000"};
+  const std::vector<std::string> prague = {
+      "--crs=EPSG:5514", "--north=-1040000", "--south=-1050000", "--west=-750000", "--east=-740000",
+      "--xa=-1045000",   "--ya=-760000",     "--xb=-1030000",    "--yb=-735000",   "--scale=25000"};
   std::vector<std::string> args = prague;
   args.push_back("--lonlat");
   const Result placed = run(args);
   EXPECT_EQ(placed.status, 0) << placed.err;
-  EXPECT_TRUE(placed.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n96\t7.07025\t3.1025\t50.0330838\t14.3424806\n"))
+  EXPECT_TRUE(
+      placed.out.starts_with("line\tnorth_cm\teast_cm\tlat\tlon\n96\t7.07025\t3.1025\t50.0330838\t14.3424806\n"))
       << placed.out.substr(0, 200);
 
   const std::string chart = writeText("prague.json", R"({"sheet": {"north": "-1040000", "south": "-1050000",
@@ -194,12 +195,12 @@ TEST(CalcTool, ANamedCrsIsCheckedAgainstTheRunsSheet) {
   const Result outside = run({"--crs=EPSG:5514", "--north=6600000", "--south=6530000", "--lonlat"});
   EXPECT_EQ(outside.status, 2);
   EXPECT_EQ(outside.out, "");
-  EXPECT_TRUE(outside.err.starts_with("Usage: hypergrid-calc --crs TEXT: The sheet (north 6600000, south 6530000, "
-                                      "west 4300000, east 4400000) does not lie within the projection of "
-                                      "S-JTSK / Krovak East North"))
+  EXPECT_TRUE(
+      outside.err.starts_with("Usage: hypergrid-calc --crs TEXT: The sheet (north 6600000, south 6530000, "
+                              "west 4300000, east 4400000) does not lie within the projection of "
+                              "S-JTSK / Krovak East North"))
       << outside.err;
 }
-
 
 const std::string kExampleChart = HYPERGRID_EXAMPLES "/chain.json";
 
@@ -259,7 +260,8 @@ TEST(CalcTool, AChartListsEachPairsTrueLattice) {
   }
   ASSERT_EQ(perPair.size(), 3u);
   const std::map<std::string, std::vector<std::string>> pairEntries = {
-      {"ВЩ1", {}}, {"ВЩ2", {"--yb=4450000", "--xb=5640000"}},
+      {"ВЩ1", {}},
+      {"ВЩ2", {"--yb=4450000", "--xb=5640000"}},
       {"ВЩ3", {"--yb=4560000", "--xb=5500000", "--wavelength=0.2"}}};
   for (const auto& [pair, entries] : pairEntries) {
     std::vector<std::string> args = entries;
@@ -288,11 +290,13 @@ TEST(CalcTool, AChartListsEachPairsTrueLattice) {
 TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
   const std::string good = R"("sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
       "east": "4400000", "scale": "100000"}, "master": {"x": "5470000", "y": "4280000"})";
-  const std::string bad = writeText("bad.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0,18"}]})");
+  const std::string bad = writeText(
+      "bad.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0,18"}]})");
   Result r = run({"--chart", bad});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, bad + ": slaves[0].wavelength: '0,18' is not a valid floating point value\n");
-  const std::string number = writeText("number.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": 4410000, "wavelength": "0.18"}]})");
+  const std::string number = writeText(
+      "number.json", "{" + good + R"(, "slaves": [{"x": "5390000", "y": 4410000, "wavelength": "0.18"}]})");
   EXPECT_EQ(run({"--chart", number}).err,
             number + ": slaves[0].y: must be a text as typed in the window, in quotes\n");
 
@@ -349,10 +353,10 @@ TEST(CalcTool, HelpAndVersion) {
   EXPECT_EQ(version.out, "1.0.0.0\n");
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--north TEXT=5600000", "--south TEXT=5530000", "--west TEXT=4300000",
-                             "--east TEXT=4400000", "--scale TEXT=100000", "--xa TEXT=5470000",
-                             "--ya TEXT=4280000", "--xb TEXT=5390000", "--yb TEXT=4410000",
-                             "--wavelength TEXT=0.18", "wavelength, km", "scale denominator"}) {
+  for (const char* option :
+       {"--north TEXT=5600000", "--south TEXT=5530000", "--west TEXT=4300000", "--east TEXT=4400000",
+        "--scale TEXT=100000", "--xa TEXT=5470000", "--ya TEXT=4280000", "--xb TEXT=5390000", "--yb TEXT=4410000",
+        "--wavelength TEXT=0.18", "wavelength, km", "scale denominator"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

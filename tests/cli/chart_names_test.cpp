@@ -39,8 +39,9 @@ TEST(ChartNames, ATabOrLineBreakIsRefusedNamingTheField) {
       readCharts(path);
       ADD_FAILURE() << c.field << " was accepted";
     } catch (const ChartFileError& e) {
-      EXPECT_EQ(std::string(e.what()), path + ": " + c.field +
-                                           ": must not hold a tab or a line break: a tab-separated table cannot hold it");
+      EXPECT_EQ(
+          std::string(e.what()),
+          path + ": " + c.field + ": must not hold a tab or a line break: a tab-separated table cannot hold it");
     }
   }
 }

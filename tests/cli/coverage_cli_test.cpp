@@ -101,7 +101,8 @@ TEST(CoverageTool, EachFixTellsItsDrmsAndCrossingAngle) {
       EXPECT_NEAR(std::stod(table[i][5]), expected, std::max(1e-3 * expected, 0.005)) << r.out;
       const auto g1 = gradient(kSlaves[0], X, Y), g2 = gradient(kSlaves[1], X, Y);
       const double angle = std::acos(std::abs(g1[0] * g2[0] + g1[1] * g2[1]) /
-                                     (std::hypot(g1[0], g1[1]) * std::hypot(g2[0], g2[1]))) * 180 / std::numbers::pi;
+                                     (std::hypot(g1[0], g1[1]) * std::hypot(g2[0], g2[1]))) *
+                           180 / std::numbers::pi;
       EXPECT_NEAR(std::stod(table[i][6]), angle, 0.005) << r.out;
     }
   }
@@ -131,7 +132,8 @@ TEST(CoverageTool, LaneWidthOfEveryListedPointInEachFormat) {
   ASSERT_FALSE(doc["points"].empty());
   for (const auto& point : doc["points"]) EXPECT_TRUE(point["lane_m"].is_number());
   const Result csv = run({"--chart", kExampleChart, "--lane-width", "--format", "csv"});
-  EXPECT_TRUE(csv.out.starts_with("pair,line,north_cm,east_cm,lane_m\nВЩ1,235,3.833,4.1415,")) << csv.out.substr(0, 80);
+  EXPECT_TRUE(csv.out.starts_with("pair,line,north_cm,east_cm,lane_m\nВЩ1,235,3.833,4.1415,"))
+      << csv.out.substr(0, 80);
 }
 
 // More levels than a run draws: 101 of them.
@@ -145,7 +147,7 @@ TEST(CoverageTool, UsageErrors) {
   const std::string svg = ::testing::TempDir() + "/usage.svg";
   for (const std::vector<std::string>& args : {
            std::vector<std::string>{"--chart", kExampleChart, "--coverage", "10"},  // nothing to draw on
-           {"--coverage", "10", "--svg", svg},                                     // no chart
+           {"--coverage", "10", "--svg", svg},                                      // no chart
            {"--chart", kExampleChart, "--coverage", "10,-5", "--svg", svg},
            {"--chart", kExampleChart, "--coverage", "10,nan", "--svg", svg},
            {"--chart", kExampleChart, "--fix", "485.3,612", "--sigma", "0"},
@@ -220,8 +222,10 @@ TEST(CoverageTool, GisFilesCarryTheContoursAndTheLowAngleAreasAsGdalReadsThem) {
   const std::string low = commandOutput("ogrinfo -ro -al -q " + geojson + " -where \"kind='low_angle'\"");
   EXPECT_NE(low.find("POLYGON (("), std::string::npos) << low.substr(0, 2000);
   // The areas are valid polygons, as GEOS sees them.
-  const std::string valid = commandOutput("ogrinfo -ro -q -dialect SQLite -sql \"SELECT SUM(ST_IsValid(geometry)) AS valid, "
-                                          "COUNT(*) AS n FROM coverage WHERE kind = 'low_angle'\" " + geojson);
+  const std::string valid = commandOutput(
+      "ogrinfo -ro -q -dialect SQLite -sql \"SELECT SUM(ST_IsValid(geometry)) AS valid, "
+      "COUNT(*) AS n FROM coverage WHERE kind = 'low_angle'\" " +
+      geojson);
   EXPECT_NE(valid.find("valid (Integer) = " + std::to_string(areas)), std::string::npos) << valid;
   const std::string kmlInfo = commandOutput("ogrinfo -ro -al -q " + kml);
   EXPECT_EQ(kmlInfo.find("ERROR"), std::string::npos) << kmlInfo.substr(0, 2000);

@@ -51,7 +51,8 @@ void expectSafeMessages(const std::string& err, const std::string& what) {
     EXPECT_LT(line.size(), 1200u) << what;
     for (const char c : line) {
       const auto u = static_cast<unsigned char>(c);
-      EXPECT_TRUE((u >= 0x20 && u != 0x7F) || c == '\t') << what << ": control " << int(u) << " in " << line.substr(0, 80);
+      EXPECT_TRUE((u >= 0x20 && u != 0x7F) || c == '\t')
+          << what << ": control " << int(u) << " in " << line.substr(0, 80);
     }
     for (const char* hidden : {"\u2028", "\u2029", "\u202E", "\u200F", "\xC2\x85", "\xC2\x9B"}) {
       EXPECT_EQ(line.find(hidden), std::string::npos) << what;
@@ -85,54 +86,91 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
   const std::string escape = "\"\\u001b[31mred\\u001b[0m\"";
   const Case cases[] = {
       {"a name climbing out of the folder",
-       "[" + chart("\"../../x\"") + "," + chart("\"kept\"") + "]", 1,
+       "[" + chart("\"../../x\"") + "," + chart("\"kept\"") + "]",
+       1,
        "../../x: the name '../../x' cannot stand for {name} in a file name: it holds a folder separator",
        {"kept.svg"}},
-      {"an absolute name", "[" + chart("\"/srv/x\"") + "," + chart("\"kept\"") + "]", 1,
-       "it holds a folder separator", {"kept.svg"}},
+      {"an absolute name",
+       "[" + chart("\"/srv/x\"") + "," + chart("\"kept\"") + "]",
+       1,
+       "it holds a folder separator",
+       {"kept.svg"}},
       {"a name of backslashes", chart("\"..\\\\..\\\\x\""), 1, "it holds a folder separator", {}},
-      {"a name that is a folder's", "[" + chart("\"..\"") + "," + chart("\"kept\"") + "]", 1, "it names a folder",
+      {"a name that is a folder's",
+       "[" + chart("\"..\"") + "," + chart("\"kept\"") + "]",
+       1,
+       "it names a folder",
        {"kept.svg"}},
       // A table carries a sheet's name as it is: control characters are refused as the chart is read.
       {"a name holding a NUL", chart("\"a\\u0000b\""), 1, "FILE: name: must not hold a control character", {}},
       {"a name recolouring the terminal", chart(escape), 1, "FILE: name: must not hold a control character", {}},
       {"a name of invalid UTF-8", chart("\"a\xFF\xFE\""), 1, "FILE: not JSON: ", {}},
       {"an entry of raw control characters", chart("\"e\"", "[{\"x\": \"1\x1b[2J\"}]"), 1, "FILE: not JSON: ", {}},
-      {"a name longer than a file name", chart("\"" + std::string(300, 'n') + "\""), 1,
-       std::string(40, 'n') + "\u2026: the name", {}},
+      {"a name longer than a file name",
+       chart("\"" + std::string(300, 'n') + "\""),
+       1,
+       std::string(40, 'n') + "\u2026: the name",
+       {}},
       {"a name that is the pattern", chart("\"{name}\""), 0, "", {"{name}.svg"}},
       {"a name that holds the pattern", chart("\"x{name}{n}\""), 0, "", {"x{name}{n}.svg"}},
-      {"two sheets of one name", "[" + chart("\"dup\"") + "," + chart("\"other\"") + "," + chart("\"dup\"") + "]",
-       1, "hypergrid-calc: sheets 1 and 3 would both write DUP\n", {}},
-      {"a number out of range", "[1e400]", 1, "FILE: not JSON: [json.exception.out_of_range.406] number overflow", {}},
+      {"two sheets of one name",
+       "[" + chart("\"dup\"") + "," + chart("\"other\"") + "," + chart("\"dup\"") + "]",
+       1,
+       "hypergrid-calc: sheets 1 and 3 would both write DUP\n",
+       {}},
+      {"a number out of range",
+       "[1e400]",
+       1,
+       "FILE: not JSON: [json.exception.out_of_range.406] number overflow",
+       {}},
       {"an empty file", "", 1, "FILE: not JSON: ", {}},
       {"not a chart", "[1]", 1, "FILE: [0]: must be an object", {}},
       {"no chart at all", "[]", 1, "FILE: lists no chart", {}},
-      {"a list nested beyond reason", std::string(100000, '[') + std::string(100000, ']'), 1,
-       "FILE: [0]: must be an object", {}},
+      {"a list nested beyond reason",
+       std::string(100000, '[') + std::string(100000, ']'),
+       1,
+       "FILE: [0]: must be an object",
+       {}},
       {"an object nested beyond reason",
-       "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", 1, "FILE: sheet: missing", {}},
+       "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       1,
+       "FILE: sheet: missing",
+       {}},
       {"nine slaves", chart("\"many\"", slaves(9)), 1, "FILE: slaves: lists 9 slaves; a chart holds at most 8", {}},
       {"eight slaves", chart("\"many\"", slaves(8)), 0, "", {"many.svg"}},
       {"a colour recolouring the terminal",
-       chart("\"c\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "colour": )" + escape + "}]"), 1,
-       "FILE: slaves[0].colour: '\uFFFD[31mred\uFFFD[0m' is not a colour", {}},
+       chart("\"c\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "colour": )" + escape + "}]"),
+       1,
+       "FILE: slaves[0].colour: '\uFFFD[31mred\uFFFD[0m' is not a colour",
+       {}},
       {"an entry forging a line",
-       chart("\"e\"", R"([{"x": "5390000", "y": "4410000\nforged", "wavelength": "0.18"}])"), 1,
-       "FILE: slaves[0].y: '4410000\uFFFDforged' is not a valid floating point value", {}},
+       chart("\"e\"", R"([{"x": "5390000", "y": "4410000\nforged", "wavelength": "0.18"}])"),
+       1,
+       "FILE: slaves[0].y: '4410000\uFFFDforged' is not a valid floating point value",
+       {}},
       {"a pair's name forging a line",
-       chart("\"f\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0", "name": "a\nforged"}])"), 1,
-       "FILE: slaves[0].name: must not hold a tab or a line break", {}},
+       chart("\"f\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0", "name": "a\nforged"}])"),
+       1,
+       "FILE: slaves[0].name: must not hold a tab or a line break",
+       {}},
       {"a sheet's text as long as a book",
-       "[" + chart("\"" + std::string(1 << 20, 'b') + "\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0"}])") +
+       "[" +
+           chart("\"" + std::string(1 << 20, 'b') + "\"",
+                 R"([{"x": "5390000", "y": "4410000", "wavelength": "0"}])") +
            "," + chart("\"ok\"") + "]",
-       1, std::string(40, 'b') + "\u2026: ", {"ok.svg"}},
+       1,
+       std::string(40, 'b') + "\u2026: ",
+       {"ok.svg"}},
       {"a pair's name holding an escape for the terminal",
-       chart("\"g\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": "a\u001b]0;T\u0007z"}])"), 1,
-       "FILE: slaves[0].name: must not hold a control character", {}},
+       chart("\"g\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": "a\u001b]0;T\u0007z"}])"),
+       1,
+       "FILE: slaves[0].name: must not hold a control character",
+       {}},
       {"a sheet whose own CRS is in feet, beside a good one",
-       "[" + chart("\"feet\", \"crs\": \"EPSG:2263\"") + "," + chart("\"ok\"") + "]", 1,
-       "feet: FILE: [0].crs: ", {"ok.svg"}},
+       "[" + chart("\"feet\", \"crs\": \"EPSG:2263\"") + "," + chart("\"ok\"") + "]",
+       1,
+       "feet: FILE: [0].crs: ",
+       {"ok.svg"}},
   };
   for (const Case& c : cases) {
     const fs::path folder = freshFolder();
@@ -181,7 +219,8 @@ TEST(HostileInput, CommandLineTextsEndInAUsageMessage) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--chart", chain, "--fix", "485.3,612,700,800"}, 2,
+      {{"--chart", chain, "--fix", "485.3,612,700,800"},
+       2,
        "Usage: hypergrid-calc --fix LINE,LINE: 4 readings for a chart of 3 pairs: one line number per pair\n"},
       {{"--chart", chain, "--fix", "485.3,612,700,800,900,1000,1100,1200,1300"}, 2, "9 readings for a chart of 3"},
       {{"--chart", chain, "--fix="}, 2, "Usage: hypergrid-calc --fix LINE,LINE: '' is not a line number"},
@@ -197,7 +236,9 @@ TEST(HostileInput, CommandLineTextsEndInAUsageMessage) {
       {{"--kml="}, 2, "--kml: the file name is empty"},
       {{"--shp="}, 2, "--shp: the file name is empty"},
       {{"--chart="}, 2, "--chart: the file name is empty"},
-      {{"--svg", "same.x", "--pdf", "./same.x"}, 2, "Usage: hypergrid-calc: --pdf and --svg would both write same.x\n"},
+      {{"--svg", "same.x", "--pdf", "./same.x"},
+       2,
+       "Usage: hypergrid-calc: --pdf and --svg would both write same.x\n"},
       {{"--shp", "parts", "--kml", "parts.dbf"}, 2, "--kml and --shp would both write parts.dbf"},
       {{"--bogus\x1b]0;owned\x07"}, 2, "--bogus\uFFFD]0;owned\uFFFD"},
       {{"--format", "xml\r\nforged"}, 2, "xml\uFFFD\uFFFDforged"},
@@ -235,8 +276,9 @@ TEST(HostileInput, PatternsAreFilledOnceAndNamesStayInTheirFolder) {
   for (const char* ok : {"M-34-64", "лист 1", "a..b", ".hidden", "x{name}", "M-34, west"}) {
     EXPECT_EQ(nameRefusal(ok), "") << ok;
   }
-  for (const std::string& refused : std::vector<std::string>{"..", ".", "a/b", "/abs", "a\\b", std::string("a\0b", 3), "tab\there",
-                                    "bidi\u202Emark", "line\u2028sep", "\xC0\xAF", std::string(256, 'x')}) {
+  for (const std::string& refused :
+       std::vector<std::string>{"..", ".", "a/b", "/abs", "a\\b", std::string("a\0b", 3), "tab\there",
+                                "bidi\u202Emark", "line\u2028sep", "\xC0\xAF", std::string(256, 'x')}) {
     EXPECT_NE(nameRefusal(refused), "") << refused;
   }
 }
@@ -314,7 +356,8 @@ TEST(HostileInput, FixesOfABatchNameTheirSheets) {
   writeText(file, "[" + chart("\"M-34, \\\"west\\\"\"", two) + "," + chart("\"east\"", two) + "]");
   r = run({"--chart", file.string(), "--fix", "485.3,612", "--format=csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.starts_with("sheet,fix,X,Y,north_cm,east_cm,drms2_m,angle_deg\n\"M-34, \"\"west\"\"\",1,")) << r.out;
+  EXPECT_TRUE(r.out.starts_with("sheet,fix,X,Y,north_cm,east_cm,drms2_m,angle_deg\n\"M-34, \"\"west\"\"\",1,"))
+      << r.out;
   EXPECT_NE(r.out.find("\neast,1,"), std::string::npos) << r.out;
   r = run({"--chart", file.string(), "--fix", "485.3,612", "--format=json"});
   const auto doc = nlohmann::json::parse(r.out);

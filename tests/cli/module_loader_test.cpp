@@ -16,7 +16,7 @@ namespace hg::cli {
 namespace {
 
 const std::string kFile = "hypergrid-geodesy.so";
-const std::string kModule = HYPERGRID_GEODESY_MODULE_FILE;     // as built, of this version
+const std::string kModule = HYPERGRID_GEODESY_MODULE_FILE;      // as built, of this version
 const std::string kUnversioned = HYPERGRID_UNVERSIONED_MODULE;  // as built before versions
 const std::string kMissing = ::testing::TempDir() + "/no-such-folder/" + kFile;
 const std::string kNotAModule = HYPERGRID_FIXTURES "/default-run.tsv";
@@ -39,16 +39,24 @@ TEST(ModuleLoader, AModuleOfAnotherVersionIsRefusedNamingTheFileTried) {
     std::string error;
   };
   const Case cases[] = {
-      {"an unversioned module after a missing one", {kMissing, kUnversioned}, version,
+      {"an unversioned module after a missing one",
+       {kMissing, kUnversioned},
+       version,
        kUnversioned + " is a module without a version" + needs + std::to_string(version) + " (entry point " +
            entryOf(version) + ")"},
-      {"the built module asked for the next version", {kModule}, version + 1,
+      {"the built module asked for the next version",
+       {kModule},
+       version + 1,
        kModule + " is a module of version " + std::to_string(version) + needs + std::to_string(version + 1) +
            " (entry point " + entryOf(version + 1) + ")"},
-      {"the first candidate that exists tells why, not the later one", {kUnversioned, kMissing}, version,
+      {"the first candidate that exists tells why, not the later one",
+       {kUnversioned, kMissing},
+       version,
        kUnversioned + " is a module without a version" + needs + std::to_string(version) + " (entry point " +
            entryOf(version) + ")"},
-      {"no candidate exists", {kMissing, kMissing + ".2"}, version,
+      {"no candidate exists",
+       {kMissing, kMissing + ".2"},
+       version,
        "neither " + kMissing + " nor " + kMissing + ".2 exists"},
   };
   for (const Case& c : cases) {

@@ -84,7 +84,9 @@ TEST(NamedSheet, BadNamesAndClashingOptionsAreUsageErrors) {
   };
   const Case cases[] = {
       {{"--sheet", "M-34-145"}, 2, "a 1:100 000 sheet is numbered 1 to 144: '145'"},
-      {{"--sheet", "P-35-37"}, 2, "between 60° and 76° a 1:100 000 sheet joins two along the parallel, as P-35-37,38"},
+      {{"--sheet", "P-35-37"},
+       2,
+       "between 60° and 76° a 1:100 000 sheet joins two along the parallel, as P-35-37,38"},
       {{"--sheet", "SM-34"}, 2, "northern hemisphere"},
       {{"--sheet-info"}, 2, "--sheet-info requires --sheet"},
       {{"--sheet", "M-34", "--north", "5600000"}, 2, "excludes"},
@@ -121,7 +123,8 @@ TEST(NamedSheet, GisFilesCarryTheFrame) {
     for (auto m = std::sregex_iterator(info.begin() + static_cast<long>(polygon), info.end(), vertex);
          m != std::sregex_iterator(); ++m) {
       const double lon = std::stod((*m)[1]), lat = std::stod((*m)[2]);
-      west = std::min(west, lon), east = std::max(east, lon), south = std::min(south, lat), north = std::max(north, lat);
+      west = std::min(west, lon), east = std::max(east, lon), south = std::min(south, lat),
+      north = std::max(north, lat);
     }
     EXPECT_NEAR(west, 18.0, 0.002);
     EXPECT_NEAR(east, 18.25, 0.002);
@@ -167,8 +170,8 @@ TEST(NamedSheet, ChartFilesNameTheirSheets) {
       "slaves": [{"x": "5600000", "y": "4330000", "wavelength": "0.18"}])";
   {
     std::ofstream file(dir + "named.json");
-    file << R"([{"sheet": "M-34-37-А", )" << stations << R"(}, {"sheet": "m-34-37-B", "name": "south", )"
-         << stations << "}]";
+    file << R"([{"sheet": "M-34-37-А", )" << stations << R"(}, {"sheet": "m-34-37-B", "name": "south", )" << stations
+         << "}]";
   }
   const Result r = run({"--chart", dir + "named.json", "--geojson", dir + "named-{name}.geojson"});
   ASSERT_EQ(r.status, 0) << r.err;

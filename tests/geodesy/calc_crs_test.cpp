@@ -40,10 +40,9 @@ std::string text(double value) {
 
 // The entries of a sheet with its stations south of it, as the default run has them.
 std::vector<std::string> sheetArgs(double north, double south, double west, double east) {
-  return {"--north=" + text(north),         "--south=" + text(south),
-          "--west=" + text(west),           "--east=" + text(east),
-          "--xa=" + text(south - 60000),    "--ya=" + text(west - 20000),
-          "--xb=" + text(south - 140000),   "--yb=" + text(west + 110000)};
+  return {"--north=" + text(north),       "--south=" + text(south),      "--west=" + text(west),
+          "--east=" + text(east),         "--xa=" + text(south - 60000), "--ya=" + text(west - 20000),
+          "--xb=" + text(south - 140000), "--yb=" + text(west + 110000)};
 }
 
 std::size_t countOf(const std::string& text, const std::string& part) {
@@ -115,7 +114,8 @@ TEST(CalcToolPlace, WarningsOnStderrTheRunUnchanged) {
   // The warnings come first; the run's own lines stay as they were.
   EXPECT_TRUE(plain.err.starts_with("Начальная ")) << plain.err;
   EXPECT_TRUE(lonlat.err.ends_with(".\n" + plain.err)) << lonlat.err;
-  EXPECT_TRUE(lonlat.err.starts_with("Warning: the sheet's centre (X 995000, Y 4500000) lies outside")) << lonlat.err;
+  EXPECT_TRUE(lonlat.err.starts_with("Warning: the sheet's centre (X 995000, Y 4500000) lies outside"))
+      << lonlat.err;
   EXPECT_NE(lonlat.err.find("Warning: the WGS 84 positions of Pulkovo 1942 / Gauss-Kruger zone 4 (EPSG:28404) "
                             "come from \"Inverse of 6-degree Gauss-Kruger zone 4 + Ballpark geographic offset"),
             std::string::npos)
@@ -131,9 +131,10 @@ TEST(CalcToolPlace, WarningsOnStderrTheRunUnchanged) {
   // The default sheet in a UTM zone's grid lands far from it.
   const Result utm = run({"--crs=EPSG:32634", "--lonlat"});
   EXPECT_EQ(utm.status, 0);
-  EXPECT_NE(utm.err.find("Warning: the sheet's centre (X 5565000, Y 4350000) lies outside the area of use of WGS 84 / "
-                         "UTM zone 34N (EPSG:32634)"),
-            std::string::npos)
+  EXPECT_NE(
+      utm.err.find("Warning: the sheet's centre (X 5565000, Y 4350000) lies outside the area of use of WGS 84 / "
+                   "UTM zone 34N (EPSG:32634)"),
+      std::string::npos)
       << utm.err;
 
   // Units other than metres are a usage error naming the unit.

@@ -21,8 +21,8 @@ namespace {
 using geometry::GroundPoint;
 using grid::Entry;
 
-constexpr double kOnSheetM = 0.002;   // beyond the edges, m
-constexpr double kOnLineM = 0.002;    // of range difference, m
+constexpr double kOnSheetM = 0.002;  // beyond the edges, m
+constexpr double kOnLineM = 0.002;   // of range difference, m
 
 class Placements {
  public:
@@ -78,8 +78,8 @@ void expectCoursesOnSheetAndLine(const geometry::Lattice& lattice, const geometr
         ASSERT_TRUE(p.X >= v.Xs - kOnSheetM && p.X <= v.Xn + kOnSheetM && p.Y >= v.Yw - kOnSheetM &&
                     p.Y <= v.Ye + kOnSheetM)
             << run << "line " << line.G << " vertex X " << p.X << " Y " << p.Y;
-        ASSERT_LE(std::abs(offset(line.G, p)), kOnLineM) << run << "line " << line.G << " vertex X " << p.X
-                                                         << " Y " << p.Y;
+        ASSERT_LE(std::abs(offset(line.G, p)), kOnLineM)
+            << run << "line " << line.G << " vertex X " << p.X << " Y " << p.Y;
       }
     }
   }

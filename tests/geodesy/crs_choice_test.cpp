@@ -94,22 +94,46 @@ struct Sheet {
 };
 
 const Sheet kSheets[] = {
-    {"Poland, the default sheet", {5600000, 5530000, 4300000, 4400000}, "EPSG:3334",
-     "Pulkovo 1942(58) to WGS 84 (1)", false},
-    {"Poland, around Poznań", {5840000, 5770000, 3580000, 3680000}, "EPSG:3333",
-     "Pulkovo 1942(58) to WGS 84 (1)", false},
-    {"Poland, around Kraków", {5600000, 5530000, 4380000, 4480000}, "EPSG:3334",
-     "Pulkovo 1942(58) to WGS 84 (1)", false},
+    {"Poland, the default sheet",
+     {5600000, 5530000, 4300000, 4400000},
+     "EPSG:3334",
+     "Pulkovo 1942(58) to WGS 84 (1)",
+     false},
+    {"Poland, around Poznań",
+     {5840000, 5770000, 3580000, 3680000},
+     "EPSG:3333",
+     "Pulkovo 1942(58) to WGS 84 (1)",
+     false},
+    {"Poland, around Kraków",
+     {5600000, 5530000, 4380000, 4480000},
+     "EPSG:3334",
+     "Pulkovo 1942(58) to WGS 84 (1)",
+     false},
     {"Poland, 52°N 22°E, inside the box of Russia's transformations too",
-     {5790000, 5740000, 4540000, 4600000}, "EPSG:3334", "Pulkovo 1942(58) to WGS 84 (1)", false},
-    {"Germany, around Erfurt", {5685000, 5615000, 2590000, 2690000}, "EPSG:3834",
-     "Pulkovo 1942(83) to WGS 84 (1)", false},
-    {"Czechia, south of Prague", {5560000, 5500000, 3420000, 3500000}, "EPSG:3835",
-     "Pulkovo 1942(83) to WGS 84 (5)", false},
-    {"Russia, zone 7 south of Moscow", {6030000, 5970000, 7450000, 7550000}, "EPSG:28407",
-     "Pulkovo 1942 to WGS 84 (20)", false},
+     {5790000, 5740000, 4540000, 4600000},
+     "EPSG:3334",
+     "Pulkovo 1942(58) to WGS 84 (1)",
+     false},
+    {"Germany, around Erfurt",
+     {5685000, 5615000, 2590000, 2690000},
+     "EPSG:3834",
+     "Pulkovo 1942(83) to WGS 84 (1)",
+     false},
+    {"Czechia, south of Prague",
+     {5560000, 5500000, 3420000, 3500000},
+     "EPSG:3835",
+     "Pulkovo 1942(83) to WGS 84 (5)",
+     false},
+    {"Russia, zone 7 south of Moscow",
+     {6030000, 5970000, 7450000, 7550000},
+     "EPSG:28407",
+     "Pulkovo 1942 to WGS 84 (20)",
+     false},
     {"9°N, near the equator: no system of the zone is made for it",
-     {1030000, 960000, 4450000, 4550000}, "EPSG:28404", "Ballpark", true},
+     {1030000, 960000, 4450000, 4550000},
+     "EPSG:28404",
+     "Ballpark",
+     true},
     {"an easting without a zone", {5600000, 5530000, 250000, 350000}, "", "", false},
 };
 
@@ -124,8 +148,7 @@ TEST(DefaultCrsAcrossTheZones, TheMostAccurateRealTransformationOverTheWholeShee
     }
     ASSERT_TRUE(crs.has_value());
     EXPECT_EQ(crs->identifier(), sheet.crs);
-    EXPECT_NE(crs->transformationName().find(sheet.transformation), std::string::npos)
-        << crs->transformationName();
+    EXPECT_NE(crs->transformationName().find(sheet.transformation), std::string::npos) << crs->transformationName();
     EXPECT_EQ(crs->ballpark(), sheet.ballpark);
     // projinfo's best transformation for the same system and area is ours.
     const std::optional<Listed> best = projinfoBest(sheet.crs, crs->sheetArea());
@@ -170,8 +193,7 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
     const auto place = placeSheet("", runValues(s, s.Yw, s.Ye), "--crs", error);
     ASSERT_TRUE(place) << error;
     const std::vector<std::array<double, 2>> points = {
-        {s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye},
-        {(s.Xn + s.Xs) / 2, (s.Yw + s.Ye) / 2}};
+        {s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye}, {(s.Xn + s.Xs) / 2, (s.Yw + s.Ye) / 2}};
     const auto theirs = cs2cs(sheet.crs, "EPSG:4326", points);  // X Y in, lat lon out
     if (theirs.empty()) GTEST_SKIP() << "cs2cs is not installed";
     ASSERT_EQ(theirs.size(), points.size());
@@ -187,8 +209,7 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
 TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
   std::string error;
   const geometry::Sheet poznan = kSheets[1].edges;
-  const std::vector<CrsChoice> choices =
-      crsChoices("", runValues(poznan, 3600000, 3650000), "--crs", error);
+  const std::vector<CrsChoice> choices = crsChoices("", runValues(poznan, 3600000, 3650000), "--crs", error);
   ASSERT_EQ(choices.size(), 3u) << error;
   EXPECT_TRUE(choices[0].chosen);
   EXPECT_EQ(choices[0].identifier, "EPSG:3333");
@@ -200,8 +221,7 @@ TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
   }
 
   // A named system comes first: the others are measured from where it puts the centre.
-  const std::vector<CrsChoice> named =
-      crsChoices("EPSG:3835", runValues(poznan, 3600000, 3650000), "--crs", error);
+  const std::vector<CrsChoice> named = crsChoices("EPSG:3835", runValues(poznan, 3600000, 3650000), "--crs", error);
   ASSERT_EQ(named.size(), 3u) << error;
   EXPECT_EQ(named[0].identifier, "EPSG:3835");
   EXPECT_EQ(named[1].identifier, "EPSG:3333");
@@ -224,22 +244,51 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
   const geometry::Sheet poland = kSheets[0].edges;
   const Case cases[] = {
       {"the default sheet: nothing to say", "", poland, 4280000, 4410000, true, {}},
-      {"a ballpark, shown in WGS 84", "", kSheets[7].edges, 4470000, 4520000, true,
+      {"a ballpark, shown in WGS 84",
+       "",
+       kSheets[7].edges,
+       4470000,
+       4520000,
+       true,
        {"lies outside the area of use of Pulkovo 1942 / Gauss-Kruger zone 4 (EPSG:28404)",
         "a ballpark or a transformation of unknown accuracy"}},
-      {"a ballpark, but nothing shown in WGS 84", "", kSheets[7].edges, 4470000, 4520000, false,
+      {"a ballpark, but nothing shown in WGS 84",
+       "",
+       kSheets[7].edges,
+       4470000,
+       4520000,
+       false,
        {"lies outside the area of use"}},
-      {"a UTM zone far from the sheet's easting", "EPSG:32634", poland, 4280000, 4410000, true,
+      {"a UTM zone far from the sheet's easting",
+       "EPSG:32634",
+       poland,
+       4280000,
+       4410000,
+       true,
        {"(X 5565000, Y 4350000) lies outside the area of use of WGS 84 / UTM zone 34N"}},
-      {"edges in two zones", "EPSG:3334", {5600000, 5530000, 3950000, 4050000}, 4000000, 4010000,
+      {"edges in two zones",
+       "EPSG:3334",
+       {5600000, 5530000, 3950000, 4050000},
+       4000000,
+       4010000,
        false,
        {"(X 5565000, Y 4000000) lies outside the area of use of Pulkovo 1942(58)",
         "west edge (Y 3950000) lies in zone 3 but its east edge (Y 4050000) in zone 4"}},
-      {"a station in another zone", "", poland, 4280000, 5410000, false,
+      {"a station in another zone",
+       "",
+       poland,
+       4280000,
+       5410000,
+       false,
        {"the easting of station ВЩ (B), Y 5410000, carries zone 5; the sheet's grid, "
         "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334), is that of zone 4"}},
-      {"a grid without zone digits says nothing of zones", "EPSG:2180",
-       {520000, 480000, 340000, 380000}, 350000, 5410000, false, {}},
+      {"a grid without zone digits says nothing of zones",
+       "EPSG:2180",
+       {520000, 480000, 340000, 380000},
+       350000,
+       5410000,
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,8 +338,7 @@ TEST(SheetCrsUnits, ANamedSystemIsCheckedAgainstTheUsersSheet) {
   EXPECT_NEAR(centre.lat, 50.08, 0.05);
   EXPECT_NEAR(centre.lon, 14.42, 0.1);
   EXPECT_TRUE(crs.areaHoldsCentre());
-  EXPECT_NE(crsRefusal("EPSG:5514", kSheets[0].edges).find("does not lie within the projection"),
-            std::string::npos);
+  EXPECT_NE(crsRefusal("EPSG:5514", kSheets[0].edges).find("does not lie within the projection"), std::string::npos);
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ class FifoRelease {
  public:
   explicit FifoRelease(std::string path)
       : path_(std::move(path)), worker_([this] {
-          for (int i = 0; i < 300 && !done_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          for (int i = 0; i < 300 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
           while (!done_) {
             const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) {

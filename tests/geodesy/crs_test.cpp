@@ -22,7 +22,6 @@ std::vector<GroundPoint> corners(const geometry::Sheet& s) {
   return {{s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye}};
 }
 
-
 TEST(DefaultSheetCrs, ZoneFromEastingAndTheMostAccurateTransformationOverTheSheet) {
   struct Case {
     const char* where;
@@ -37,8 +36,7 @@ TEST(DefaultSheetCrs, ZoneFromEastingAndTheMostAccurateTransformationOverTheShee
       {"~48N 20E: 1942(58) and 1942(83) hold it, 1942(58) only by a ballpark",
        {5340000, 5300000, 4400000, 4450000},
        "EPSG:3836"},
-      {"~60.4N 21E: none holds it, the zone's Pulkovo 1942", {6720000, 6680000, 4450000, 4550000},
-       "EPSG:28404"},
+      {"~60.4N 21E: none holds it, the zone's Pulkovo 1942", {6720000, 6680000, 4450000, 4550000}, "EPSG:28404"},
       {"zone 7, ~54.1N 39E", {6030000, 5970000, 7450000, 7550000}, "EPSG:28407"},
   };
   for (const Case& c : cases) {
@@ -69,8 +67,7 @@ TEST(SheetCrs, NamedSystemDescribesItself) {
   EXPECT_DOUBLE_EQ(crs.ellipsoid().f, 1.0 / 298.3);
   ASSERT_TRUE(crs.areaOfUse().has_value());
   EXPECT_DOUBLE_EQ(crs.areaOfUse()->box.west, 19.57);
-  EXPECT_EQ(crs.areaOfUseText(),
-            crs.areaOfUse()->name + " (19.57°E to 24.00°E, 47.95°N to 59.44°N)");
+  EXPECT_EQ(crs.areaOfUseText(), crs.areaOfUse()->name + " (19.57°E to 24.00°E, 47.95°N to 59.44°N)");
   EXPECT_EQ(crs.wkt2().rfind("PROJCRS[\"Pulkovo 1942 / Gauss-Kruger zone 4\"", 0), 0u);
   EXPECT_EQ(crs.esriWkt().rfind("PROJCS[", 0), 0u);
 
@@ -93,8 +90,7 @@ TEST(SheetCrs, DefaultSheetUsesPolandsOneMetreTransformation) {
 // A PROJ string lists easting first, the EPSG system northing first: both must give the
 // same places for the same X and Y.
 TEST(SheetCrs, ProjStringGivesTheSamePlacesAsTheEpsgSystem) {
-  const SheetCrs fromString("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass",
-                            kDefaultSheet);
+  const SheetCrs fromString("+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass", kDefaultSheet);
   const SheetCrs fromCode("EPSG:3334", kDefaultSheet);
   EXPECT_EQ(fromString.identifier(), "");
   EXPECT_DOUBLE_EQ(fromString.ellipsoid().a, 6378245.0);

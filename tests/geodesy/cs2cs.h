@@ -18,7 +18,7 @@ namespace hg::geodesy {
 // The pairs cs2cs prints for the given input pairs, in each system's own axis order;
 // empty when cs2cs is not installed.
 inline std::vector<std::array<double, 2>> cs2cs(const std::string& from, const std::string& to,
-                                         const std::vector<std::array<double, 2>>& input) {
+                                                const std::vector<std::array<double, 2>>& input) {
   if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) return {};
   // The points go through a file: a command line holds only so much.
   // One file per process and call: tests run side by side as processes.

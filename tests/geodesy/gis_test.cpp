@@ -74,7 +74,8 @@ TEST(GisFiles, GdalReadsEachFileInItsReferenceAndExtent) {
   const std::string shp = commandOutput("ogrinfo -so -al " + run.write(output::FileKind::Shapefile, "l.shp"));
   EXPECT_NE(shp.find("ID[\"EPSG\",3334]"), std::string::npos) << shp;
   EXPECT_NE(shp.find("Extent: (4300000.000000, 5530000.000000) - (4400000.000000, 5600000.000000)"),
-            std::string::npos) << shp;
+            std::string::npos)
+      << shp;
   EXPECT_NE(shp.find("line: Integer"), std::string::npos);
 
   // One placemark per piece and one per station.
@@ -95,8 +96,8 @@ TEST(GisFiles, CoursesAgreeWithCs2csAndStayWithinFiveCentimetresOfTheirLines) {
   for (const auto& feature : doc["features"]) {
     const auto& c = feature["geometry"]["coordinates"];
     for (std::size_t i = 1; i < c.size(); ++i) {
-      midpoints.push_back({(double(c[i - 1][1]) + double(c[i][1])) / 2,
-                           (double(c[i - 1][0]) + double(c[i][0])) / 2});
+      midpoints.push_back(
+          {(double(c[i - 1][1]) + double(c[i][1])) / 2, (double(c[i - 1][0]) + double(c[i][0])) / 2});
       lines.push_back(feature["properties"]["line"]);
     }
   }

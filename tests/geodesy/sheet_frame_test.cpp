@@ -13,8 +13,8 @@ namespace hg::geodesy {
 namespace {
 
 std::string zoneProjection(int zone) {
-  return "+to +proj=tmerc +lat_0=0 +lon_0=" + std::to_string(6 * zone - 3) + " +k=1 +x_0=" +
-         std::to_string(zone * 1000000 + 500000) + " +y_0=0 +ellps=krass";
+  return "+to +proj=tmerc +lat_0=0 +lon_0=" + std::to_string(6 * zone - 3) +
+         " +k=1 +x_0=" + std::to_string(zone * 1000000 + 500000) + " +y_0=0 +ellps=krass";
 }
 
 TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
@@ -60,7 +60,8 @@ TEST(SheetFrame, EdgesEncloseTheBowedParallelsInWholeMetres) {
     EXPECT_EQ(frame.edges.Ye, std::ceil(frame.extremes.Ye));
     for (const GroundPoint& p : frame.ring) {
       EXPECT_TRUE(p.X >= frame.extremes.Xs && p.X <= frame.extremes.Xn && p.Y >= frame.extremes.Yw &&
-                  p.Y <= frame.extremes.Ye) << p.X << " " << p.Y;
+                  p.Y <= frame.extremes.Ye)
+          << p.X << " " << p.Y;
     }
     EXPECT_EQ(frame.ring.front().X, frame.ring.back().X);
   }

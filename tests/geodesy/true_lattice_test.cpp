@@ -54,9 +54,7 @@ class GaussKrugerZone4 : public GridEllipsoid {
   }
   double a() const override { return kA; }
   double f() const override { return kF; }
-  std::unique_ptr<GridEllipsoid> clone() const override {
-    return std::make_unique<GaussKrugerZone4>();
-  }
+  std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<GaussKrugerZone4>(); }
 
  private:
   static constexpr double kLon0 = 21, kFalseEasting = 4'500'000;
@@ -71,9 +69,7 @@ class DegreeGrid : public GridEllipsoid {
     if (!(std::abs(X) <= 9e6)) throw std::out_of_range("beyond a pole");
     return {X / 1e5, Y / 1e5};
   }
-  std::pair<double, double> toGrid(double lat, double lon) const override {
-    return {lat * 1e5, lon * 1e5};
-  }
+  std::pair<double, double> toGrid(double lat, double lon) const override { return {lat * 1e5, lon * 1e5}; }
   double a() const override { return kA; }
   double f() const override { return kF; }
   std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<DegreeGrid>(); }
@@ -104,11 +100,9 @@ std::vector<double> geodSolveDistances(const std::vector<Pair>& pairs) {
   {
     std::ofstream out(input);
     out.precision(17);
-    for (const Pair& p : pairs)
-      out << p.from.lat << ' ' << p.from.lon << ' ' << p.to.lat << ' ' << p.to.lon << '\n';
+    for (const Pair& p : pairs) out << p.from.lat << ' ' << p.from.lon << ' ' << p.to.lat << ' ' << p.to.lon << '\n';
   }
-  const std::string command =
-      "'" + program + "' -i -e 6378245 1/298.3 -p 9 < '" + input.string() + "'";
+  const std::string command = "'" + program + "' -i -e 6378245 1/298.3 -p 9 < '" + input.string() + "'";
   std::vector<double> distances;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char line[256];
@@ -187,8 +181,7 @@ class Ranging {
 };
 
 bool onSheet(const RunValues& v, GroundPoint p, double tolerance = 0) {
-  return p.X >= v.Xs - tolerance && p.X <= v.Xn + tolerance && p.Y >= v.Yw - tolerance &&
-         p.Y <= v.Ye + tolerance;
+  return p.X >= v.Xs - tolerance && p.X <= v.Xn + tolerance && p.Y >= v.Yw - tolerance && p.Y <= v.Ye + tolerance;
 }
 
 bool onEdge(const RunValues& v, GroundPoint p) {
@@ -221,8 +214,7 @@ void expectListedAndCourses(const TrueLattice& r) {
       EXPECT_NEAR(ranging.rangeDifference(p.at), ranging.delta(line.G), 1e-3) << "line " << line.G;
       if (k > 0) {
         const TruePoint& before = truth.listed[k - 1];
-        EXPECT_TRUE(before.Da < p.Da ||
-                    (before.Da == p.Da && before.side == Side::Right && p.side == Side::Left))
+        EXPECT_TRUE(before.Da < p.Da || (before.Da == p.Da && before.side == Side::Right && p.side == Side::Left))
             << "line " << line.G << " point " << k;
       }
     }
@@ -354,14 +346,12 @@ TEST(TrueFix, RefusesStationsItCannotRangeBetween) {
 
 TEST(TrueFix, ACrossingThatDoesNotSettleIsReported) {
   const GaussKrugerZone4 gk;
-  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000),
-                    1);
+  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000), 1);
   try {
     fix.fix(100000, 120000);
     ADD_FAILURE() << "one geodesic solution settled the crossing";
   } catch (const NoConvergence& e) {
-    EXPECT_THAT(e.what(),
-                HasSubstr("100.000 km from ВМ and 120.000 km from ВЩ did not settle to 0.1 mm"));
+    EXPECT_THAT(e.what(), HasSubstr("100.000 km from ВМ and 120.000 km from ВЩ did not settle to 0.1 mm"));
   }
 }
 
@@ -433,8 +423,7 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
       const auto shownEast = numeric::parseFloat(text.eastText);
       ASSERT_TRUE(shownNorth && shownEast) << text.northText << " " << text.eastText;
       auto allowance = [cm](double metres) {
-        return (std::nextafter(float(metres), 1e30f) - float(metres)) / 2 / cm +
-               std::abs(metres / cm) * 1e-14;
+        return (std::nextafter(float(metres), 1e30f) - float(metres)) / 2 / cm + std::abs(metres / cm) * 1e-14;
       };
       EXPECT_NEAR(double(*shownNorth), north, allowance(p.at.X - v.Xs)) << text.northText;
       EXPECT_NEAR(double(*shownEast), east, allowance(p.at.Y - v.Yw)) << text.eastText;
@@ -447,8 +436,7 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
         EXPECT_TRUE(onEdge(v, end)) << "line " << line.G;
         // Within 1 cm of the line: the range difference's error over the
         // gradient's length.
-        EXPECT_LE(std::abs(s[q] - s[q + 1] - delta), 0.01 * ranging.gradient(end))
-            << "line " << line.G;
+        EXPECT_LE(std::abs(s[q] - s[q + 1] - delta), 0.01 * ranging.gradient(end)) << "line " << line.G;
         q += 2;
       }
     }
@@ -529,21 +517,20 @@ TEST_P(EveryGeometry, NoCrossingLineGoesWithoutPointsAndAllHoldTheirLines) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EllipsoidSheets, EveryGeometry, ::testing::ValuesIn(kGeometries),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EllipsoidSheets, EveryGeometry, ::testing::ValuesIn(kGeometries), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+});
 
 // Behind station B the lines wrap round it: both arms cross the sheet. At
 // 1:25000 every other line is drawn, among them lines whose turn lies between
 // B and the sheet.
 TEST(EllipsoidCourses, LineLeavingAndReenteringIsDrawnInPieces) {
-  const TrueLattice r = run({"5380000", "5340000", "4415000", "4460000", "25000", "5470000",
-                             "4280000", "5390000", "4410000", "0.18"});
+  const TrueLattice r = run(
+      {"5380000", "5340000", "4415000", "4460000", "25000", "5470000", "4280000", "5390000", "4410000", "0.18"});
   std::size_t split = 0;
   for (const geometry::DrawnLine& line : r.lattice.lines) split += line.pieces.size() >= 2;
   EXPECT_GT(split, 0u);
@@ -553,8 +540,8 @@ TEST(EllipsoidCourses, LineLeavingAndReenteringIsDrawnInPieces) {
 // Over the baseline a line may cross the sheet between two range steps; what
 // is listed and traced still holds its line.
 TEST(EllipsoidCourses, SheetOverTheBaseline) {
-  const TrueLattice r = run({"5470000", "5400000", "4300000", "4400000", "100000", "5470000",
-                             "4280000", "5390000", "4410000", "0.18"});
+  const TrueLattice r = run(
+      {"5470000", "5400000", "4300000", "4400000", "100000", "5470000", "4280000", "5390000", "4410000", "0.18"});
   std::size_t points = 0;
   for (const geometry::DrawnLine& line : r.lattice.lines) points += line.listed.size();
   EXPECT_GT(points, 20u);
@@ -578,8 +565,7 @@ TEST(PlaneAgainstEllipsoid, LargestDifferenceAgreesWithIndependentSampling) {
     GroundPoint q = p;
     for (int k = 0; k < 30; ++k) {
       const double ra = std::hypot(q.X - v.Xa, q.Y - v.Ya), rb = std::hypot(q.X - v.Xb, q.Y - v.Yb);
-      const double gx = (q.X - v.Xa) / ra - (q.X - v.Xb) / rb,
-                   gy = (q.Y - v.Ya) / ra - (q.Y - v.Yb) / rb;
+      const double gx = (q.X - v.Xa) / ra - (q.X - v.Xb) / rb, gy = (q.Y - v.Ya) / ra - (q.Y - v.Yb) / rb;
       const double f = ra - rb - delta, g2 = gx * gx + gy * gy;
       q = {q.X - f * gx / g2, q.Y - f * gy / g2};
     }
@@ -648,16 +634,13 @@ TEST(EllipsoidFailures, EachEndsTheRunWithItsMessage) {
       {{{4, "5600000"}},
        "The sheet reaches outside its grid at X 5600000, Y 5600000 (" + outsideZone +
            "): enter edges within the grid's zone"},
-      {{{8, "5470000"}, {9, "4280000"}},
-       "Stations ВМ and ВЩ coincide: enter two different stations"},
+      {{{8, "5470000"}, {9, "4280000"}}, "Stations ВМ and ВЩ coincide: enter two different stations"},
       {{{10, "0"}}, "Floating point division by zero"},
       {{{10, "1e-30"}}, "Invalid floating point operation"},
       {{{1, "1e39"}}, "Floating point overflow"},
       {{{5, "0"}}, "The scale must be greater than zero: enter a positive scale denominator"},
-      {{{5, "0.1"}},
-       "The sheet would be more than 20 m across on paper: enter a larger scale denominator"},
-      {{{10, "1e-6"}},
-       "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength"},
+      {{{5, "0.1"}}, "The sheet would be more than 20 m across on paper: enter a larger scale denominator"},
+      {{{10, "1e-6"}}, "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength"},
       {{{3, "abc"}}, "'abc' is not a valid floating point value"},
   };
   for (const Case& c : cases) {
@@ -668,8 +651,7 @@ TEST(EllipsoidFailures, EachEndsTheRunWithItsMessage) {
 
   Entries broken = entriesFromTexts(kDefaultEntries);
   broken.Xa = std::nan("");
-  EXPECT_EQ(failure([&] { trueLattice(broken, GaussKrugerZone4()); }),
-            "Invalid floating point operation");
+  EXPECT_EQ(failure([&] { trueLattice(broken, GaussKrugerZone4()); }), "Invalid floating point operation");
 }
 
 // On a grid that reaches round the earth: stations at nearly opposite ends
@@ -692,8 +674,7 @@ TEST(EllipsoidFailures, RangesTooLongToBeUnique) {
   e.Yb = 9'000'000;  // 90 degrees east of A: 10 000 km
   e.Ye = -9'000'000;
   e.Yw = -9'010'000;
-  EXPECT_THAT(failure([&] { trueLattice(e, DegreeGrid()); }),
-              HasSubstr("enter a sheet nearer the stations"));
+  EXPECT_THAT(failure([&] { trueLattice(e, DegreeGrid()); }), HasSubstr("enter a sheet nearer the stations"));
 }
 
 // Runs whose lines are sparse or numbered backwards end like the plane

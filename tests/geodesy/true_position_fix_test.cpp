@@ -61,7 +61,8 @@ TEST_F(TruePositionFix, PointsComeBackFromTheirOwnTrueReadings) {
   const SheetGridEllipsoid grid(place->crs());
   const GroundPoint points[] = {{5530500, 4300500}, {5599500, 4399500}, {5565000, 4350000},
                                 {5530500, 4399500}, {5599500, 4300500}, {5548000, 4371000}};
-  for (const auto& [one, two] : {std::pair{&first, &second}, std::pair{&first, &third}, std::pair{&second, &third}}) {
+  for (const auto& [one, two] :
+       {std::pair{&first, &second}, std::pair{&first, &third}, std::pair{&second, &third}}) {
     double planeOff = 0;
     for (const GroundPoint& p : points) {
       const double r1 = reading(*one, p), r2 = reading(*two, p);

@@ -204,56 +204,57 @@ TEST(Coverage, ContoursLieWithinTheirToleranceOfTheTrueOnesOnEverySheet) {
     sheets.push_back(g);
   }
   for (const grid::testing::Geometry& sheet : sheets) {
-   for (const bool all : {false, true}) {  // two pairs; three by least squares
-    SCOPED_TRACE(testing::Message() << sheet.name << " 1:" << sheet.entries[4] << (all ? ", three pairs" : ", two pairs"));
-    const grid::RunValues v = valuesOf(sheet.entries);
-    std::vector<CoveragePair> pairs = {coveragePair(v), kChain[1]};
-    if (all) pairs.push_back(kChain[2]);
-    const std::vector<double> levels = {2, 3, 5, 10, 20, 50, 200};
-    const CoverageMap map = coverageMap(v, pairs, 0.01, levels, all);
-    const double mm = double(v.c) * 100, reach = kCoverageToleranceMm * mm;
-    // Every level's contour runs into a station, where the field has no
-    // limit: within 2 mm of paper of one the tolerance is not held.
-    const auto nearStation = [&](GroundPoint p) {
-      for (const CoveragePair& pair : pairs) {
-        for (const GroundPoint s : {pair.master, pair.slave}) {
-          if (std::hypot(p.X - s.X, p.Y - s.Y) < 2 * mm) return true;
+    for (const bool all : {false, true}) {  // two pairs; three by least squares
+      SCOPED_TRACE(testing::Message() << sheet.name << " 1:" << sheet.entries[4]
+                                      << (all ? ", three pairs" : ", two pairs"));
+      const grid::RunValues v = valuesOf(sheet.entries);
+      std::vector<CoveragePair> pairs = {coveragePair(v), kChain[1]};
+      if (all) pairs.push_back(kChain[2]);
+      const std::vector<double> levels = {2, 3, 5, 10, 20, 50, 200};
+      const CoverageMap map = coverageMap(v, pairs, 0.01, levels, all);
+      const double mm = double(v.c) * 100, reach = kCoverageToleranceMm * mm;
+      // Every level's contour runs into a station, where the field has no
+      // limit: within 2 mm of paper of one the tolerance is not held.
+      const auto nearStation = [&](GroundPoint p) {
+        for (const CoveragePair& pair : pairs) {
+          for (const GroundPoint s : {pair.master, pair.slave}) {
+            if (std::hypot(p.X - s.X, p.Y - s.Y) < 2 * mm) return true;
+          }
+        }
+        return false;
+      };
+      ASSERT_FALSE(map.contours.empty());
+      for (const CoverageContour& contour : map.contours) {
+        for (std::size_t i = 0; i + 1 < contour.points.size(); ++i) {
+          const GroundPoint a = contour.points[i], b = contour.points[i + 1];
+          for (const double t : {0.0, 0.2, 0.4, 0.5, 0.6, 0.8}) {
+            const GroundPoint p{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+            ASSERT_TRUE(p.X >= v.Xs - 1e-6 && p.X <= v.Xn + 1e-6 && p.Y >= v.Yw - 1e-6 && p.Y <= v.Ye + 1e-6);
+            if (nearStation(p)) continue;
+            ASSERT_TRUE(nearContour(pairs, p, contour.level, reach))
+                << "level " << contour.level << " at " << p.X << ", " << p.Y << " t " << t << " chord "
+                << std::hypot(b.X - a.X, b.Y - a.Y) << ": " << drms2(pairs, 0.01, p);
+            ++sampled;
+          }
         }
       }
-      return false;
-    };
-    ASSERT_FALSE(map.contours.empty());
-    for (const CoverageContour& contour : map.contours) {
-      for (std::size_t i = 0; i + 1 < contour.points.size(); ++i) {
-        const GroundPoint a = contour.points[i], b = contour.points[i + 1];
-        for (const double t : {0.0, 0.2, 0.4, 0.5, 0.6, 0.8}) {
-          const GroundPoint p{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
-          ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
-          ASSERT_TRUE(p.X >= v.Xs - 1e-6 && p.X <= v.Xn + 1e-6 && p.Y >= v.Yw - 1e-6 && p.Y <= v.Ye + 1e-6);
-          if (nearStation(p)) continue;
-          ASSERT_TRUE(nearContour(pairs, p, contour.level, reach))
-              << "level " << contour.level << " at " << p.X << ", " << p.Y << " t " << t << " chord " << std::hypot(b.X - a.X, b.Y - a.Y) << ": "
-              << drms2(pairs, 0.01, p);
-          ++sampled;
+      // The hatched areas are where the lines cross at under 15°: checked at
+      // points of a 5 mm grid clear of the boundary by a degree.
+      for (const auto& ring : map.lowAngle) {
+        ASSERT_GE(ring.size(), 4u);
+        for (const GroundPoint& p : ring) ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+      }
+      for (double X = v.Xs + 2.5 * mm; X < v.Xn; X += 5 * mm) {
+        for (double Y = v.Yw + 2.5 * mm; Y < v.Ye; Y += 5 * mm) {
+          const std::optional<double> angle = crossingAngle(pairs[0], pairs[1], {X, Y});
+          if (!angle || std::abs(*angle - kLowCrossingAngleDeg) < 1) continue;
+          bool hatched = false;
+          for (const auto& ring : map.lowAngle) hatched = hatched != insideRing(ring, {X, Y});
+          ASSERT_EQ(hatched, *angle < kLowCrossingAngleDeg) << X << ", " << Y << ": " << *angle << "°";
         }
       }
     }
-    // The hatched areas are where the lines cross at under 15°: checked at
-    // points of a 5 mm grid clear of the boundary by a degree.
-    for (const auto& ring : map.lowAngle) {
-      ASSERT_GE(ring.size(), 4u);
-      for (const GroundPoint& p : ring) ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
-    }
-    for (double X = v.Xs + 2.5 * mm; X < v.Xn; X += 5 * mm) {
-      for (double Y = v.Yw + 2.5 * mm; Y < v.Ye; Y += 5 * mm) {
-        const std::optional<double> angle = crossingAngle(pairs[0], pairs[1], {X, Y});
-        if (!angle || std::abs(*angle - kLowCrossingAngleDeg) < 1) continue;
-        bool hatched = false;
-        for (const auto& ring : map.lowAngle) hatched = hatched != insideRing(ring, {X, Y});
-        ASSERT_EQ(hatched, *angle < kLowCrossingAngleDeg) << X << ", " << Y << ": " << *angle << "°";
-      }
-    }
-   }
   }
   EXPECT_GT(sampled, 10000u);
 }

@@ -51,19 +51,21 @@ TEST(Sheet, ContainsItsEdgesAndWhatLiesWithinTheMargin) {
     GroundPoint p;
     double margin;
     bool on;
-  } cases[] = {
-      {{5530000, 4300000}, 0, true},       // south-west corner
-      {{5600000, 4400000}, 0, true},       // north-east corner
-      {{5565000, 4350000}, 0, true},
-      {{5600000.001, 4350000}, 0, false},  // a millimetre north
-      {{5600000.001, 4350000}, 0.002, true},
-      {{5565000, 4299999.99}, 0, false},   // a centimetre west
-      {{5565000, 4299999.99}, 0.001, false},
-      {{5530000, 4350000}, -1, false},     // a negative margin keeps off the edges
-      {{5530001, 4350000}, -1, true},
-      {{nan, 4350000}, 0, false},
-      {{5565000, nan}, 1e9, false},
-  };
+  } cases
+      [] =
+          {
+              {{5530000, 4300000}, 0, true},  // south-west corner
+              {{5600000, 4400000}, 0, true},  // north-east corner
+              {{5565000, 4350000}, 0, true},
+              {{5600000.001, 4350000}, 0, false},  // a millimetre north
+              {{5600000.001, 4350000}, 0.002, true},
+              {{5565000, 4299999.99}, 0, false},  // a centimetre west
+              {{5565000, 4299999.99}, 0.001, false},
+              {{5530000, 4350000}, -1, false},  // a negative margin keeps off the edges
+              {{5530001, 4350000}, -1, true},
+              {{nan, 4350000}, 0, false},
+              {{5565000, nan}, 1e9, false},
+          };
   for (const auto& c : cases) {
     EXPECT_EQ(sheet.contains(c.p, c.margin), c.on) << c.p.X << ", " << c.p.Y << " margin " << c.margin;
   }

@@ -90,8 +90,8 @@ TEST(DefaultRun, ListsTheReferencePointsInOrder) {
 
   std::map<int, int> perLine;
   for (const auto& p : r.points) ++perLine[static_cast<int>(p.line)];
-  const int expected[] = {0, 5, 13, 12, 13, 13, 12, 13, 12, 13, 12, 12, 13,
-                          12, 13, 13, 13, 13, 13, 10, 8, 6, 4, 2, 0};
+  const int expected[] = {0,  5,  13, 12, 13, 13, 12, 13, 12, 13, 12, 12, 13,
+                          12, 13, 13, 13, 13, 13, 10, 8,  6,  4,  2,  0};
   for (int k = 0; k < 25; ++k) EXPECT_EQ(perLine[210 + 25 * k], expected[k]) << 210 + 25 * k;
 
   // The first and the last pair the drifting sweep listed are still there.
@@ -154,7 +154,7 @@ TEST(Stations, CoincidingStationsAreRefused) {
       {{{8, "5470000"}, {9, "4280000"}}, coincide},
       {{{6, "0"}, {7, "0"}, {8, "0.0005"}, {9, "-0.0005"}}, coincide},
       {{{6, "0"}, {7, "0"}, {8, "0.001"}, {9, "0"}}, ""},
-      {{{8, "5470000"}, {9, "4280000"}, {5, "0"}}, coincide},  // before the scale
+      {{{8, "5470000"}, {9, "4280000"}, {5, "0"}}, coincide},                             // before the scale
       {{{8, "5470000"}, {9, "4280000"}, {10, "0"}}, "Invalid floating point operation"},  // faults first
   };
   for (const auto& c : cases) {
@@ -173,8 +173,7 @@ TEST(Failures, FirstBadEntryInReadingOrderIsNamed) {
     FakeWindow w;
     w.entry(readingOrder[i]) = "x" + std::to_string(readingOrder[i]);
     for (int j = i + 1; j < 10; ++j) w.entry(readingOrder[j]) = "bad";
-    EXPECT_EQ(runMessage(w), "'x" + std::to_string(readingOrder[i]) +
-                                 "' is not a valid floating point value");
+    EXPECT_EQ(runMessage(w), "'x" + std::to_string(readingOrder[i]) + "' is not a valid floating point value");
     EXPECT_TRUE(w.list1.empty());
     EXPECT_EQ(w.caption1, "Планшет");
     EXPECT_EQ(w.caption2, "Станции");
@@ -196,7 +195,7 @@ TEST(Failures, ArithmeticFaultsEndTheRunWithTheirMessage) {
       {{{1, "1e39"}}, "Floating point overflow"},
       {{{9, "-1e39"}, {3, "bad"}}, "'bad' is not a valid floating point value"},
       {{{1, "1e39"}, {2, "bad"}}, "Floating point overflow"},
-      {{{5, "1e50"}}, "Floating point overflow"},   // c = 1e43 does not fit Single
+      {{{5, "1e50"}}, "Floating point overflow"},            // c = 1e43 does not fit Single
       {{{10, "1e-46"}}, "Floating point division by zero"},  // W rounds to zero
   };
   for (const auto& c : cases) {
@@ -210,12 +209,11 @@ TEST(Failures, ArithmeticFaultsEndTheRunWithTheirMessage) {
 // Runs that would never end, or end only after an absurd number of points,
 // end promptly: by drawing every line, or with a message naming the entry.
 TEST(Failures, EveryRunEnds) {
-  const std::string tooLarge = "The sheet would be more than 20 m across on paper: enter a larger "
-                               "scale denominator";
-  const std::string notPositive =
-      "The scale must be greater than zero: enter a positive scale denominator";
-  const std::string tooSmall =
-      "The scale denominator is too small: enter a larger scale denominator";
+  const std::string tooLarge =
+      "The sheet would be more than 20 m across on paper: enter a larger "
+      "scale denominator";
+  const std::string notPositive = "The scale must be greater than zero: enter a positive scale denominator";
+  const std::string tooSmall = "The scale denominator is too small: enter a larger scale denominator";
   struct Case {
     int edit;
     std::string text, message;
@@ -229,10 +227,10 @@ TEST(Failures, EveryRunEnds) {
       {5, "-100000", notPositive, 0},
       {5, "0.1", tooLarge, 0},
       {5, "1", tooLarge, 0},
-      {5, "1e-60", tooSmall, 0},    // positive, but c underflows to zero
+      {5, "1e-60", tooSmall, 0},  // positive, but c underflows to zero
       {5, "-1e-60", notPositive, 0},
-      {5, "7000", "", 100},         // 17 m of diagonal: accepted
-      {10, "0.02", "", 100},        // 1e4 lines across the sheet, every 5 cm drawn
+      {5, "7000", "", 100},   // 17 m of diagonal: accepted
+      {10, "0.02", "", 100},  // 1e4 lines across the sheet, every 5 cm drawn
   };
   for (const auto& c : cases) {
     FakeWindow w;
@@ -251,8 +249,7 @@ TEST(Failures, LineNumbersBeyondSingleWholeNumbersAreRefused) {
   w.entry(1) = "5530001";
   w.entry(4) = "4300001";  // a 1.4 m sheet
   w.entry(5) = "100";
-  EXPECT_EQ(runMessage(w),
-            "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
+  EXPECT_EQ(runMessage(w), "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength");
 }
 
 TEST(Failures, RangeStepTooSmallForLongRangesIsRefused) {
@@ -271,8 +268,7 @@ TEST(Failures, RangeStepTooSmallForLongRangesIsRefused) {
 // range their rounding works in, the run is refused as runs just short of it
 // are, instead of failing as an invalid operation.
 TEST(Failures, WholeNumbersBeyondSixtyFourBitsAreRefused) {
-  const std::string lines =
-      "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength";
+  const std::string lines = "Line numbers beyond 16777216 cannot be stepped exactly: enter a larger wavelength";
   const std::string tinySheet =
       "The sheet would be too small on paper to draw its lines: enter a smaller scale denominator";
   struct Case {
@@ -280,12 +276,12 @@ TEST(Failures, WholeNumbersBeyondSixtyFourBitsAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{{10, "1e-14"}}, lines},   // corner lines about 1e16
-      {{{10, "1e-30"}}, lines},   // corner lines beyond 2^63
+      {{{10, "1e-14"}}, lines},  // corner lines about 1e16
+      {{{10, "1e-30"}}, lines},  // corner lines beyond 2^63
       {{{10, "-1e-30"}}, lines},
       {{{10, "1e-30"}, {5, "1e30"}}, lines},
       {{{10, "1e-12"}, {1, "5530000.5"}, {4, "4300000.5"}, {5, "1e12"}}, lines},  // dG beyond too
-      {{{5, "1e22"}}, ""},        // a speck of a sheet: one line is swept
+      {{{5, "1e22"}}, ""},         // a speck of a sheet: one line is swept
       {{{5, "1e30"}}, tinySheet},  // lines per 5 cm beyond 2^63
       {{{5, "1e40"}}, tinySheet},
   };
@@ -346,12 +342,12 @@ TEST(Failures, RunsSinglePrecisionCannotHoldAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{{9, "1e9"}}, stationB},                 // 1e6 km east: ranges 64 m apart in Single
+      {{{9, "1e9"}}, stationB},  // 1e6 km east: ranges 64 m apart in Single
       {{{8, "1e11"}}, stationB},
       {{{5, "10000"}, {8, "1e10"}}, stationB},
       {{{5, "13000"}, {8, "1.5e7"}}, stationB},  // 9500 km: steps of 0.65 km round apart
       {{{6, "1e9"}}, stationA},
-      {{{10, "0.001"}}, coordinates},            // the sheet's corners are 0.5 m apart in Single
+      {{{10, "0.001"}}, coordinates},  // the sheet's corners are 0.5 m apart in Single
   };
   for (const auto& c : cases) {
     FakeWindow w;
@@ -402,9 +398,9 @@ TEST(RunAsValues, DerivingAndSweepingIsTheWindowsRun) {
   };
   std::vector<EntryTexts> runs;
   for (const testing::Geometry& g : testing::kGeometries) runs.emplace_back(g.entries);
-  const std::pair<Entry, const char*> changes[] = {
-      {Entry::Scale, "abc"},  {Entry::Wavelength, "0"}, {Entry::Scale, "0"},
-      {Entry::Scale, "0.1"}, {Entry::Wavelength, "-0.18"}, {Entry::Xb, "2e10"}};
+  const std::pair<Entry, const char*> changes[] = {{Entry::Scale, "abc"},        {Entry::Wavelength, "0"},
+                                                   {Entry::Scale, "0"},          {Entry::Scale, "0.1"},
+                                                   {Entry::Wavelength, "-0.18"}, {Entry::Xb, "2e10"}};
   for (const auto& [entry, text] : changes) {
     runs.push_back(EntryTexts::defaults());
     runs.back()[entry] = text;

@@ -11,9 +11,8 @@
 
 namespace hg::grid::testing {
 
-inline const std::array<std::string, 10> kDefaultEntries = {
-    "5600000", "5530000", "4300000", "4400000", "100000",
-    "5470000", "4280000", "5390000", "4410000", "0.18"};
+inline const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000", "100000",
+                                                            "5470000", "4280000", "5390000", "4410000", "0.18"};
 
 class FakeWindow : public WindowOps {
  public:

@@ -47,7 +47,7 @@ TEST(Fix, DirectionFromBToAInEveryQuadrant) {
     Single X1, Y1;
     Single Tba;
   };
-  const Case cases[] = {{100, 0, 0},     {0, -100, 90},   {-100, 0, 180},  {0, 100, -90},
+  const Case cases[] = {{100, 0, 0},     {0, -100, 90},     {-100, 0, 180},    {0, 100, -90},
                         {100, -100, 45}, {-100, -100, 135}, {-100, 100, -135}, {100, 100, -45}};
   for (const auto& c : cases) {
     const Baseline b = makeBaseline(c.X1, c.Y1, 0, 0);
@@ -59,7 +59,7 @@ TEST(Fix, DirectionFromBToAInEveryQuadrant) {
 // default stations' direction is the one the published runs were made with.
 TEST(Fix, DirectionOfTheDefaultStationsAsPublished) {
   EXPECT_EQ(makeBaseline(5470000, 4280000, 5390000, 4410000).Tba, 0x1.d323d6p+5f);  // 58.392498
-  EXPECT_EQ(makeBaseline(1000, 0, 0, 8000).Tba, 82.8749771f);  // the last arcsine direction
+  EXPECT_EQ(makeBaseline(1000, 0, 0, 8000).Tba, 82.8749771f);                       // the last arcsine direction
 }
 
 // Baselines within 7 degrees of east-west take their direction from the
@@ -70,17 +70,22 @@ TEST(Fix, DirectionOfNearEastWestBaselines) {
     Single X1, Y1, X2, Y2;
   };
   const Case cases[] = {
-      {5470000, 4280000, 5470200, 5019232}, {5400000, 4200000, 5400100, 4900000},
-      {5470000, 4280000, 5390000, -4410000}, {0, 0, 1000, 8001},
-      {0, 0, -1000, -8001},                  {0, 0, 1, 1e6f},
-      {0, 0, -1, -1e6f},                     {3, -2e7f, 0, 2e7f},
-      {0, 0, 0.5f, -1e7f},                   {-1e-3f, 1e9f, 0, -1e9f},
+      {5470000, 4280000, 5470200, 5019232},
+      {5400000, 4200000, 5400100, 4900000},
+      {5470000, 4280000, 5390000, -4410000},
+      {0, 0, 1000, 8001},
+      {0, 0, -1000, -8001},
+      {0, 0, 1, 1e6f},
+      {0, 0, -1, -1e6f},
+      {3, -2e7f, 0, 2e7f},
+      {0, 0, 0.5f, -1e7f},
+      {-1e-3f, 1e9f, 0, -1e9f},
   };
   for (const auto& c : cases) {
     const Single Tba = makeBaseline(c.X1, c.Y1, c.X2, c.Y2).Tba;
-    const long double truth =
-        std::atan2(static_cast<long double>(c.Y2) - c.Y1, static_cast<long double>(c.X1) - c.X2) *
-        57.295779513082320877L;
+    const long double truth = std::atan2(static_cast<long double>(c.Y2) - c.Y1,
+                                         static_cast<long double>(c.X1) - c.X2) *
+                              57.295779513082320877L;
     const long double halfUnit = (std::nextafter(std::abs(Tba), 1e9f) - std::abs(Tba)) / 2.0L;
     EXPECT_LE(std::abs(Tba - truth), halfUnit * (1 + 1e-9L)) << c.X2 << ", " << c.Y2;
   }
@@ -88,10 +93,10 @@ TEST(Fix, DirectionOfNearEastWestBaselines) {
 
 TEST(Fix, NoCrossingIsNoPoint) {
   const Baseline b = makeBaseline(5470000, 4280000, 5390000, 4410000);
-  EXPECT_EQ(fix(b, 10000, 10000).count, 0);      // circles apart
-  EXPECT_EQ(fix(b, 400000, 10000).count, 0);     // one inside the other
-  EXPECT_EQ(fix(b, 100000, 0).count, 0);         // range from B zero
-  EXPECT_EQ(fix(b, 100000, -120000).count, 0);   // negative range
+  EXPECT_EQ(fix(b, 10000, 10000).count, 0);                 // circles apart
+  EXPECT_EQ(fix(b, 400000, 10000).count, 0);                // one inside the other
+  EXPECT_EQ(fix(b, 100000, 0).count, 0);                    // range from B zero
+  EXPECT_EQ(fix(b, 100000, -120000).count, 0);              // negative range
   EXPECT_EQ(fix(makeBaseline(1, 2, 1, 2), 5, 5).count, 0);  // stations coincide
 }
 

@@ -22,8 +22,8 @@ inline double rangeDifference(const RunValues& v, double X, double Y) {
 //   off by about 1e-7 of (D^2 + Db^2 + Da^2) / (2 D Db), which moves the point
 //   along the circle about B by Db times that over the sine of the angle.
 // With `rounding` false the allowance is `metres` alone.
-inline bool onSheetAndLine(const RunValues& v, Single line, Single north, Single east,
-                           double metres = 2, bool rounding = true) {
+inline bool onSheetAndLine(const RunValues& v, Single line, Single north, Single east, double metres = 2,
+                           bool rounding = true) {
   const bool onSheet = north >= 0 && double(north) <= double(v.Xn) - v.Xs && east >= 0 &&
                        double(east) <= double(v.Ye) - v.Yw;
   const double X = double(v.Xs) + north, Y = double(v.Yw) + east;
@@ -34,8 +34,7 @@ inline bool onSheetAndLine(const RunValues& v, Single line, Single north, Single
   const double cosB = (d * d + rb * rb - ra * ra) / (2 * d * rb);
   const double sinB = std::sqrt(std::max(1e-24, 1 - cosB * cosB));
   const double cosineError = 1e-7 * (d * d + rb * rb + ra * ra) / (2 * d * rb);
-  const double tolerance =
-      metres + (rounding ? (steps + 32) * (ra + rb) * 6e-8 + rb * cosineError / sinB : 0);
+  const double tolerance = metres + (rounding ? (steps + 32) * (ra + rb) * 6e-8 + rb * cosineError / sinB : 0);
   return onSheet && std::abs(rangeDifference(v, X, Y) - expected) <= tolerance;
 }
 
@@ -54,9 +53,7 @@ inline double lengthOnSheet(const RunValues& v, Single G) {
   const double bx = double(v.Xb) - v.Xa, by = double(v.Yb) - v.Ya;
   const double d = std::hypot(bx, by);
   const double step = double(v.c) * 1000 * 0.05;
-  auto inside = [&](double X, double Y) {
-    return X >= v.Xs && X <= v.Xn && Y >= v.Yw && Y <= v.Ye;
-  };
+  auto inside = [&](double X, double Y) { return X >= v.Xs && X <= v.Xn && Y >= v.Yw && Y <= v.Ye; };
   double total = 0;
   for (int side = -1; side <= 1; side += 2) {
     bool havePrev = false;

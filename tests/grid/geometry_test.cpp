@@ -15,11 +15,11 @@
 namespace hg::grid {
 namespace {
 
-using testing::FakeWindow;
-using testing::Recorder;
 using geometry::DrawnLine;
 using geometry::GroundPoint;
 using geometry::Lattice;
+using testing::FakeWindow;
+using testing::Recorder;
 
 using testing::Geometry;
 using testing::kGeometries;
@@ -84,9 +84,7 @@ void expectCoursesEdgeToEdge(const Lattice& lattice) {
 
 using testing::latticeOf;
 
-TEST_P(EveryGeometry, CoursesRunFromEdgeToEdge) {
-  expectCoursesEdgeToEdge(latticeOf(GetParam().entries));
-}
+TEST_P(EveryGeometry, CoursesRunFromEdgeToEdge) { expectCoursesEdgeToEdge(latticeOf(GetParam().entries)); }
 
 TEST(Lattice, DefaultRunKeepsEveryLineWithItsListedPoints) {
   const Lattice lattice = latticeOf(testing::kDefaultEntries);
@@ -102,8 +100,8 @@ TEST(Lattice, DefaultRunKeepsEveryLineWithItsListedPoints) {
 
 // Behind station B the lines wrap round it: both arms cross the sheet.
 TEST(Lattice, LineLeavingAndReenteringIsDrawnInPieces) {
-  const Lattice lattice = latticeOf({"5380000", "5340000", "4415000", "4460000", "100000",
-                                     "5470000", "4280000", "5390000", "4410000", "0.18"});
+  const Lattice lattice = latticeOf(
+      {"5380000", "5340000", "4415000", "4460000", "100000", "5470000", "4280000", "5390000", "4410000", "0.18"});
   std::size_t split = 0;
   for (const DrawnLine& line : lattice.lines) split += line.pieces.size() >= 2;
   EXPECT_GT(split, 0u);
@@ -126,14 +124,13 @@ TEST(SheetOverTheBaseline, ListedPointsAreOnSheetAndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, EveryGeometry, ::testing::ValuesIn(kGeometries),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sheets, EveryGeometry, ::testing::ValuesIn(kGeometries), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+});
 
 }  // namespace
 }  // namespace hg::grid

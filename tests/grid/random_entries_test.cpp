@@ -21,7 +21,8 @@ using testing::Recorder;
 
 bool knownMessage(const std::string& m) {
   static const std::set<std::string> fixed = {
-      "Invalid floating point operation", "Floating point division by zero",
+      "Invalid floating point operation",
+      "Floating point division by zero",
       "Floating point overflow",
       "The scale must be greater than zero: enter a positive scale denominator",
       "The sheet would be more than 20 m across on paper: enter a larger scale denominator",
@@ -37,8 +38,7 @@ bool knownMessage(const std::string& m) {
       "Ranges from station ВЩ are too long to hold points to a tenth of a wavelength: enter "
       "station ВЩ nearer to the sheet or a larger wavelength"};
   const std::string tail = "' is not a valid floating point value";
-  return fixed.count(m) != 0 ||
-         (m.size() >= tail.size() + 1 && m.front() == '\'' && m.ends_with(tail));
+  return fixed.count(m) != 0 || (m.size() >= tail.size() + 1 && m.front() == '\'' && m.ends_with(tail));
 }
 
 class EntryGenerator {
@@ -48,11 +48,16 @@ class EntryGenerator {
   // A default text nudged, scaled, replaced by a number of any size, or broken.
   std::string entry(const std::string& base) {
     switch (pick(12)) {
-      case 0: return malformed();
-      case 1: return anySize();
-      case 2: return std::to_string(std::stod(base) * uniform(-2, 2));
-      case 3: return "  " + base + " ";
-      default: return std::to_string(std::stod(base) + uniform(-1, 1) * std::pow(10.0, pick(7)));
+      case 0:
+        return malformed();
+      case 1:
+        return anySize();
+      case 2:
+        return std::to_string(std::stod(base) * uniform(-2, 2));
+      case 3:
+        return "  " + base + " ";
+      default:
+        return std::to_string(std::stod(base) + uniform(-1, 1) * std::pow(10.0, pick(7)));
     }
   }
 
@@ -61,12 +66,12 @@ class EntryGenerator {
   double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
   std::string anySize() {
     const char* signs[] = {"", "-", "+"};
-    return std::string(signs[pick(3)]) + std::to_string(pick(1000)) + "." +
-           std::to_string(pick(1000)) + "e" + std::to_string(pick(90) - 45);
+    return std::string(signs[pick(3)]) + std::to_string(pick(1000)) + "." + std::to_string(pick(1000)) + "e" +
+           std::to_string(pick(90) - 45);
   }
   std::string malformed() {
-    const char* bad[] = {"", "abc", "1,5", "1 000", "\t1", "--2", "1e5000", "INF", "0x10",
-                         "5600000.0.0", "+", "e3", "١٢", "1e+-3"};
+    const char* bad[] = {"",    "abc",  "1,5",         "1 000", "\t1", "--2", "1e5000",
+                         "INF", "0x10", "5600000.0.0", "+",     "e3",  "١٢",  "1e+-3"};
     return bad[pick(sizeof bad / sizeof *bad)];
   }
   std::mt19937 rng_;
@@ -79,11 +84,11 @@ void expectSoundPoints(const FakeWindow& w, const Recorder& r, int run) {
   ASSERT_EQ(w.list2.size(), r.points.size());
   for (const auto& p : r.points) {
     ASSERT_TRUE(testing::onSheetAndLine(r.values, p.line, p.north, p.east))
-        << "run " << run << " line " << p.line << " at " << p.north << ", " << p.east
-        << " entries " << ::testing::PrintToString(w.entries);
+        << "run " << run << " line " << p.line << " at " << p.north << ", " << p.east << " entries "
+        << ::testing::PrintToString(w.entries);
     ASSERT_LE(testing::wavelengthsOffLine(r.values, p.line, p.north, p.east), 0.1)
-        << "run " << run << " line " << p.line << " at " << p.north << ", " << p.east
-        << " entries " << ::testing::PrintToString(w.entries);
+        << "run " << run << " line " << p.line << " at " << p.north << ", " << p.east << " entries "
+        << ::testing::PrintToString(w.entries);
   }
 }
 

@@ -21,8 +21,17 @@ Fault faultOf(auto&& f) {
 
 TEST(Round, NearestWholeNumberTiesToEven) {
   const std::pair<Extended, std::int64_t> cases[] = {
-      {0.5L, 0},   {1.5L, 2},    {2.5L, 2},    {3.5L, 4},   {-2.5L, -2}, {-0.5L, 0},
-      {-1.5L, -2}, {24.74L, 25}, {0.49999L, 0}, {-7.6L, -8}, {0, 0},
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {3.5L, 4},
+      {-2.5L, -2},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {24.74L, 25},
+      {0.49999L, 0},
+      {-7.6L, -8},
+      {0, 0},
       {-9223372036854775808.0L, INT64_MIN},
       {4611686018427387903.5L, 4611686018427387904},
   };
@@ -79,8 +88,7 @@ TEST(TrigFunctions, SinCosGivesTheBitsOfSinAndCos) {
     for (std::uint32_t sign : {0u, 0x80000000u}) {
       const Extended x = ext(std::bit_cast<Single>(code | sign));
       const SineCosine sc = sinCos(x);
-      ASSERT_TRUE(sameBits(sc.sin, sin(x)) && sameBits(sc.cos, cos(x)))
-          << std::hexfloat << static_cast<double>(x);
+      ASSERT_TRUE(sameBits(sc.sin, sin(x)) && sameBits(sc.cos, cos(x))) << std::hexfloat << static_cast<double>(x);
     }
   }
 }

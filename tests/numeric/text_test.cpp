@@ -50,9 +50,9 @@ TEST(StrToFloat, MinusDotIsNegativeZero) {
 }
 
 TEST(StrToFloat, RejectsWhatIsNotANumber) {
-  for (const char* text : {"", " ", "+", "-", "\t12", "1,5", "1 000", "1.2.3", "INF", "NAN", "0x10",
-                           "e5", "1e5000", "1e4933", "--1", "+-1", "1e--1", "١", "12\n", "1e0.5",
-                           "99999e4930"}) {
+  for (const char* text :
+       {"",   " ",      "+",      "-",   "\t12", "1,5",   "1 000", "1.2.3", "INF",   "NAN",       "0x10",
+        "e5", "1e5000", "1e4933", "--1", "+-1",  "1e--1", "١",     "12\n",  "1e0.5", "99999e4930"}) {
     EXPECT_FALSE(parseFloat(text).has_value()) << text;
   }
 }
@@ -83,13 +83,22 @@ TEST(StrToFloat, ConversionErrorShowsTheTextSafely) {
     std::string text, shown;
   };
   const Case cases[] = {
-      {std::string("0.1\0" "5", 5), "0.1" + fffd + "5"},  // NUL no longer cuts the message
+      {std::string("0.1\0"
+                   "5",
+                   5),
+       "0.1" + fffd + "5"},  // NUL no longer cuts the message
       {"\t1\r\n", fffd + "1" + fffd + fffd},
-      {"1\x7F\xC2\x85", "1" + fffd + fffd},                // DEL and NEL (C1)
-      {"\xE2\x80\xAE" "1,5", fffd + "1,5"},                // right-to-left override
-      {"1\xE2\x80\xA8" "2", "1" + fffd + "2"},             // line separator
-      {"\xFF" "1\xC3", fffd + "1" + fffd},                  // not UTF-8
-      {"١٢ шесть", "١٢ шесть"},                             // other scripts stay
+      {"1\x7F\xC2\x85", "1" + fffd + fffd},  // DEL and NEL (C1)
+      {"\xE2\x80\xAE"
+       "1,5",
+       fffd + "1,5"},  // right-to-left override
+      {"1\xE2\x80\xA8"
+       "2",
+       "1" + fffd + "2"},  // line separator
+      {"\xFF"
+       "1\xC3",
+       fffd + "1" + fffd},       // not UTF-8
+      {"١٢ шесть", "١٢ шесть"},  // other scripts stay
       {std::string(40, 'z'), std::string(40, 'z')},
       {std::string(41, 'z'), std::string(40, 'z') + ellipsis},
       {std::string(1 << 20, 'x'), std::string(40, 'x') + ellipsis},  // a 1 MB paste

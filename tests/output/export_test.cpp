@@ -43,7 +43,8 @@ TEST(PointsTable, RowsAsTheListsShowThemInEachFormat) {
   // A failure's message is a JSON string whatever it holds.
   std::ostringstream out;
   PointsTable(out, TableFormat::Json).fail("'a\"b\\\x01' is not a valid floating point value.");
-  EXPECT_EQ(out.str(), R"({"points":[],"error":"'a\"b\\\u0001' is not a valid floating point value."})" "\n");
+  EXPECT_EQ(out.str(), R"({"points":[],"error":"'a\"b\\\u0001' is not a valid floating point value."})"
+                       "\n");
 }
 
 TEST(Exports, SheetsThatCannotBeExportedAreRefusedBeforeAnyFile) {
@@ -90,8 +91,12 @@ TEST(NumberTexts, PointDecimalsWhateverTheLocale) {
     std::string text;
   };
   const Case cases[] = {
-      {49.90366804, 7, "49.9036680"}, {-179.99999996, 7, "-180.0000000"}, {0.5, 0, "0"},
-      {1.5, 0, "2"},                  {-0.0, 3, "-0.000"},               {1e22, 1, "1" + std::string(22, '0') + ".0"},
+      {49.90366804, 7, "49.9036680"},
+      {-179.99999996, 7, "-180.0000000"},
+      {0.5, 0, "0"},
+      {1.5, 0, "2"},
+      {-0.0, 3, "-0.000"},
+      {1e22, 1, "1" + std::string(22, '0') + ".0"},
   };
   for (const char* locale : {"C", "ru_RU.UTF-8", "de_DE.UTF-8"}) {
     const CommaLocale inLocale(locale);

@@ -22,8 +22,8 @@ namespace {
 // A sheet in zone 30 over Chukotka, which the antimeridian (177° + 3°) crosses
 // at about Y 30 638 000; the stations north and south of it, so that the lines
 // run east–west across the meridian.
-const std::array<std::string, 10> kChukotka = {"7330000", "7260000", "30600000", "30700000", "100000",
-                                               "7100000", "30650000", "7500000", "30660000", "0.18"};
+const std::array<std::string, 10> kChukotka = {"7330000", "7260000",  "30600000", "30700000", "100000",
+                                               "7100000", "30650000", "7500000",  "30660000", "0.18"};
 
 struct Sheet {
   geometry::Lattice lattice;

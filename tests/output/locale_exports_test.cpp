@@ -60,7 +60,8 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
   QHashSeed::setDeterministicGlobalSeed();
   // The window's chart of the example chain: three pairs on the default sheet.
   geometry::Chart chart;
-  const std::pair<std::string, std::string> slaves[] = {{"5390000", "4410000"}, {"5640000", "4450000"}, {"5500000", "4560000"}};
+  const std::pair<std::string, std::string> slaves[] = {
+      {"5390000", "4410000"}, {"5640000", "4450000"}, {"5500000", "4560000"}};
   for (const auto& [x, y] : slaves) {
     std::array<std::string, 10> entries = grid::testing::kDefaultEntries;
     entries[7] = x;

@@ -30,8 +30,8 @@ using grid::testing::latticeOf;
 
 // Writes an overlay as the window and the command line do; the message, if any.
 QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
-  return QString::fromStdString(
-      output::exportFile(kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr, {}}));
+  return QString::fromStdString(output::exportFile(kind, lattice, path.toStdString(),
+                                                   output::ExportTools{&output::overlayDrawing(), nullptr, {}}));
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -49,11 +49,12 @@ geometry::Chart exampleChain() {
   for (qsizetype n = 0; n < slaves.size(); ++n) {
     const QJsonObject slave = slaves[n].toObject();
     const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
-    const std::array<std::string, 10> entries = {text(sheet, "north"), text(sheet, "south"), text(sheet, "west"),
-                                                 text(sheet, "east"),  text(sheet, "scale"), text(master, "x"),
-                                                 text(master, "y"),    text(slave, "x"),     text(slave, "y"),
+    const std::array<std::string, 10> entries = {text(sheet, "north"),     text(sheet, "south"), text(sheet, "west"),
+                                                 text(sheet, "east"),      text(sheet, "scale"), text(master, "x"),
+                                                 text(master, "y"),        text(slave, "x"),     text(slave, "y"),
                                                  text(slave, "wavelength")};
-    const std::string colour = slave.contains("colour") ? text(slave, "colour") : geometry::pairColour(std::size_t(n));
+    const std::string colour = slave.contains("colour") ? text(slave, "colour")
+                                                        : geometry::pairColour(std::size_t(n));
     chart.pairs.push_back({text(slave, "name"), colour, latticeOf(entries)});
   }
   return chart;
@@ -141,9 +142,11 @@ class OverlayTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.pdf");
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
-    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "плоскость", "2024-05-17", "9.8.7"};
-    QCOMPARE(QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
-             QString());
+    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "плоскость", "2024-05-17",
+                            "9.8.7"};
+    QCOMPARE(
+        QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
+        QString());
     const output::OverlayPage page = output::overlayPageMm(lattice.values, 11);
     QString error;
 
@@ -178,9 +181,9 @@ class OverlayTest : public QObject {
     QVERIFY2(error.isEmpty(), qPrintable(error));
     for (const char* expected :
          {"Планшет: X 5530000 – 5600000 м, Y 4300000 – 4400000 м", "Масштаб 1:100000 (1 см = 1 км)",
-          "Система координат: Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "ВМ (A): X 5470000 м, Y 4280000 м",
-          "ВЩ (B): X 5390000 м, Y 4410000 м", "Длина волны 0.18 км", "Модель: плоскость",
-          "Линии: начальная 210, конечная 814", "Кресты километровой сетки через 2 км",
+          "Система координат: Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)",
+          "ВМ (A): X 5470000 м, Y 4280000 м", "ВЩ (B): X 5390000 м, Y 4410000 м", "Длина волны 0.18 км",
+          "Модель: плоскость", "Линии: начальная 210, конечная 814", "Кресты километровой сетки через 2 км",
           "Дата 2024-05-17, hypergrid 9.8.7", "5532", "4302"}) {
       QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
@@ -206,8 +209,8 @@ class OverlayTest : public QObject {
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     // The page with its margins; the frame in it 100 cm x 70 cm (units of 0.1 mm).
-    const output::OverlayPage page =
-        output::overlayPageMm(latticeOf(grid::testing::kDefaultEntries).values, kLegendLines);
+    const output::OverlayPage page = output::overlayPageMm(latticeOf(grid::testing::kDefaultEntries).values,
+                                                           kLegendLines);
     QCOMPARE(width, QString::number(std::ceil(page.width * 10 - 1e-6) / 100) + "cm");
     QCOMPARE(height, QString::number(std::ceil(page.height * 10 - 1e-6) / 100) + "cm");
     QVERIFY(elements > 20);
@@ -321,7 +324,8 @@ class OverlayTest : public QObject {
 
     // The PDF rendered: a part of the sheet at 150 dpi.
     QString renderError;
-    const QImage pdf = testing::renderPdf(dir.filePath("chain.pdf"), 1, 150, QRectF(300, 200, 200, 150), renderError);
+    const QImage pdf = testing::renderPdf(dir.filePath("chain.pdf"), 1, 150, QRectF(300, 200, 200, 150),
+                                          renderError);
     QVERIFY2(!pdf.isNull(), qPrintable(renderError));
     app::GridPreview preview;
     preview.setChart(chart, 2);

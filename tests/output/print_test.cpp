@@ -152,7 +152,8 @@ class PrintTest : public QObject {
     const output::ExportTools tools{&output::overlayDrawing(), nullptr, {{}, "a0", {}}};
     QCOMPARE(QString::fromStdString(output::exportFile(FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
              QString());
-    const output::OverlayPage page = output::overlayPageMm(lattice.values, output::legendLines(lattice.values, {}).size());
+    const output::OverlayPage page = output::overlayPageMm(lattice.values,
+                                                           output::legendLines(lattice.values, {}).size());
     bool landscape = false;
     std::string error;
     const auto plan = output::planPdfTiles(page, *output::findPaper("A0"), landscape, error);
@@ -255,8 +256,8 @@ class PrintTest : public QObject {
       writer.setResolution(600);
       // Margins of 57 points (20.1 mm): whole dots, so that the printable
       // area starts exactly there.
-      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape,
-                                       QMarginsF(57, 57, 57, 57), QPageLayout::Point));
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(57, 57, 57, 57),
+                                       QPageLayout::Point));
       QCOMPARE(output::printTiles(writer, lattice, {}, "A3"), std::string());
     }
     QFile file(path);

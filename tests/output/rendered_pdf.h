@@ -64,10 +64,10 @@ inline QImage renderPdf(const QString& pdf, int page, double dotsPerInch, const 
                    int(std::ceil(mm.height() * px)));
   QTemporaryDir dir;
   const QString root = dir.filePath("page");
-  poppler("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dotsPerInch),
-                       "-x", QString::number(crop.x()), "-y", QString::number(crop.y()), "-W",
-                       QString::number(crop.width()), "-H", QString::number(crop.height()), "-png", "-singlefile",
-                       pdf, root},
+  poppler("pdftoppm",
+          {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dotsPerInch), "-x",
+           QString::number(crop.x()), "-y", QString::number(crop.y()), "-W", QString::number(crop.width()), "-H",
+           QString::number(crop.height()), "-png", "-singlefile", pdf, root},
           error);
   QImage image(root + ".png");
   // Where the image's top left lies on the page, in mm.

@@ -118,8 +118,7 @@ TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " stays a link";
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "chain.svg", "dangling.svg", "loop-a", "loop-b",
-                                               std::string(255, 'n'), "nowhere.svg", "real",
-                                               cyrillic + "a.svg"}));
+                                               std::string(255, 'n'), "nowhere.svg", "real", cyrillic + "a.svg"}));
 }
 
 TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
@@ -128,15 +127,18 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   ASSERT_EQ(writeFileSet(old), "");
   ASSERT_EQ(::mkdir(path("lines.prj").c_str(), 0755), 0);  // one part cannot be written
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
-  EXPECT_EQ(writeFileSet({{path("lines.shp"), "new shp"}, {path("lines.shx"), "new shx"},
-                          {path("lines.prj"), "new prj"}, {path("lines.dbf"), "new dbf"}}),
+  EXPECT_EQ(writeFileSet({{path("lines.shp"), "new shp"},
+                          {path("lines.shx"), "new shx"},
+                          {path("lines.prj"), "new prj"},
+                          {path("lines.dbf"), "new dbf"}}),
             "Cannot write " + path("lines.prj") + ": Is a directory");
   for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
   ASSERT_EQ(::rmdir(path("lines.prj").c_str()), 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
 
   // A set needs paths to regular files.
-  const std::string refused = ": a set of files needs a path to a regular file, not a device, a pipe or a descriptor";
+  const std::string refused =
+      ": a set of files needs a path to a regular file, not a device, a pipe or a descriptor";
   for (const std::string& target : {std::string("/dev/full"), std::string("/dev/stdout"), path("fifo")}) {
     EXPECT_EQ(fileSetRefusal(target), "Cannot write " + target + refused);
   }
@@ -148,8 +150,9 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   if (child == 0) {
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = writeFileSet(
-        {{path("lines.shp"), "new shp"}, {path("lines.dbf"), std::string(100000, 'n')}, {path("lines.shx"), "new shx"}});
+    const std::string error = writeFileSet({{path("lines.shp"), "new shp"},
+                                            {path("lines.dbf"), std::string(100000, 'n')},
+                                            {path("lines.shx"), "new shx"}});
     ::_exit(error == "Cannot write " + path("lines.dbf") + ": File too large" ? 0 : 1);
   }
   int status = 0;

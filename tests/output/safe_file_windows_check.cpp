@@ -72,8 +72,8 @@ int main() {
   check(writeFile("", "x") == "Cannot write a file without a name", "a file without a name");
   check(writeFile("sub", "x") == "Cannot write sub: Is a directory", "a folder as the target");
   const std::string missing = writeFile("missing\\x.pdf", "x");
-  check(missing.starts_with("Cannot write missing\\x.pdf: ") && missing.size() > 30 &&
-            missing.back() != '.' && missing.back() != '\n',
+  check(missing.starts_with("Cannot write missing\\x.pdf: ") && missing.size() > 30 && missing.back() != '.' &&
+            missing.back() != '\n',
         "a missing folder gives the system's reason: " + missing);
   const HANDLE locked = ::CreateFileA("sheet.svg", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   const std::string busy = writeFile("sheet.svg", "lost");
@@ -86,13 +86,15 @@ int main() {
 
   // Any name the folder holds: 255 characters.
   const std::string longest(251, 'n');
-  check(writeFile(longest + ".svg", "long") == "" && readAll(longest + ".svg") == "long", "a name of 255 characters");
+  check(writeFile(longest + ".svg", "long") == "" && readAll(longest + ".svg") == "long",
+        "a name of 255 characters");
 
   // A set of files, written as one; a device cannot hold one.
   check(hg::output::writeFileSet({{"lines.shp", "shp"}, {"lines.dbf", "dbf"}}) == "" &&
             readAll("lines.shp") == "shp" && readAll("lines.dbf") == "dbf",
         "a set of files is written");
-  check(hg::output::fileSetRefusal("NUL").starts_with("Cannot write NUL: a set of files needs a path to a regular file"),
+  check(hg::output::fileSetRefusal("NUL").starts_with(
+            "Cannot write NUL: a set of files needs a path to a regular file"),
         "a device is refused for a set of files");
   check(hg::output::writeFileSet({{"lines.shp", "new"}, {"sub", "x"}}) == "Cannot write sub: Is a directory" &&
             readAll("lines.shp") == "shp",
