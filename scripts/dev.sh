@@ -2,6 +2,7 @@
 # Set-up, build and run for a Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, open the window
 #   scripts/dev.sh test   install what is missing, build, run every test:
+#                         the formatting checked,
 #                         GCC build and tests, its Debian package installed and
 #                         checked, the Windows build under Wine, Clang build and
 #                         tests, then the AddressSanitizer + UBSan build and tests
@@ -131,6 +132,9 @@ windows_check() {
     build-mingw/bin/safe_file_windows_check.exe
 }
 
+# The sources the project's .clang-format governs.
+formatted_sources() { find src tests bench -name '*.cpp' -o -name '*.h' | LC_ALL=C sort; }
+
 case "${1:-}" in
   run)
     install_missing
@@ -144,6 +148,9 @@ case "${1:-}" in
     # Every part must build here: none may be skipped for a missing package.
     # Warnings fail the build here: the code builds clean under both compilers.
     parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+    stage "Formatting"
+    mapfile -t sources < <(formatted_sources)
+    clang-format --dry-run --Werror --style=file "${sources[@]}"
     stage "GCC build and tests"
     CXX=g++ build build "${parts[@]}" -DCMAKE_INSTALL_PREFIX=/usr
     ctest --test-dir build --output-on-failure -j "$(nproc)"
@@ -171,7 +178,7 @@ case "${1:-}" in
   format)
     packages=(clang-format)  # nothing else is needed to format
     install_missing
-    mapfile -t sources < <(find src tests bench -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
+    mapfile -t sources < <(formatted_sources)
     case "${2:-}" in
       "") clang-format -i --style=file "${sources[@]}" ;;
       --check) clang-format --dry-run --Werror --style=file "${sources[@]}" ;;
