@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <string>
+#include <utility>
 
 #include "cli/chart_file.h"
 #include "geometry/chart.h"
@@ -19,9 +20,9 @@ using namespace hg;
 
 class EntriesWindow : public grid::WindowOps {
  public:
-  explicit EntriesWindow(const std::array<std::string, 10>& e) : entries(e) {}
-  std::array<std::string, 10> entries;
-  std::string entryText(grid::Entry e) override { return entries[static_cast<std::size_t>(e)]; }
+  explicit EntriesWindow(grid::EntryTexts e) : entries(std::move(e)) {}
+  grid::EntryTexts entries;
+  std::string entryText(grid::Entry e) override { return entries[e]; }
   void appendLine(grid::List, const std::string&) override {}
   void servicePendingEvents() override {}
   void setCaption(grid::Panel, const std::string&) override {}

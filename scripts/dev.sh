@@ -159,7 +159,8 @@ case "${1:-}" in
     stage "Windows build under Wine"
     windows_check
     stage "Clang build and tests"
-    CXX=clang++ build build-clang "${parts[@]}"
+    # The benchmarks are built here too (not run), so that they keep building.
+    CXX=clang++ build build-clang "${parts[@]}" -DHYPERGRID_BENCHMARKS=ON
     ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
     stage "AddressSanitizer + UBSan build and tests"
     CXX=g++ build build-sanitize "${parts[@]}" -DHYPERGRID_SANITIZE=ON
