@@ -7,4 +7,8 @@ if(HYPERGRID_SANITIZE)
   target_compile_options(hypergrid_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(hypergrid_flags INTERFACE -fsanitize=address,undefined)
+  # GCC 12 under the sanitizers warns that std::regex's own states "may be used
+  # uninitialized" (a false positive inside the standard library); the other
+  # builds keep the warning.
+  target_compile_options(hypergrid_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
