@@ -90,16 +90,6 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 FixTable::FixTable(std::ostream& out, TableFormat format, bool withLatLon, bool bySheet)
     : out_(out), format_(format), withLatLon_(withLatLon), bySheet_(bySheet) {
   if (format_ == TableFormat::Json) {

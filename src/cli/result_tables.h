@@ -61,8 +61,7 @@ void writeComparison(const std::string& table, const std::string& largest, outpu
 // nothing in tsv and csv (the message goes to the messages).
 void writeComparisonFailure(const std::string& message, output::TableFormat format, std::ostream& out);
 
-// RFC 4180: a field holding a comma, a quote or a line break in quotes, its
-// quotes doubled.
-std::string csvField(std::string_view text);
+// The fields of these tables are quoted as the points table's (RFC 4180).
+using output::csvField;
 
 }  // namespace hg::cli
