@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/run_tool.h"
+#include "command_output.h"
 
 namespace hg::cli {
 namespace {
@@ -36,15 +37,7 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using hg::testing::commandOutput;
 
 const std::string kExampleChart = HYPERGRID_EXAMPLES "/chain.json";
 

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "cli/run_tool.h"
+#include "command_output.h"
 
 namespace hg::cli {
 namespace {
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using hg::testing::commandOutput;
 
 TEST(NamedSheet, InfoGivesExactCornersAndTheEnclosingWholeMetres) {
   // A locale with a decimal comma changes nothing.

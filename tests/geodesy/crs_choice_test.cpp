@@ -16,19 +16,12 @@
 #include "geodesy/crs.h"
 #include "geodesy/cs2cs.h"
 #include "geodesy/place.h"
+#include "command_output.h"
 
 namespace hg::geodesy {
 namespace {
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using hg::testing::commandOutput;
 
 bool haveProjinfo() { return std::system("command -v projinfo >/dev/null 2>&1") == 0; }
 

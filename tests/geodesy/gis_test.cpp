@@ -14,21 +14,14 @@
 #include "geodesy/place.h"
 #include "grid/fake_window.h"
 #include "output/exports.h"
+#include "command_output.h"
 
 namespace hg::geodesy {
 namespace {
 
 bool haveGdal() { return std::system("command -v ogrinfo >/dev/null 2>&1") == 0; }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using hg::testing::commandOutput;
 
 struct DefaultRun {
   geometry::Lattice lattice = grid::testing::latticeOf(grid::testing::kDefaultEntries);

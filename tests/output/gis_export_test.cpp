@@ -15,6 +15,7 @@
 #include "output/geojson.h"
 #include "output/kml.h"
 #include "output/shapefile.h"
+#include "command_output.h"
 
 namespace hg::output {
 namespace {
@@ -108,15 +109,7 @@ TEST(GisProperties, TheTransformationBesideTheCrs) {
   EXPECT_NE(text.find("; transformation " + sheet.place->transformation() + "; accuracy_m "), std::string::npos);
 }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using hg::testing::commandOutput;
 
 TEST(Shapefile, GdalReadsNamesLongerThanTheOldFieldWhole) {
   if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
