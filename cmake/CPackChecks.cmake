@@ -16,4 +16,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       "The Debian package holds the manual pages, and this build has none: install "
       "help2man and configure again.")
   endif()
+  if(NOT CPACK_HYPERGRID_MAINTAINER)
+    message(FATAL_ERROR
+      "The Debian package names its maintainer, and this build knows none: configure with "
+      "-DHYPERGRID_MAINTAINER=\"Name <address>\", or set DEBFULLNAME and DEBEMAIL.")
+  endif()
 endif()

@@ -12,3 +12,14 @@ if(HYPERGRID_SANITIZE)
   # builds keep the warning.
   target_compile_options(hypergrid_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
+
+# Debian's hardening, as dpkg-buildflags gives it: the C library's checked
+# calls where the code is optimised, a stack protector, format strings
+# checked, and the relocations bound at start-up and then made read-only. The
+# sanitizers bring their own checks; a Windows build has no use for these.
+if(NOT WIN32 AND NOT HYPERGRID_SANITIZE)
+  target_compile_options(hypergrid_flags INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
+    -fstack-protector-strong -Wformat -Werror=format-security)
+  target_link_options(hypergrid_flags INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()

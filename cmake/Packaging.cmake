@@ -27,11 +27,42 @@ if(NOT HYPERGRID_RELEASE_EPOCH AND GIT_FOUND)
 endif()
 string(TIMESTAMP HYPERGRID_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP HYPERGRID_RELEASE_YEAR "%Y" UTC)
+string(TIMESTAMP HYPERGRID_RELEASE_DAY "%Y-%m-%d" UTC)
+
+# Where the project is published: its home, the id software centres know it
+# by (reverse DNS of the home), and the web folder holding docs/ of this
+# release, from which they fetch the screenshots.
+set(HYPERGRID_HOMEPAGE "https://github.com/hypergrid/hypergrid" CACHE STRING "The project's web home")
+set(HYPERGRID_APP_ID "io.github.hypergrid.hypergrid" CACHE STRING "The AppStream id of the window program")
+set(HYPERGRID_SCREENSHOTS_URL
+    "https://raw.githubusercontent.com/hypergrid/hypergrid/v${PROJECT_VERSION}/docs"
+    CACHE STRING "The web folder of this release's docs/, holding the screenshots")
+
+# The package's maintainer is whoever builds it: -DHYPERGRID_MAINTAINER="Name
+# <address>", else Debian's DEBFULLNAME and DEBEMAIL, else the author of the
+# checkout's last commit. A package is only made with one (CPackChecks.cmake).
+set(HYPERGRID_MAINTAINER "" CACHE STRING "The Debian package's maintainer: Name <address>")
+set(hypergrid_maintainer "${HYPERGRID_MAINTAINER}")
+if(NOT hypergrid_maintainer AND DEFINED ENV{DEBEMAIL})
+  if("$ENV{DEBEMAIL}" MATCHES "<")
+    set(hypergrid_maintainer "$ENV{DEBEMAIL}")
+  elseif(DEFINED ENV{DEBFULLNAME})
+    set(hypergrid_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+if(NOT hypergrid_maintainer AND GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 "--format=%an <%ae>"
+                  OUTPUT_VARIABLE hypergrid_maintainer OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT hypergrid_maintainer MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  set(hypergrid_maintainer "")
+endif()
 
 set(CPACK_PACKAGE_NAME hypergrid)
-set(CPACK_PACKAGE_VENDOR "hypergrid developers")
-set(CPACK_PACKAGE_CONTACT "hypergrid developers <hypergrid@example.org>")
+set(CPACK_PACKAGE_VENDOR "The hypergrid developers")
+set(CPACK_PACKAGE_CONTACT "${hypergrid_maintainer}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HYPERGRID_HOMEPAGE}")
 
 # Manual pages, gzipped as Debian ships them. hypergrid-calc's is made from its
 # --help by help2man, so it needs a build that can run the program.
@@ -68,17 +99,47 @@ if(HYPERGRID_MANUAL)
     COMMENT "Manual page of hypergrid-calc from its --help"
     VERBATIM)
   set(pages ${man_dir}/hypergrid-calc.1.gz)
+  # The pages written by hand, each in its section's folder.
+  set(written docs/hypergrid-chart.5)
   if(HYPERGRID_WINDOW)
-    add_custom_command(
-      OUTPUT ${man_dir}/hypergrid.1.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/hypergrid.1 ${man_dir}
-      COMMAND ${GZIP} -9nf ${man_dir}/hypergrid.1
-      DEPENDS ${PROJECT_SOURCE_DIR}/docs/hypergrid.1
-      VERBATIM)
-    list(APPEND pages ${man_dir}/hypergrid.1.gz)
+    list(APPEND written docs/hypergrid.1)
   endif()
+  foreach(page ${written})
+    get_filename_component(name ${page} NAME)
+    add_custom_command(
+      OUTPUT ${man_dir}/${name}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${page} ${man_dir}
+      COMMAND ${GZIP} -9nf ${man_dir}/${name}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${page}
+      VERBATIM)
+    list(APPEND pages ${man_dir}/${name}.gz)
+  endforeach()
   add_custom_target(hypergrid_manual ALL DEPENDS ${pages})
-  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(page ${pages})
+    string(REGEX REPLACE ".*\\.([1-9])\\.gz$" "\\1" section ${page})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+endif()
+
+# What software centres read of the window: its AppStream metainfo.
+if(HYPERGRID_WINDOW AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(HYPERGRID_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/share/metainfo/${HYPERGRID_APP_ID}.metainfo.xml)
+  configure_file(src/app/resources/hypergrid.metainfo.xml.in ${HYPERGRID_METAINFO} @ONLY)
+  install(FILES ${HYPERGRID_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+# Installed stripped (cpack, cmake --install --strip), the programs and modules
+# also lose the compiler's notes, as Debian's own packages do.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      file(GLOB binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hypergrid*\"
+                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HYPERGRID_MODULE_DIR}/*.so\")
+      foreach(binary IN LISTS binaries)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
 endif()
 
 # Debian's copyright and changelog files in the package's documentation.
@@ -95,12 +156,13 @@ endif()
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hyperbolic navigation grid for a map sheet")
 set(CPACK_PACKAGE_DESCRIPTION [[
-hypergrid plots the lattice of a two-station hyperbolic radio-navigation
-system (master station and slave) onto a printed map sheet given in
-rectangular grid metres. It lists a point every 5 cm of range along about one
-line per 5 cm of the sheet's diagonal, as offsets in cm from the sheet's south
-and west edges, and writes the grid as a true-scale overlay (PDF, SVG) and as
-GeoJSON.
+hypergrid plots the lattice of a hyperbolic radio-navigation chain (a master
+station and its slaves) onto a printed map sheet given in Gauss-Krueger grid
+metres. It lists a point every 5 cm of range along about one line per 5 cm of
+the sheet's diagonal, as offsets in cm from the sheet's south and west edges;
+draws the chart of a whole chain; writes true-scale overlays (PDF, SVG) and
+prints them in tiles; computes the true lattice on the ellipsoid; and writes
+the lines as GeoJSON, KML and Shapefile for GIS programs.
 
 This package holds the window (hypergrid) and the command line
 (hypergrid-calc).]])
@@ -115,5 +177,6 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wine")
 # What cpack checks before it makes a Debian package.
 set(CPACK_HYPERGRID_WINDOW ${HYPERGRID_WINDOW})
 set(CPACK_HYPERGRID_MANUAL ${HYPERGRID_MANUAL})
+set(CPACK_HYPERGRID_MAINTAINER "${hypergrid_maintainer}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackChecks.cmake)
 include(CPack)

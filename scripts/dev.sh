@@ -2,7 +2,7 @@
 # Set-up, build and run for a Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, open the window
 #   scripts/dev.sh test   install what is missing, build, run every test:
-#                         the formatting checked,
+#                         the formatting and the licence lines checked,
 #                         GCC build and tests, its Debian package installed and
 #                         checked, the Windows build under Wine, Clang build and
 #                         tests, then the AddressSanitizer + UBSan build and tests
@@ -20,7 +20,7 @@ packages=(g++ clang cmake ninja-build pkg-config
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
-          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format)
+          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format appstream)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -79,25 +79,65 @@ stage() {  # prints how long the last stage took and names the next one
   return 0
 }
 
-# The Debian package of build DIR: made, checked by lintian, installed; the
-# installed hypergrid-calc must give the pinned default run and write a
-# drawing, and its manual page must be found. The package is removed again
+# Lintian's tags that the package keeps, each for the reason the README gives
+# (Build, install, package); the check fails on any other tag, and on a tag
+# here that the README does not explain.
+lintian_kept=()
+
+# The Debian package of build DIR: made twice with SOURCE_DATE_EPOCH set and
+# compared by hash, checked by lintian --pedantic, its documents rendered and
+# validated, installed; the installed programs must answer --version without
+# a window, hypergrid-calc must give the pinned default run and write a
+# drawing, and every manual page must be found. The package is removed again
 # whatever the outcome.
 check_package() {
   local dir=$1
-  rm -f "$dir"/hypergrid_*.deb
-  (cd "$dir" && cpack -G DEB >/dev/null)
+  # The date of the release: the last commit's, as a rebuild of these sources
+  # would take it.
+  local epoch
+  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+  make_deb() {
+    rm -rf "$dir"/hypergrid_*.deb "$dir"/_CPack_Packages
+    (cd "$dir" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB >/dev/null)
+  }
+  make_deb
   local debs=("$dir"/hypergrid_*.deb)
   local deb=$PWD/${debs[0]}
-  lintian --fail-on error "$deb"
-  desktop-file-validate src/app/resources/hypergrid.desktop
+  # Reproducible: the package made again from a fresh staging folder, every
+  # built file's time moved and under another umask, is the same file. The
+  # programs are not compiled again: GCC gives the same objects for the same
+  # sources and flags, and what a rebuild could change besides (times, order,
+  # owners, modes, the dates in the documents) is all made here anew.
+  local first
+  first=$(sha256sum <"$deb")
+  find "$dir/bin" "$dir/man" "$dir/debian" "$dir/share" -type f -exec touch -d '+1 hour' {} +
+  (umask 0027 && make_deb)
+  [ "$(sha256sum <"$deb")" = "$first" ] || {
+    echo "The Debian package is not reproducible: two builds with SOURCE_DATE_EPOCH=$epoch differ" >&2
+    exit 1
+  }
+
+  # Every tag lintian reports, pedantic ones included, fails the check unless
+  # it is kept above, and a kept tag must be explained in the README.
+  local tag
+  for tag in "${lintian_kept[@]}"; do
+    grep -q "\`$tag\`" README.md || {
+      echo "lintian tag $tag is kept but the README does not explain it" >&2
+      exit 1
+    }
+  done
+  local kept
+  kept=$(IFS=,; echo "${lintian_kept[*]}")
+  lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+    ${kept:+--suppress-tags "$kept"} "$deb"
+  bash tests/package/check_documents.sh "$dir"
 
   # Minimal images tell dpkg to leave out /usr/share/man; the package's own
   # pages are let through so that the check below sees them.
   local keep_pages=()
   if grep -hqs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
     echo "dpkg leaves out /usr/share/man here; installing hypergrid's manual pages regardless"
-    keep_pages=(-o 'DPkg::Options::=--path-include=/usr/share/man/man1/hypergrid*')
+    keep_pages=(-o 'DPkg::Options::=--path-include=/usr/share/man/man[15]/hypergrid*')
   fi
   "${apt_get[@]}" install -y -qq "${keep_pages[@]}" "$deb" >/dev/null
   trap '"${apt_get[@]}" remove -y -qq hypergrid >/dev/null' EXIT
@@ -109,17 +149,33 @@ check_package() {
   cmp "$out/run.tsv" tests/fixtures/default-run.tsv
   test -s "$out/sheet.svg"      # the drawing module is found where it is installed
   test -s "$out/lines.geojson"  # and so is the geodesy module
+  # --version names the libraries, found where they are installed; the window
+  # answers without a display.
+  /usr/bin/hypergrid-calc --version >"$out/calc.version"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/hypergrid --version >"$out/window.version"
+  for program in calc window; do
+    grep -qx "hypergrid\(-calc\)\? $(sed -n 's/^project(hypergrid VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
+      "$out/$program.version" &&
+      grep -q '^PROJ [0-9]' "$out/$program.version" && grep -q '^GeographicLib [0-9]' "$out/$program.version" &&
+      grep -q '^Qt [0-9]' "$out/$program.version" || {
+      echo "The installed $program's --version does not name the program and its libraries:" >&2
+      cat "$out/$program.version" >&2
+      exit 1
+    }
+  done
   local page
-  page=$(man -w hypergrid-calc)
-  [ "$page" = /usr/share/man/man1/hypergrid-calc.1.gz ] || {
-    echo "man -w hypergrid-calc found '$page'" >&2
-    exit 1
-  }
+  for page in hypergrid.1 hypergrid-calc.1 hypergrid-chart.5; do
+    [ "$(man -w "${page##*.}" "${page%.*}" 2>/dev/null)" = "/usr/share/man/man${page##*.}/$page.gz" ] || {
+      echo "man -w ${page##*.} ${page%.*} found '$(man -w "${page##*.}" "${page%.*}" 2>&1)'" >&2
+      exit 1
+    }
+  done
   rm -r "$out"
 
   "${apt_get[@]}" remove -y -qq hypergrid >/dev/null
   trap - EXIT
-  echo "Package $(basename "$deb"): lintian without errors, installed, default run as pinned, manual page found, removed"
+  echo "Package $(basename "$deb"): reproducible, lintian --pedantic clean but for the README's tags," \
+    "documents valid, installed, --version and the default run as pinned, manual pages found, removed"
 }
 
 # The Windows build of hypergrid-calc (MinGW-w64, no drawings), run under Wine
@@ -148,9 +204,10 @@ case "${1:-}" in
     # Every part must build here: none may be skipped for a missing package.
     # Warnings fail the build here: the code builds clean under both compilers.
     parts=(-DHYPERGRID_WINDOW=ON -DHYPERGRID_TESTS=ON -DHYPERGRID_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    stage "Formatting"
+    stage "Formatting and licence lines"
     mapfile -t sources < <(formatted_sources)
     clang-format --dry-run --Werror --style=file "${sources[@]}"
+    bash scripts/spdx.sh --check
     stage "GCC build and tests"
     CXX=g++ build build "${parts[@]}" -DCMAKE_INSTALL_PREFIX=/usr
     ctest --test-dir build --output-on-failure -j "$(nproc)"

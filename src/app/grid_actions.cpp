@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -33,6 +32,7 @@
 #include "app/line_list_model.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "output/legend_date.h"
 #include "output/overlay.h"
 #include "output/print.h"
 
@@ -524,7 +524,7 @@ output::LegendNotes GridActions::legendNotes() {
   if (model() != Model::Plane) notes.model = "эллипсоид";
   if (!document_->empty()) notes.pairs = document_->legendPairs();
   notes.sheet = document_->frame();
-  notes.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  notes.date = output::legendDate();
   notes.version = HYPERGRID_VERSION;
   return notes;
 }

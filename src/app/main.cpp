@@ -2,11 +2,16 @@
 // map sheet, listed as offsets from the sheet's south and west edges.
 #include <QApplication>
 
+#include <iostream>
+
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "output/safe_file.h"
 
 int main(int argc, char* argv[]) {
+  // --help and --version answer without a window, and so without a display.
+  if (const auto status = hg::app::answerCommandLine(argc, argv, std::cout)) return *status;
   hg::output::setUpSafeWriting();
   QApplication app(argc, argv);
   hg::app::setUpApplication(app);

@@ -8,6 +8,8 @@
 #include <climits>
 #endif
 
+#include "geometry/module_libraries.h"
+
 namespace hg::cli {
 
 #ifndef _WIN32
@@ -61,19 +63,36 @@ struct Loaded {
   std::string error;
 };
 
+// Where a module file is looked for: as built, next to the program; as
+// installed, in its library folder beside the program's
+// (bin/../lib/<arch>/hypergrid).
+std::vector<std::string> moduleCandidates(const std::string& file) {
+  const std::string folder = programFolder();
+  return {folder + file, folder + "../" HYPERGRID_MODULE_DIR "/" + file};
+}
+
 // The module's one object through its entry point, a function without
-// arguments. As built, the module is next to the program; as installed, in
-// its library folder beside the program's (bin/../lib/<arch>/hypergrid).
+// arguments.
 template <typename T, typename Entry>
 Loaded<T> load(const std::string& file, const char* entryPoint, int version) {
-  const std::string folder = programFolder();
   Loaded<T> loaded;
-  if (void* entry = loadEntryPoint(file, {folder + file, folder + "../" HYPERGRID_MODULE_DIR "/" + file}, entryPoint,
-                                   version, loaded.error)) {
+  if (void* entry = loadEntryPoint(file, moduleCandidates(file), entryPoint, version, loaded.error)) {
     loaded.object = reinterpret_cast<Entry>(entry)();
     if (!loaded.object) loaded.error = "Cannot load the module " + file + ": its entry point gives no module";
   }
   return loaded;
+}
+
+// The libraries of the module `file`, which `loaded` says could be loaded (or
+// else `error` says why not), named `names` in a message.
+[[maybe_unused]] std::string librariesOf(const std::string& file, const char* names, bool loaded,
+                                         const std::string& error) {
+  if (!loaded) return std::string(names) + ": " + error + "\n";
+  std::string why;
+  if (void* entry = loadEntryPoint(file, moduleCandidates(file), geometry::kLibrariesEntryPoint, 0, why)) {
+    return reinterpret_cast<geometry::LibrariesEntry>(entry)();
+  }
+  return std::string(names) + ": " + why + "\n";
 }
 
 template <typename T>
@@ -127,6 +146,24 @@ const geodesy::Module* loadGeodesy(std::string& error) {
   error = "The coordinate references are not available in this build of hypergrid-calc";
   return nullptr;
 #endif
+}
+
+std::string moduleLibraries() {
+  std::string text;
+  std::string error;
+#if HYPERGRID_GEODESY_MODULE
+  const bool geodesy = loadGeodesy(error) != nullptr;
+  text += librariesOf("hypergrid-geodesy.so", "PROJ, GeographicLib", geodesy, error);
+#else
+  text += "PROJ, GeographicLib: not in this build\n";
+#endif
+#if HYPERGRID_DRAWING_MODULE
+  const bool drawing = loadDrawing(error) != nullptr;
+  text += librariesOf("hypergrid-drawing.so", "Qt", drawing, error);
+#else
+  text += "Qt: not in this build\n";
+#endif
+  return text;
 }
 
 }  // namespace hg::cli

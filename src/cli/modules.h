@@ -18,6 +18,11 @@ namespace hg::cli {
 const output::Drawing* loadDrawing(std::string& error);
 const geodesy::Module* loadGeodesy(std::string& error);
 
+// The libraries the modules run with, one a line ("PROJ 9.1.1", "Qt 6.4.2"),
+// for --version; for a module that cannot be loaded, its libraries' names and
+// why ("Qt: not in this build").
+std::string moduleLibraries();
+
 // The entry point `entryPoint` (an interface's name for its `version`) of the
 // first module file of `candidates` that exists, loaded. Nothing, with `error`
 // set, when it cannot be loaded: the message names the module `file`, and the

@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "cli/modules.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "grid/calculation.h"
@@ -111,6 +114,40 @@ std::vector<std::string> splitReadings(const std::vector<std::string>& values) {
   return readings;
 }
 
+// --help within 80 columns: each option's text wrapped at its blanks into the
+// column beside the options' names.
+class WrappedHelp : public CLI::Formatter {
+ public:
+  static constexpr std::size_t kColumns = 80;
+  static constexpr std::size_t kNames = 30;  // the column of the options' names
+  WrappedHelp() { column_width(kNames); }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return wrapped(option->get_description(), kColumns - kNames);
+  }
+
+ private:
+  // Characters, not bytes: the texts hold Cyrillic station names.
+  static std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  }
+  static std::string wrapped(const std::string& text, std::size_t width) {
+    std::string out, line;
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t blank = std::min(text.find(' ', from), text.size());
+      const std::string word = text.substr(from, blank - from);
+      if (!line.empty() && characters(line) + 1 + characters(word) > width) {
+        out += line + '\n';
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      from = blank + 1;
+    }
+    return out + line;
+  }
+};
+
 }  // namespace
 
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -121,7 +158,9 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       "Each entry is taken as the text a user types into the window's entry; write\n"
       "--option=TEXT for a text that is empty, has blanks or starts with '-'.",
       "hypergrid-calc"};
-  app.set_version_flag("--version", std::string(HYPERGRID_VERSION));
+  app.formatter(std::make_shared<WrappedHelp>());
+  app.set_version_flag("--version", std::string(HYPERGRID_VERSION),
+                       "print the version and those of the PROJ, GeographicLib and Qt it runs with, and exit");
 
   CalcOptions options;
   std::vector<CLI::Option*> entryOptions;
@@ -237,7 +276,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 0;
     return std::nullopt;
   } catch (const CLI::CallForVersion&) {
-    out << HYPERGRID_VERSION << '\n';
+    out << "hypergrid-calc " HYPERGRID_VERSION "\n" << moduleLibraries();
     status = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {

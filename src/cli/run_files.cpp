@@ -1,7 +1,6 @@
 #include "cli/run_files.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 #include "cli/file_patterns.h"
@@ -9,6 +8,7 @@
 #include "cli/shown_texts.h"
 #include "geometry/coverage.h"
 #include "numeric/text.h"
+#include "output/legend_date.h"
 #include "output/coverage_features.h"
 
 namespace hg::cli {
@@ -93,20 +93,6 @@ std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
   return place->name() + (id.empty() ? "" : " (" + id + ")");
 }
 
-// Today in the local calendar: "2024-05-17".
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = "";
-#ifdef _WIN32
-  const bool known = ::localtime_s(&local, &now) == 0;
-#else
-  const bool known = ::localtime_r(&now, &local) != nullptr;
-#endif
-  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 }  // namespace
 
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
@@ -117,7 +103,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     tools.overlay.paper = options.paper;
     tools.overlay.legend.crs = legendCrs(options, chart.pairs.front().lattice.values, place);
     if (lines) tools.overlay.legend.model = "эллипсоид";
-    tools.overlay.legend.date = today();
+    tools.overlay.legend.date = output::legendDate();
     tools.overlay.legend.version = HYPERGRID_VERSION;
     tools.overlay.legend.sheet = chart.frame;
   }

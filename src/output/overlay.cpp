@@ -73,6 +73,11 @@ class PageDrawing : public Drawing {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
       svg.setTitle(overlayTitle(lattice, options.legend));
+      // The file names its maker, not the toolkit it was drawn with.
+      const std::string& version = options.legend.version;
+      svg.setDescription(QStringLiteral("hypergrid%1: overlay of a hyperbolic navigation grid, 1 cm of the sheet "
+                                        "on 1 cm of paper")
+                             .arg(version.empty() ? QString() : u' ' + QString::fromStdString(version)));
       svg.setResolution(254);  // 254 units per inch: a unit is 0.1 mm
       svg.setSize(units.toSize());
       svg.setViewBox(QRectF(QPointF(0, 0), units));

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -348,9 +350,15 @@ TEST(CalcTool, FixFromTheReadingsOfTwoPairs) {
 }
 
 TEST(CalcTool, HelpAndVersion) {
+  // The program, then each library as the modules load it.
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "1.0.0.0\n");
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("hypergrid-calc 1\\.0\\.0\\.0\n"
+                                                       "PROJ [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                       "GeographicLib [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"
+                                                       "Qt 6\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+  EXPECT_EQ(version.err, "");
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option :
@@ -359,6 +367,40 @@ TEST(CalcTool, HelpAndVersion) {
         "--wavelength TEXT=0.18", "wavelength, km", "scale denominator"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Every line of the help within 80 columns, counted in characters.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t characters = 0;
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(characters, 80u) << line;
+  }
+}
+
+// The SVG names its maker, and its legend's date follows SOURCE_DATE_EPOCH,
+// so that a rebuilt drawing is the same file.
+TEST(CalcTool, DrawingNamesHypergridAndDatesBySourceDateEpoch) {
+  const std::string svg = ::testing::TempDir() + "/dated.svg";
+  const auto drawing = [&svg](const char* epoch) {
+    if (epoch) {
+      ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
+    } else {
+      ::unsetenv("SOURCE_DATE_EPOCH");
+    }
+    const Result r = run({"--svg", svg});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string dated = drawing("1000000000");  // 2001-09-09 01:46:40 UTC
+  EXPECT_NE(dated.find("<desc>hypergrid 1.0.0.0: overlay of a hyperbolic navigation grid"), std::string::npos);
+  EXPECT_EQ(dated.find("Qt"), std::string::npos);
+  EXPECT_NE(dated.find("2001-09-09"), std::string::npos);
+  EXPECT_EQ(drawing("1000000000"), dated);
+  // A value that is no time is no date: today's stands.
+  EXPECT_EQ(drawing("yesterday").find("2001-09-09"), std::string::npos);
 }
 
 }  // namespace

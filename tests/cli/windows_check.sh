@@ -76,8 +76,15 @@ cases=(
   '--format xml'
   'extra'
   '--help'
-  '--version'
 )
+
+# --version names the program alike; the libraries it lists are each build's
+# own (the Windows build has neither PROJ nor Qt).
+windows_version=$(wine "$windows" --version 2>/dev/null | head -n 1)
+if [ "$windows_version" != "$("$linux" --version | head -n 1)" ]; then
+  echo "FAIL: hypergrid-calc --version: the Windows build names '$windows_version'"
+  failures=$((failures + 1))
+fi
 
 # compare NAME: the last Linux and Windows runs' NAME files, byte for byte.
 compare() {
