@@ -96,22 +96,24 @@ check_package() {
   # would take it.
   local epoch
   epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+  # Made under umask 022, as dpkg-buildpackage makes every package: cpack
+  # takes the folders' and its archive members' modes from the umask.
   make_deb() {
     rm -rf "$dir"/hypergrid_*.deb "$dir"/_CPack_Packages
-    (cd "$dir" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB >/dev/null)
+    (umask 0022 && cd "$dir" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB >/dev/null)
   }
   make_deb
   local debs=("$dir"/hypergrid_*.deb)
   local deb=$PWD/${debs[0]}
   # Reproducible: the package made again from a fresh staging folder, every
-  # built file's time moved and under another umask, is the same file. The
+  # built file's time moved, is the same file. The
   # programs are not compiled again: GCC gives the same objects for the same
   # sources and flags, and what a rebuild could change besides (times, order,
   # owners, modes, the dates in the documents) is all made here anew.
   local first
   first=$(sha256sum <"$deb")
   find "$dir/bin" "$dir/man" "$dir/debian" "$dir/share" -type f -exec touch -d '+1 hour' {} +
-  (umask 0027 && make_deb)
+  make_deb
   [ "$(sha256sum <"$deb")" = "$first" ] || {
     echo "The Debian package is not reproducible: two builds with SOURCE_DATE_EPOCH=$epoch differ" >&2
     exit 1

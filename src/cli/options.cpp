@@ -153,8 +153,9 @@ class WrappedHelp : public CLI::Formatter {
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                                         int& status) {
   CLI::App app{
-      "Lists the points of the hyperbolic grid of two stations ВМ (A) and ВЩ (B) that lie on a\n"
-      "map sheet, as offsets in cm of the printed sheet from its south and west edges.\n"
+      "Lists the points of the hyperbolic grid of two stations ВМ (A) and ВЩ (B)\n"
+      "that lie on a map sheet, as offsets in cm of the printed sheet from its south\n"
+      "and west edges.\n"
       "Each entry is taken as the text a user types into the window's entry; write\n"
       "--option=TEXT for a text that is empty, has blanks or starts with '-'.",
       "hypergrid-calc"};
