@@ -13,13 +13,17 @@ if(HYPERGRID_SANITIZE)
   target_compile_options(hypergrid_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 
-# Debian's hardening, as dpkg-buildflags gives it: the C library's checked
-# calls where the code is optimised, a stack protector, format strings
-# checked, and the relocations bound at start-up and then made read-only. The
-# sanitizers bring their own checks; a Windows build has no use for these.
+# Debian's hardening, as dpkg-buildflags gives it, for everything shipped:
+# the C library's checked calls where the code is optimised, a stack
+# protector, format strings checked, and the relocations bound at start-up and
+# then made read-only. The tests and benchmarks keep their plain flags, so
+# that a test may ignore what a fortified call returns. The sanitizers bring
+# their own checks; a Windows build has no use for these.
 if(NOT WIN32 AND NOT HYPERGRID_SANITIZE)
+  set(shipped "$<NOT:$<IN_LIST:$<TARGET_PROPERTY:SOURCE_DIR>,${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench>>")
+  set(optimised "$<NOT:$<CONFIG:Debug>>")
   target_compile_options(hypergrid_flags INTERFACE
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
-    -fstack-protector-strong -Wformat -Werror=format-security)
-  target_link_options(hypergrid_flags INTERFACE -Wl,-z,relro -Wl,-z,now)
+    "$<$<AND:${shipped},${optimised}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>"
+    "$<${shipped}:-fstack-protector-strong;-Wformat;-Werror=format-security>")
+  target_link_options(hypergrid_flags INTERFACE "$<${shipped}:-Wl,-z,relro;-Wl,-z,now>")
 endif()
