@@ -106,13 +106,13 @@ check_package() {
   local debs=("$dir"/hypergrid_*.deb)
   local deb=$PWD/${debs[0]}
   # Reproducible: the package made again from a fresh staging folder, every
-  # built file's time moved, is the same file. The
-  # programs are not compiled again: GCC gives the same objects for the same
-  # sources and flags, and what a rebuild could change besides (times, order,
-  # owners, modes, the dates in the documents) is all made here anew.
+  # built file's time moved to now, is the same file. The programs are not
+  # compiled again: GCC gives the same objects for the same sources and flags,
+  # and what a rebuild could change besides (times, order, owners, modes, the
+  # dates in the documents) is all made here anew.
   local first
   first=$(sha256sum <"$deb")
-  find "$dir/bin" "$dir/man" "$dir/debian" "$dir/share" -type f -exec touch -d '+1 hour' {} +
+  find "$dir/bin" "$dir/man" "$dir/debian" "$dir/share" -type f -exec touch {} +
   make_deb
   [ "$(sha256sum <"$deb")" = "$first" ] || {
     echo "The Debian package is not reproducible: two builds with SOURCE_DATE_EPOCH=$epoch differ" >&2

@@ -22,7 +22,7 @@ for page in "${pages[@]}"; do
   name=$(basename "$page" .gz)
   # man as a user reads the page, in a terminal 80 columns wide.
   out=$(mktemp)
-  if ! MANWIDTH=80 MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 man --warnings=w -l "$page" >"$out" 2>"$out.err"; then
+  if ! MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=w -l "$page" >"$out" 2>"$out.err"; then
     fail "man -l $name: $(head -3 "$out.err")"
   elif [ -s "$out.err" ]; then
     fail "man -l $name warns:"
