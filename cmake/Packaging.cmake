@@ -29,14 +29,23 @@ string(TIMESTAMP HYPERGRID_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP HYPERGRID_RELEASE_YEAR "%Y" UTC)
 string(TIMESTAMP HYPERGRID_RELEASE_DAY "%Y-%m-%d" UTC)
 
-# Where the project is published: its home, the id software centres know it
-# by (reverse DNS of the home), and the web folder holding docs/ of this
-# release, from which they fetch the screenshots.
-set(HYPERGRID_HOMEPAGE "https://github.com/hypergrid/hypergrid" CACHE STRING "The project's web home")
-set(HYPERGRID_APP_ID "io.github.hypergrid.hypergrid" CACHE STRING "The AppStream id of the window program")
-set(HYPERGRID_SCREENSHOTS_URL
-    "https://raw.githubusercontent.com/hypergrid/hypergrid/v${PROJECT_VERSION}/docs"
-    CACHE STRING "The web folder of this release's docs/, holding the screenshots")
+# Where the project is published, when it is: its web home and the web folder
+# holding docs/ of this release, from which software centres fetch the
+# screenshots. Neither is invented: without them the package names no home and
+# the metainfo carries no address. The id software centres know the program by
+# is its reverse-DNS name.
+set(HYPERGRID_HOMEPAGE "" CACHE STRING "The project's web home (https://...), if it has one")
+set(HYPERGRID_APP_ID "org.hypergrid.hypergrid" CACHE STRING "The AppStream id of the window program")
+set(HYPERGRID_SCREENSHOTS_URL "" CACHE STRING "The web folder of this release's docs/, holding the screenshots")
+set(HYPERGRID_METAINFO_WEB "")
+if(HYPERGRID_HOMEPAGE)
+  string(APPEND HYPERGRID_METAINFO_WEB "  <url type=\"homepage\">${HYPERGRID_HOMEPAGE}</url>\n")
+endif()
+if(HYPERGRID_SCREENSHOTS_URL)
+  file(READ src/app/resources/hypergrid.screenshots.xml.in screenshots)
+  string(REPLACE "@HYPERGRID_SCREENSHOTS_URL@" "${HYPERGRID_SCREENSHOTS_URL}" screenshots "${screenshots}")
+  string(APPEND HYPERGRID_METAINFO_WEB "${screenshots}")
+endif()
 
 # The package's maintainer is whoever builds it: -DHYPERGRID_MAINTAINER="Name
 # <address>", else Debian's DEBFULLNAME and DEBEMAIL, else the author of the
@@ -62,7 +71,9 @@ set(CPACK_PACKAGE_NAME hypergrid)
 set(CPACK_PACKAGE_VENDOR "The hypergrid developers")
 set(CPACK_PACKAGE_CONTACT "${hypergrid_maintainer}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HYPERGRID_HOMEPAGE}")
+if(HYPERGRID_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HYPERGRID_HOMEPAGE}")
+endif()
 
 # Manual pages, gzipped as Debian ships them. hypergrid-calc's is made from its
 # --help by help2man, so it needs a build that can run the program.
