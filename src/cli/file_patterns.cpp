@@ -1,6 +1,7 @@
 #include "cli/file_patterns.h"
 
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 
 #ifndef _WIN32
@@ -121,7 +122,11 @@ std::string collision(const std::vector<PlannedFile>& files, bool& within) {
   std::unordered_map<std::string, std::pair<const PlannedFile*, std::string>> written;
   for (const PlannedFile& file : files) {
     for (const std::string& path : filesOf(file)) {
-      const auto [at, added] = written.emplace(targetKey(path), std::make_pair(&file, path));
+      // One file on the disk, or one spelling (of a file whose folder is
+      // not there yet, say).
+      const auto entry = std::make_pair(&file, path);
+      auto [at, added] = written.emplace("disk " + targetKey(path), entry);
+      if (added) std::tie(at, added) = written.emplace(pathKey(path), entry);
       if (added) continue;
       const PlannedFile& first = *at->second.first;
       // Two names of one file are both named.
