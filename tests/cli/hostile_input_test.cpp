@@ -277,6 +277,7 @@ TEST(HostileInput, TargetsAreComparedAsTheDiskHoldsThem) {
       {"a link to a file not yet written", {"--svg", "@/new.svg", "--pdf", "@/dangling"}, 2, "would both write"},
       {"a second hard link", {"--svg", "@/a.svg", "--kml", "@/hard.kml"}, 2, "would both write"},
       {"the folder through a link", {"--svg", "@/a.svg", "--pdf", "@/folder-link/a.svg"}, 2, "would both write"},
+      {"a spelling through a folder not there", {"--svg", "@/a.svg", "--pdf", "@/none/../a.svg"}, 2, "would both"},
       {"a Shapefile's part through a link", {"--shp", "@/parts.shp", "--kml", "@/dbf-link"}, 2, "would both write"},
       {"a batch's pattern through a link",
        {"--chart", "@/chart.json", "--svg", "@/{name}.svg"},
