@@ -133,9 +133,8 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &dialog, &printing, &withProgress](QPrinter* target) {
               if (printing) {  // the print itself on the printer
-                const PrintResult printed = withProgress(*target, [this, target](const auto& progress) {
-                  return printOverlayTo(*target, 0, progress);
-                });
+                const PrintResult printed = withProgress(
+                    *target, [this, target](const auto& progress) { return printOverlayTo(*target, 0, progress); });
                 if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
                 return;
               }
@@ -700,8 +699,8 @@ GridActions::PrintResult GridActions::printOverlayToPdf(QPrinter& printer, const
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
   if (!pages.open()) {
-    return {PrintResult::Kind::Failed, windowMessage(output::cannotWrite(path.toStdString(),
-                                                                         pages.errorString().toStdString()))};
+    return {PrintResult::Kind::Failed,
+            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
   }
   pages.close();
   const QString chosen = printer.outputFileName();
@@ -709,20 +708,21 @@ GridActions::PrintResult GridActions::printOverlayToPdf(QPrinter& printer, const
   PrintResult printed = printOverlayTo(printer, 0, progress);
   printer.setOutputFileName(chosen);
   if (printed.kind == PrintResult::Kind::Stopped) {
-    printed.message = tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
-                          .arg(shownPath);
+    printed.message =
+        tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
+            .arg(shownPath);
   }
   if (printed.kind != PrintResult::Kind::Printed) return printed;
   // Complete: the file of that name becomes the whole print, through the one
   // safe writer (a link stays a link, a device is written in place).
   if (!pages.open()) {
-    return {PrintResult::Kind::Failed, windowMessage(output::cannotWrite(path.toStdString(),
-                                                                         pages.errorString().toStdString()))};
+    return {PrintResult::Kind::Failed,
+            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
   }
   const QByteArray bytes = pages.readAll();
   pages.close();
-  if (const std::string error =
-          output::writeFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (const std::string error = output::writeFile(path.toStdString(),
+                                                  std::string_view(bytes.constData(), std::size_t(bytes.size())));
       !error.empty()) {
     return {PrintResult::Kind::Failed, windowMessage(error)};
   }

@@ -64,8 +64,8 @@ std::string data(const std::string& name, const std::string& value) {
 std::string pairText(const geometry::ChartPair& pair) {
   const geometry::Lattice& l = pair.lattice;
   return pair.name + ": xb " + l.entries[grid::Entry::Xb] + ", yb " + l.entries[grid::Entry::Yb] +
-         ", wavelength_km " + l.entries[grid::Entry::Wavelength] + ", lines " + numeric::singleText(l.values.Gmin) + " to " +
-         numeric::singleText(l.values.Gmax) + ", colour " + pair.colour;
+         ", wavelength_km " + l.entries[grid::Entry::Wavelength] + ", lines " + numeric::singleText(l.values.Gmin) +
+         " to " + numeric::singleText(l.values.Gmax) + ", colour " + pair.colour;
 }
 
 }  // namespace
@@ -114,8 +114,9 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
       out += "<Folder><name>" + escaped(pair.name) + "</name><description>" + escaped(pairText(pair)) +
              "</description><ExtendedData>" + data("pair", pair.name) + data("colour", pair.colour) +
              data("xb", l.entries[grid::Entry::Xb]) + data("yb", l.entries[grid::Entry::Yb]) +
-             data("wavelength_km", l.entries[grid::Entry::Wavelength]) + data("first_line", numeric::singleText(p.Gmin)) +
-             data("end_line", numeric::singleText(p.Gmax)) + "</ExtendedData>\n";
+             data("wavelength_km", l.entries[grid::Entry::Wavelength]) +
+             data("first_line", numeric::singleText(p.Gmin)) + data("end_line", numeric::singleText(p.Gmax)) +
+             "</ExtendedData>\n";
     }
     for (const geometry::DrawnLine& line : pair.lattice.lines) {
       const std::string number = numeric::singleText(line.G);

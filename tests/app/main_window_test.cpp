@@ -494,8 +494,8 @@ class MainWindowTest : public QObject {
                                       QPageLayout::Millimeter));
     int last = 0;
     using Result = hg::app::GridActions::PrintResult;
-    const Result stopped =
-        form.gridActions()->printOverlayToPdf(printer, path, [&last](int page, int) { return (last = page) < 6; });
+    const Result stopped = form.gridActions()->printOverlayToPdf(
+        printer, path, [&last](int page, int) { return (last = page) < 6; });
     QCOMPARE(last, 6);
     QCOMPARE(stopped.kind, Result::Kind::Stopped);
     QVERIFY2(stopped.message.contains("ничего не записано") && stopped.message.contains(path),
@@ -696,7 +696,8 @@ class MainWindowTest : public QObject {
     const QStringList both = csvLines("both.csv");
     QVERIFY(both.size() > 100);
     QCOMPARE(both.front(), QString("model,line,north_cm,east_cm,lat,lon"));
-    QVERIFY(std::all_of(both.begin() + 1, both.end(), [](const QString& row) { return row.startsWith("ellipsoid,"); }));
+    QVERIFY(
+        std::all_of(both.begin() + 1, both.end(), [](const QString& row) { return row.startsWith("ellipsoid,"); }));
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
     const QStringList plane = csvLines("plane.csv");
     QCOMPARE(plane.front(), QString("line,north_cm,east_cm,lat,lon"));

@@ -87,7 +87,8 @@ TEST(GisFiles, AChainsKmlGivesEachPairItsFolder) {
   struct Slave {
     const char *x, *y, *wavelength;
   };
-  const Slave slaves[] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+  const Slave slaves[] = {
+      {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
   geometry::Chart chart;
   for (std::size_t n = 0; n < std::size(slaves); ++n) {
     std::array<std::string, 10> entries = grid::testing::kDefaultEntries;
@@ -97,8 +98,8 @@ TEST(GisFiles, AChainsKmlGivesEachPairItsFolder) {
     chart.pairs.push_back({"ВЩ" + std::to_string(n + 1), geometry::pairColour(n), std::move(lattice)});
   }
   const std::string path = run.dir + "chain.kml";
-  ASSERT_EQ(output::exportFile(output::FileKind::Kml, chart, path, output::ExportTools{nullptr, run.place.get(), {}}),
-            "");
+  ASSERT_EQ(
+      output::exportFile(output::FileKind::Kml, chart, path, output::ExportTools{nullptr, run.place.get(), {}}), "");
   EXPECT_EQ(commandOutput("xmllint --noout " + path), "");
   std::ifstream file(path);
   const std::string kml((std::istreambuf_iterator<char>(file)), {});
