@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
@@ -35,6 +36,7 @@
 #include "output/legend_date.h"
 #include "output/overlay.h"
 #include "output/print.h"
+#include "output/safe_file.h"
 
 namespace hg::app {
 
@@ -116,60 +118,75 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
     QPrintPreviewDialog dialog(&printer, window_);
     dialog.setWindowTitle(tr("Print the overlay"));
     bool printing = false;
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog, &printing](QPrinter* target) {
-      if (printing) {  // the print itself: every page, with its progress and a way to stop
-        const int pages = printPages(*target);
-        QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, pages, &dialog);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(300);
-        const PrintResult printed = printOverlayTo(*target, 0, [&progress](int page, int count) {
-          progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
-          progress.setValue(page - 1);
-          QCoreApplication::processEvents();
-          return !progress.wasCanceled();
-        });
-        if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
-        return;
-      }
-      // The preview of a long print shows its first pages only: they are
-      // drawn at once, and the print draws them all.
-      const int pages = printPages(*target);
-      const bool cut = pages > 2 * kPreviewPages;
-      dialog.setWindowTitle(
-          cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
-              : tr("Print the overlay"));
-      const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
-      if (shown.kind != PrintResult::Kind::Failed) return;
-      // The preview shows why nothing is printed on this paper.
-      QPainter painter(target);
-      QFont font = painter.font();
-      font.setPointSizeF(12);
-      painter.setFont(font);
-      painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                       Qt::AlignCenter | Qt::TextWordWrap, shown.message);
-    });
+    // A print of every page, with its progress and a way to stop.
+    const auto withProgress = [this, &dialog](const QPrinter& target, const auto& print) {
+      QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, printPages(target), &dialog);
+      progress.setWindowModality(Qt::WindowModal);
+      progress.setMinimumDuration(300);
+      return print([&progress](int page, int count) {
+        progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
+        progress.setValue(page - 1);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+      });
+    };
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &dialog, &printing, &withProgress](QPrinter* target) {
+              if (printing) {  // the print itself on the printer
+                const PrintResult printed = withProgress(
+                    *target, [this, target](const auto& progress) { return printOverlayTo(*target, 0, progress); });
+                if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
+                return;
+              }
+              // The preview of a long print shows its first pages only: they are
+              // drawn at once, and the print draws them all.
+              const int pages = printPages(*target);
+              const bool cut = pages > 2 * kPreviewPages;
+              dialog.setWindowTitle(
+                  cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
+                      : tr("Print the overlay"));
+              const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
+              if (shown.kind != PrintResult::Kind::Failed) return;
+              // The preview shows why nothing is printed on this paper.
+              QPainter painter(target);
+              QFont font = painter.font();
+              font.setPointSizeF(12);
+              painter.setFont(font);
+              painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
+                               Qt::AlignCenter | Qt::TextWordWrap, shown.message);
+            });
     // Printing goes through the printer's dialog, or for a PDF through a save
-    // dialog; cancelling either returns to the preview.
+    // dialog; cancelling either returns to the preview. A PDF is written whole
+    // or not at all; stopped or failed, the preview stays open.
     const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
     auto* widget = dialog.findChild<QPrintPreviewWidget*>();
     for (QAction* action : dialog.findChildren<QAction*>()) {
       if (action->text() != printText || !widget) continue;
       disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, &dialog, [this, &dialog, &printer, &printing, widget] {
+      connect(action, &QAction::triggered, &dialog, [this, &dialog, &printer, &printing, &withProgress, widget] {
         if (printer.outputFormat() == QPrinter::NativeFormat) {
           QPrintDialog choose(&printer, &dialog);
           if (choose.exec() != QDialog::Accepted) return;
-        } else {
-          pendingKind_ = output::FileKind::OverlayPdf;
-          const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
-          if (path.isEmpty()) return;
-          printer.setOutputFileName(path);
+          if (!confirmLongPrint(printer)) return;
+          printing = true;
+          widget->print();
+          printing = false;
+          dialog.accept();
+          return;
         }
-        if (!confirmLongPrint(printer)) return;
-        printing = true;
-        widget->print();
-        printing = false;
-        dialog.accept();
+        pendingKind_ = output::FileKind::OverlayPdf;
+        const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty() || !confirmLongPrint(printer)) return;
+        const PrintResult printed = withProgress(printer, [this, &printer, &path](const auto& progress) {
+          return printOverlayToPdf(printer, path, progress);
+        });
+        if (printed.kind == PrintResult::Kind::Printed) {
+          dialog.accept();
+        } else if (printed.kind == PrintResult::Kind::Stopped) {
+          QMessageBox::information(&dialog, QApplication::applicationDisplayName(), printed.message);
+        } else {
+          showErrorBox(&dialog, printed.message);
+        }
       });
     }
     dialog.exec();
@@ -330,8 +347,10 @@ void GridActions::clearChart() {
 const geodesy::Placement* GridActions::place(std::string& error) { return document_->place(error); }
 
 void GridActions::setCrs(const QString& text) {
+  refusedCrs_.clear();
   if (!text.isEmpty()) {
     if (const std::string refused = document_->crsRefusal(text); !refused.empty()) {
+      refusedCrs_ = text;
       if (preview_) preview_->setCrs(text, windowMessage(refused), false);
       return;
     }
@@ -414,6 +433,15 @@ void GridActions::showCrs() {
                    tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
   }
   preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
+}
+
+QString GridActions::crsFieldRefusal() const {
+  // The text goes with the preview that holds it; reopened, the field shows
+  // the CRS in use again.
+  if (refusedCrs_.isEmpty() || !preview_) return {};
+  return tr("The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet's "
+            "coordinate system: correct it, or empty it for the default of the sheet's zone.")
+      .arg(QString::fromStdString(numeric::shownText(refusedCrs_.toStdString())));
 }
 
 const geometry::Chart* GridActions::chart() {
@@ -549,6 +577,12 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
   const geometry::Chart* runs = chart();
   if (!runs) return;
   pendingKind_ = kind;
+  // Every file says where it lies or names its CRS: none is written through
+  // another CRS than the field shows.
+  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
+    showErrorBox(window_, refused);
+    return;
+  }
   // A sheet that cannot be exported is told before a file is asked for.
   std::string error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
   if (error.empty()) {
@@ -658,6 +692,43 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
   return failed(printed);
 }
 
+GridActions::PrintResult GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
+                                                        const std::function<bool(int, int)>& progress) {
+  const QString shownPath = QString::fromStdString(numeric::shownText(path.toStdString()));
+  // The pages go to a temporary file beside the target (short-named, so that
+  // any name the folder holds can be printed to), removed unless complete.
+  QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
+  if (!pages.open()) {
+    return {PrintResult::Kind::Failed,
+            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
+  }
+  pages.close();
+  const QString chosen = printer.outputFileName();
+  printer.setOutputFileName(pages.fileName());
+  PrintResult printed = printOverlayTo(printer, 0, progress);
+  printer.setOutputFileName(chosen);
+  if (printed.kind == PrintResult::Kind::Stopped) {
+    printed.message =
+        tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
+            .arg(shownPath);
+  }
+  if (printed.kind != PrintResult::Kind::Printed) return printed;
+  // Complete: the file of that name becomes the whole print, through the one
+  // safe writer (a link stays a link, a device is written in place).
+  if (!pages.open()) {
+    return {PrintResult::Kind::Failed,
+            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
+  }
+  const QByteArray bytes = pages.readAll();
+  pages.close();
+  if (const std::string error = output::writeFile(path.toStdString(),
+                                                  std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      !error.empty()) {
+    return {PrintResult::Kind::Failed, windowMessage(error)};
+  }
+  return {};
+}
+
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
   std::string error;
@@ -678,6 +749,10 @@ bool GridActions::confirmLongPrint(const QPrinter& printer) {
 void GridActions::printOverlay() {
   const geometry::Lattice* run = lastRun();
   if (!run) return;
+  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
+    showErrorBox(window_, refused);
+    return;
+  }
   // A sheet that cannot be drawn is told before any dialog.
   if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
       !refusal.empty()) {

@@ -63,7 +63,7 @@ class GridActions : public QObject {
   struct PrintResult {
     enum class Kind { Printed, Stopped, Failed };
     Kind kind = Kind::Printed;
-    QString message;  // for Failed
+    QString message;  // for Failed; for a stopped print to a file, what became of it
   };
   // Prints the chart's overlay, as the preview shows it, at true scale in
   // tiles on the printer as it is set up. `pageLimit` > 0 draws only the
@@ -73,6 +73,12 @@ class GridActions : public QObject {
                              const std::function<bool(int, int)>& progress = {});
   // The same, returning the message of a failure or an empty text.
   QString printOverlayOn(QPrinter& printer, int pageLimit = 0, const std::function<bool(int, int)>& progress = {});
+  // The same into the PDF file `path`, written whole or not at all: the
+  // pages go to a temporary file in its folder, which becomes `path` once the
+  // last page is drawn. Stopped or failed, nothing is written and an older
+  // file of that name stays as it was; a stopped print's message says so.
+  PrintResult printOverlayToPdf(QPrinter& printer, const QString& path,
+                                const std::function<bool(int, int)>& progress = {});
   // The pages the print takes on the printer as it is set up; 0 when it
   // cannot be printed there.
   int printPages(const QPrinter& printer);
@@ -107,6 +113,9 @@ class GridActions : public QObject {
   // The CRS the user named (remembered between launches); empty for the
   // default of the sheet's zone.
   QString crsText() const { return document_->crsText(); }
+  // While the preview's CRS field holds a text that cannot serve, why no
+  // file is written and nothing printed (naming the field); else empty.
+  QString crsFieldRefusal() const;
   // The last run's place on the Earth; nothing, with `error` set, when its CRS
   // is not known.
   const geodesy::Placement* place(std::string& error);
@@ -175,6 +184,7 @@ class GridActions : public QObject {
   QListView* menuList_ = nullptr;                               // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
+  QString refusedCrs_;          // the CRS field's text while it cannot serve
 };
 
 }  // namespace hg::app

@@ -1,6 +1,12 @@
 #include "cli/file_patterns.h"
 
+#include <system_error>
+#include <tuple>
 #include <unordered_map>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
@@ -24,6 +30,44 @@ std::vector<std::string> filesOf(const PlannedFile& file) {
 std::string pathKey(const std::string& path) {
   const std::u8string key = utf8Path(path).lexically_normal().generic_u8string();
   return std::string(key.begin(), key.end());
+}
+
+#ifndef _WIN32
+// The name a symbolic link finally points to (a chain of them followed), as
+// the safe writer writes through it; the path itself when it is no link, or
+// when the chain does not end within 40 links.
+std::filesystem::path finalName(std::filesystem::path path) {
+  std::error_code error;
+  for (int hop = 0; hop < 40; ++hop) {
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+    const std::filesystem::path to = std::filesystem::read_symlink(path, error);
+    if (error) return path;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  return path;
+}
+#endif
+
+// What a target is on the disk: the device and inode of an existing file
+// (links followed), else of its folder with the file's name, so that a link,
+// a second hard link or another spelling of one file is one key. A target
+// whose folder does not exist either keeps its spelling as its key.
+std::string targetKey(const std::string& path) {
+#ifndef _WIN32
+  const std::filesystem::path file = finalName(utf8Path(path));
+  struct stat found {};
+  if (::stat(file.c_str(), &found) == 0) {
+    return "file " + std::to_string(found.st_dev) + ':' + std::to_string(found.st_ino);
+  }
+  const std::filesystem::path name = file.filename();
+  if (!name.empty() && name != "." && name != "..") {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (::stat(folder.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) {
+      return "in " + std::to_string(found.st_dev) + ':' + std::to_string(found.st_ino) + ' ' + name.string();
+    }
+  }
+#endif
+  return "path " + pathKey(path);
 }
 
 std::string sheetText(const PlannedFile& f) { return std::to_string(f.sheet); }
@@ -75,13 +119,22 @@ std::string nameRefusal(const std::string& name) {
 
 std::string collision(const std::vector<PlannedFile>& files, bool& within) {
   within = false;
-  std::unordered_map<std::string, const PlannedFile*> written;
+  std::unordered_map<std::string, std::pair<const PlannedFile*, std::string>> written;
   for (const PlannedFile& file : files) {
     for (const std::string& path : filesOf(file)) {
-      const auto [at, added] = written.emplace(pathKey(path), &file);
+      // One file on the disk, or one spelling (of a file whose folder is
+      // not there yet, say).
+      const auto entry = std::make_pair(&file, path);
+      auto [at, added] = written.emplace("disk " + targetKey(path), entry);
+      if (added) std::tie(at, added) = written.emplace(pathKey(path), entry);
       if (added) continue;
-      const PlannedFile& first = *at->second;
-      const std::string shown = numeric::shownText(path);
+      const PlannedFile& first = *at->second.first;
+      // Two names of one file are both named.
+      const std::string& firstPath = at->second.second;
+      const std::string shown = pathKey(firstPath) == pathKey(path)
+                                    ? numeric::shownText(path)
+                                    : numeric::shownText(path) + " (the same file as " +
+                                          numeric::shownText(firstPath) + ")";
       within = first.sheet == file.sheet;
       if (within) return first.option + " and " + file.option + " would both write " + shown;
       if (first.option == file.option) {

@@ -38,10 +38,13 @@ struct PlannedFile {
   std::size_t sheet = 0;
 };
 
-// The message for two planned files that are one file (a Shapefile's parts
-// included): "sheets 1 and 3 would both write out/dup.svg"; an empty string
-// when every file is written once. `within` is set when the two come from
-// one sheet (two options naming one file).
+// The message for two planned files that are one file on the disk (a
+// Shapefile's parts included): compared by the device and inode of an
+// existing file, links followed, or else of its folder with its name, so that
+// "a.svg" and a link to it are one file: "sheets 1 and 3 would both write
+// out/dup.svg", "--pdf and --svg would both write a.svg (the same file as link.svg)"; an
+// empty string when every file is written once. `within` is set when the two
+// come from one sheet (two options naming one file).
 std::string collision(const std::vector<PlannedFile>& files, bool& within);
 
 }  // namespace hg::cli

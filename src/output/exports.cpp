@@ -80,7 +80,10 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
   try {
     switch (kind) {
       case FileKind::PointsCsv:
-        bytes = pointsTable(chart, TableFormat::Csv, tools.place);
+        // Points of the true lattice say so in every row; the plane ones are
+        // the lists' as they stand.
+        bytes = pointsTable(chart, TableFormat::Csv, tools.place,
+                            tools.lines && tools.lines->name() != planeLines().name() ? tools.lines->name() : "");
         break;
       case FileKind::GeoJson:
         bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines());

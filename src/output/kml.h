@@ -1,6 +1,9 @@
 // The drawn lines as KML 2.2 for map viewers: WGS 84, one placemark per piece
-// of a line's course named by its line number (in its pair's colour on a chart
-// of several pairs), and the stations as points.
+// of a line's course named by its line number, and the stations as points.
+// A chart of several pairs gives each pair a folder named after it, its lines
+// in its colour with its slave station, and the pair's slave, wavelength,
+// first and end line and colour in the folder's description and data; the
+// document's description lists every pair.
 #pragma once
 
 #include <string>

@@ -137,12 +137,18 @@ std::string jsonString(std::string_view text) {
   return quoted + '"';
 }
 
-std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place) {
+std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place,
+                        const std::string& model) {
   std::ostringstream text;
-  PointsTable table(text, format, place != nullptr,
-                    chart.showsPairs() ? std::vector<std::string>{"pair"} : std::vector<std::string>{});
+  std::vector<std::string> keys;
+  if (chart.showsPairs()) keys.push_back("pair");
+  if (!model.empty()) keys.push_back("model");
+  PointsTable table(text, format, place != nullptr, keys);
   for (const geometry::ChartPair& pair : chart.pairs) {
-    table.setKeys({pair.name});
+    std::vector<std::string> values;
+    if (chart.showsPairs()) values.push_back(pair.name);
+    if (!model.empty()) values.push_back(model);
+    table.setKeys(std::move(values));
     const geometry::Lattice& lattice = pair.lattice;
     for (const geometry::DrawnLine& line : lattice.lines) {
       table.line(line.G);

@@ -3,7 +3,7 @@
 // on the Earth is known, latitude and longitude. Written row by row, so a run
 // of any size streams through in constant memory.
 //
-//   tsv/csv: a header "[sheet] [pair] line north_cm east_cm [lat lon] [lane_m]", one row
+//   tsv/csv: a header "[sheet] [pair] [model] line north_cm east_cm [lat lon] [lane_m]", one row
 //            per point (the leading columns name the row's chart and pair;
 //            csv quotes them as RFC 4180 does);
 //   json:    {"points":[{"line":"235","north":"3.833","east":"4.1415"},...],
@@ -77,7 +77,9 @@ std::string metresText(double metres, bool json = false);
 std::string jsonString(std::string_view text);
 
 // Every listed point of a chart as a table, for a file; with latitude and
-// longitude when the sheet's place is known.
-std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place = nullptr);
+// longitude when the sheet's place is known, and a `model` column after the
+// pair's ("ellipsoid") when `model` is given.
+std::string pointsTable(const geometry::Chart& chart, TableFormat format, const Georeference* place = nullptr,
+                        const std::string& model = {});
 
 }  // namespace hg::output

@@ -70,43 +70,60 @@ std::string linesText(const grid::RunValues& v) {
 
 }  // namespace
 
-std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
-  std::vector<std::string> lines;
-  if (notes.sheet) lines.push_back("Лист " + notes.sheet->sheet.name);
-  lines.push_back("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " + text(v.Ye) +
-                  " м");
-  lines.push_back("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
-  if (!notes.crs.empty()) lines.push_back("Система координат: " + notes.crs);
-  lines.push_back("ВМ (A): X " + text(v.Xa) + " м, Y " + text(v.Ya) + " м");
+namespace {
+
+// The legend's lines, each with the colour it is marked with (a pair's line
+// in its pair's colour, every other line without), made in one pass so that
+// whatever heads the legend each square stays beside its own pair.
+struct LegendLine {
+  std::string text;
+  std::string colour;
+};
+
+std::vector<LegendLine> legend(const grid::RunValues& v, const LegendNotes& notes) {
+  std::vector<LegendLine> lines;
+  const auto add = [&lines](std::string text, std::string colour = {}) {
+    lines.push_back({std::move(text), std::move(colour)});
+  };
+  if (notes.sheet) add("Лист " + notes.sheet->sheet.name);
+  add("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " + text(v.Ye) + " м");
+  add("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
+  if (!notes.crs.empty()) add("Система координат: " + notes.crs);
+  add("ВМ (A): X " + text(v.Xa) + " м, Y " + text(v.Ya) + " м");
   if (listsPairs(notes)) {
     for (const LegendPair& pair : notes.pairs) {
       const grid::RunValues& p = pair.values;
-      lines.push_back(pair.name + ": X " + text(p.Xb) + ", Y " + text(p.Yb) + " м; волна " + text(p.W) +
-                      " км; линии " + linesText(p));
+      add(pair.name + ": X " + text(p.Xb) + ", Y " + text(p.Yb) + " м; волна " + text(p.W) + " км; линии " +
+              linesText(p),
+          pair.colour);
     }
-    if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
+    if (!notes.model.empty()) add("Модель: " + notes.model);
   } else {
-    lines.push_back("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
-    lines.push_back("Длина волны " + text(v.W) + " км");
-    if (!notes.model.empty()) lines.push_back("Модель: " + notes.model);
-    lines.push_back("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " + numeric::singleText(v.Gmax));
+    add("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
+    add("Длина волны " + text(v.W) + " км");
+    if (!notes.model.empty()) add("Модель: " + notes.model);
+    add("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " + numeric::singleText(v.Gmax));
   }
-  lines.push_back("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
-  lines.insert(lines.end(), notes.more.begin(), notes.more.end());
+  add("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
+  for (const std::string& more : notes.more) add(more);
   std::string made;
   if (!notes.date.empty()) made = "Дата " + notes.date;
   if (!notes.version.empty()) made += (made.empty() ? "" : ", ") + std::string("hypergrid ") + notes.version;
-  if (!made.empty()) lines.push_back(made);
+  if (!made.empty()) add(made);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> legendLines(const grid::RunValues& v, const LegendNotes& notes) {
+  std::vector<std::string> lines;
+  for (LegendLine& line : legend(v, notes)) lines.push_back(std::move(line.text));
   return lines;
 }
 
 std::vector<std::string> legendColours(const grid::RunValues& v, const LegendNotes& notes) {
-  std::vector<std::string> colours(legendLines(v, notes).size());
-  if (!listsPairs(notes)) return colours;
-  const std::size_t first = 3 + (notes.crs.empty() ? 0 : 1);  // after the sheet, scale, CRS and master
-  for (std::size_t n = 0; n < notes.pairs.size() && first + n < colours.size(); ++n) {
-    colours[first + n] = notes.pairs[n].colour;
-  }
+  std::vector<std::string> colours;
+  for (LegendLine& line : legend(v, notes)) colours.push_back(std::move(line.colour));
   return colours;
 }
 

@@ -19,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -469,6 +470,95 @@ class MainWindowTest : public QObject {
     QVERIFY2(refused.startsWith("The printable area of this paper, 28 × 28 mm, is too small"), qPrintable(refused));
   }
 
+  // A print to a PDF file is written whole or not at all: stopped, it leaves
+  // an older file of that name as it was and no other file beside it, and
+  // the window says that nothing was written.
+  void aStoppedPrintToPdfWritesNothing() {
+    TForm1 form;
+    form.show();
+    click(form);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("overlay.pdf");
+    const auto writeOlder = [&path] {
+      QFile older(path);
+      return older.open(QIODevice::WriteOnly) && older.write("older") == 5;
+    };
+    const auto content = [&path] {
+      QFile file(path);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(writeOlder());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    int last = 0;
+    using Result = hg::app::GridActions::PrintResult;
+    const Result stopped = form.gridActions()->printOverlayToPdf(
+        printer, path, [&last](int page, int) { return (last = page) < 6; });
+    QCOMPARE(last, 6);
+    QCOMPARE(stopped.kind, Result::Kind::Stopped);
+    QVERIFY2(stopped.message.contains("ничего не записано") && stopped.message.contains(path),
+             qPrintable(stopped.message));
+    QCOMPARE(content(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
+
+    // Through the preview's print button, as the user prints: the progress
+    // dialog's Stop, then the message in the window; the preview stays open.
+    form.gridActions()->askSavePath = [&path](const QString&, const QString&) { return path; };
+    BoxSeen told;
+    bool stopPressed = false, printed = false;
+    auto* poll = new QTimer(&form);
+    poll->setInterval(5);
+    connect(poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        told = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
+        box->accept();
+        return;
+      }
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+      if (!preview && modal) preview = qobject_cast<QPrintPreviewDialog*>(modal->parentWidget());
+      if (!preview) return;
+      if (auto* progress = preview->findChild<QProgressDialog*>()) {
+        if (!stopPressed && progress->value() >= 2) {
+          stopPressed = true;
+          progress->cancel();
+        }
+      } else if (!printed) {
+        printed = true;
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        for (QAction* action : preview->findChildren<QAction*>()) {
+          if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) {
+            QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+          }
+        }
+      } else if (told.shown && modal == preview) {
+        preview->reject();
+        poll->stop();
+      }
+    });
+    poll->start();
+    form.findChild<QAction*>("actionPrint")->trigger();
+    poll->stop();
+    QVERIFY(stopPressed);
+    QVERIFY2(told.text.contains("Печать остановлена") && told.text.contains("ничего не записано"),
+             qPrintable(told.text));
+    QCOMPARE(content(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
+
+    // Printed whole, it replaces the older file; a folder that cannot be
+    // written fails with the reason and leaves nothing.
+    const Result whole = form.gridActions()->printOverlayToPdf(printer, path);
+    QCOMPARE(whole.kind, Result::Kind::Printed);
+    QString error;
+    QCOMPARE(hg::testing::pdfInfo(path, error).pages, 19);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
+    const Result nowhere = form.gridActions()->printOverlayToPdf(printer, dir.filePath("no/such/folder.pdf"));
+    QCOMPARE(nowhere.kind, Result::Kind::Failed);
+    QVERIFY2(nowhere.message.contains("folder.pdf"), qPrintable(nowhere.message));
+  }
+
   // Without a stand-in the action opens Qt's print preview with the pages.
   void printActionOpensThePrintPreview() {
     TForm1 form;
@@ -594,7 +684,63 @@ class MainWindowTest : public QObject {
     QFile file(dir.filePath("true.geojson"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"model\":\"ellipsoid\""));
+    // The points table says its model in every row while it holds the true
+    // points; the plane one is the lists' as it always was.
+    const auto csvLines = [&](const QString& name) {
+      form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath(name); };
+      form.findChild<QAction*>("actionSaveCsv")->trigger();
+      QFile csv(dir.filePath(name));
+      return csv.open(QIODevice::ReadOnly) ? QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    const QStringList both = csvLines("both.csv");
+    QVERIFY(both.size() > 100);
+    QCOMPARE(both.front(), QString("model,line,north_cm,east_cm,lat,lon"));
+    QVERIFY(
+        std::all_of(both.begin() + 1, both.end(), [](const QString& row) { return row.startsWith("ellipsoid,"); }));
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
+    const QStringList plane = csvLines("plane.csv");
+    QCOMPARE(plane.front(), QString("line,north_cm,east_cm,lat,lon"));
+    QCOMPARE(plane.size(), form.list1()->rowCount() + 1);
+  }
+
+  // While the CRS field holds a text that cannot serve, no file is written
+  // and nothing printed through the CRS used before: the box names the field.
+  void exportsWaitForACrsFieldThatServes() {
+    TForm1 form;
+    form.show();
+    click(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* edit = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
+    QTemporaryDir dir;
+    QString name;
+    form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath(name); };
+    int previews = 0;
+    form.gridActions()->showPrintPreview = [&](QPrinter&) { ++previews; };
+    for (const char* typed : {"EPSG:4326", "EPSG:99999999", "+proj=tmerc +ellps=nosuch"}) {
+      edit->setText(typed);
+      edit->setModified(true);  // as typed
+      emit edit->editingFinished();
+      for (const char* action : {"actionSaveGeoJson", "actionSaveCsv", "actionSavePdf", "actionPrint"}) {
+        name = QString(action) + ".out";
+        BoxSeen seen;
+        closeNextBox(seen);
+        form.findChild<QAction*>(action)->trigger();
+        QTRY_VERIFY(seen.shown);
+        QVERIFY2(seen.text.contains("Система координат") && seen.text.contains(typed), qPrintable(seen.text));
+        QVERIFY2(!QFile::exists(dir.filePath(name)), action);
+      }
+    }
+    QCOMPARE(previews, 0);
+    edit->setText("EPSG:28404");  // one that serves
+    edit->setModified(true);
+    emit edit->editingFinished();
+    name = "served.geojson";
+    form.findChild<QAction*>("actionSaveGeoJson")->trigger();
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\"crs\":\"EPSG:28404\""));
+    form.gridActions()->setCrs("");
   }
 
   // A file asked for while the true lattice is computed waits for it and

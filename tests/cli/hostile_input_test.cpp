@@ -258,6 +258,71 @@ TEST(HostileInput, CommandLineTextsEndInAUsageMessage) {
   }
 }
 
+// Two outputs are one file when the disk says so: a link to a file (or to a
+// name not yet written), a second hard link, the folder by another way; the
+// run is then refused before anything is written, for options and patterns.
+TEST(HostileInput, TargetsAreComparedAsTheDiskHoldsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@/" stands for the case's folder
+    int status;
+    std::string message;
+  };
+  const std::string batch = "[" + chart("\"a\"") + "," + chart("\"b\"") + "]";
+  const Case cases[] = {
+      {"a link to an existing file",
+       {"--svg", "@/a.svg", "--pdf", "@/link-to-a.svg"},
+       2,
+       "Usage: hypergrid-calc: --pdf and --svg would both write @/a.svg (the same file as @/link-to-a.svg)\n"},
+      {"a link to a file not yet written", {"--svg", "@/new.svg", "--pdf", "@/dangling"}, 2, "would both write"},
+      {"a second hard link", {"--svg", "@/a.svg", "--kml", "@/hard.kml"}, 2, "would both write"},
+      {"the folder through a link", {"--svg", "@/a.svg", "--pdf", "@/folder-link/a.svg"}, 2, "would both write"},
+      {"a spelling through a folder not there", {"--svg", "@/a.svg", "--pdf", "@/none/../a.svg"}, 2, "would both"},
+      {"a Shapefile's part through a link", {"--shp", "@/parts.shp", "--kml", "@/dbf-link"}, 2, "would both write"},
+      {"a batch's pattern through a link",
+       {"--chart", "@/chart.json", "--svg", "@/{name}.svg"},
+       1,
+       "hypergrid-calc: sheets 1 and 2 would both write @/b.svg (the same file as @/a.svg)\n"},
+      {"two files beside a link", {"--svg", "@/one.svg", "--pdf", "@/two.pdf"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder();
+    writeText(folder / "a.svg", "kept");
+    writeText(folder / "chart.json", batch);
+    fs::create_symlink("a.svg", folder / "link-to-a.svg");
+    fs::create_symlink("new.pdf", folder / "dangling");
+    fs::create_symlink("new.svg", folder / "new.pdf");  // a chain of links
+    fs::create_hard_link(folder / "a.svg", folder / "hard.kml");
+    fs::create_directory_symlink(".", folder / "folder-link");
+    fs::create_symlink("parts.dbf", folder / "dbf-link");
+    fs::create_symlink("a.svg", folder / "b.svg");
+    const std::string root = folder.string() + "/";
+    const auto filled = [&root](std::string text) {
+      for (std::size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 2, root);
+      return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(filled(arg));
+    const Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    // A path in the message as the messages show it (cut when long).
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find("@/")) != std::string::npos;) {
+      const std::size_t end = message.find_first_of(" )\n", at);
+      const std::string path = root + message.substr(at + 2, end - at - 2);
+      message.replace(at, end - at, numeric::shownText(path));
+    }
+    EXPECT_NE(r.err.find(message), std::string::npos) << c.what << ": " << r.err;
+    std::ifstream kept(folder / "a.svg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << c.what;
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(folder / "new.svg")) << c.what;
+      EXPECT_FALSE(fs::exists(folder / "parts.shp")) << c.what;
+    }
+    fs::remove_all(folder);
+  }
+}
+
 TEST(HostileInput, PatternsAreFilledOnceAndNamesStayInTheirFolder) {
   struct Case {
     const char* pattern;

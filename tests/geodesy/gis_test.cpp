@@ -14,6 +14,7 @@
 #include "geodesy/place.h"
 #include "grid/fake_window.h"
 #include "output/exports.h"
+#include "numeric/text.h"
 #include "command_output.h"
 
 namespace hg::geodesy {
@@ -74,6 +75,56 @@ TEST(GisFiles, GdalReadsEachFileInItsReferenceAndExtent) {
   // One placemark per piece and one per station.
   const std::string kml = commandOutput("ogrinfo -so -al " + run.write(output::FileKind::Kml, "l.kml"));
   EXPECT_NE(kml.find("Feature Count: " + std::to_string(pieces + 2)), std::string::npos) << kml;
+}
+
+// A chain's KML as a GIS and an XML reader see it: well formed, each pair a
+// folder (a layer to GDAL) of its lines and slave station, named after the
+// pair and describing its slave, wavelength, lines and colour; the
+// document's description lists every pair.
+TEST(GisFiles, AChainsKmlGivesEachPairItsFolder) {
+  if (!haveGdal()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  DefaultRun run;
+  struct Slave {
+    const char *x, *y, *wavelength;
+  };
+  const Slave slaves[] = {
+      {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+  geometry::Chart chart;
+  for (std::size_t n = 0; n < std::size(slaves); ++n) {
+    std::array<std::string, 10> entries = grid::testing::kDefaultEntries;
+    entries[7] = slaves[n].x, entries[8] = slaves[n].y, entries[9] = slaves[n].wavelength;
+    geometry::Lattice lattice = grid::testing::latticeOf(entries);
+    lattice.entries = entries;
+    chart.pairs.push_back({"ВЩ" + std::to_string(n + 1), geometry::pairColour(n), std::move(lattice)});
+  }
+  const std::string path = run.dir + "chain.kml";
+  ASSERT_EQ(
+      output::exportFile(output::FileKind::Kml, chart, path, output::ExportTools{nullptr, run.place.get(), {}}), "");
+  EXPECT_EQ(commandOutput("xmllint --noout " + path), "");
+  std::ifstream file(path);
+  const std::string kml((std::istreambuf_iterator<char>(file)), {});
+  const std::string info = commandOutput("ogrinfo -so -al " + path);
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(kml, found, std::regex("<Document>\n<name>[^<]*</name>\n<description>([^<]*)<")));
+  const std::string description = found[1];
+  for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
+    const geometry::ChartPair& pair = chart.pairs[n];
+    const grid::RunValues& v = pair.lattice.values;
+    std::size_t pieces = 0;
+    for (const auto& line : pair.lattice.lines) pieces += line.pieces.size();
+    const std::string text = pair.name + ": xb " + slaves[n].x + ", yb " + slaves[n].y + ", wavelength_km " +
+                             slaves[n].wavelength + ", lines " + numeric::singleText(v.Gmin) + " to " +
+                             numeric::singleText(v.Gmax) + ", colour " + pair.colour;
+    EXPECT_NE(description.find(text), std::string::npos) << description;
+    EXPECT_NE(kml.find("<Folder><name>" + pair.name + "</name><description>" + text + "</description>"),
+              std::string::npos)
+        << text;
+    // GDAL: the folder is a layer of the pair's lines and its slave.
+    const std::size_t layer = info.find("Layer name: " + pair.name + "\n");
+    ASSERT_NE(layer, std::string::npos) << info.substr(0, 2000);
+    EXPECT_NE(info.find("Feature Count: " + std::to_string(pieces + 1), layer), std::string::npos) << pair.name;
+  }
+  EXPECT_EQ(description.find("xb 5390000;"), std::string::npos) << "the first pair's slave as the chart's";
 }
 
 TEST(GisFiles, CoursesAgreeWithCs2csAndStayWithinFiveCentimetresOfTheirLines) {

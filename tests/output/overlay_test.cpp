@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,6 +101,103 @@ QString labelFault(const std::vector<plot::PlacedLabel>& labels, const QRectF& f
   return {};
 }
 
+// A legend row's first word on a PDF page, as pdftotext places it: its box in
+// points from the page's top left.
+struct PlacedWord {
+  QString text;
+  QRectF box;
+};
+std::vector<PlacedWord> pdfWords(const QString& pdf, int page, QString& error) {
+  const QString html = QString::fromUtf8(testing::poppler(
+      "pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"}, error));
+  std::vector<PlacedWord> words;
+  static const QRegularExpression word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+  }
+  return words;
+}
+
+// The legend's rows of a pair chart headed by a sheet's name, each checked
+// by the pixels just left of its first word, where a row's colour square
+// goes: each pair's row has a square of the pair's colour, the sheet's and
+// the master's rows none. `pixelsAt` gives the pixels of a box in points.
+QString swatchFault(const std::vector<PlacedWord>& words, const geometry::Chart& chart,
+                    const std::function<QImage(const QRectF&)>& pixelsAt) {
+  const auto share = [](const QImage& image, const std::function<bool(QColor)>& is) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) count += is(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return image.isNull() ? 0.0 : double(count) / (image.width() * image.height());
+  };
+  // The square sits left of the text, about a text's height wide.
+  const auto beside = [](const QRectF& box) {
+    const double h = box.height();
+    return QRectF(box.left() - 1.0 * h, box.center().y() - 0.2 * h, 0.25 * h, 0.4 * h);
+  };
+  const auto near = [](QColor c, QColor to) {
+    return std::abs(c.red() - to.red()) + std::abs(c.green() - to.green()) + std::abs(c.blue() - to.blue()) <= 40;
+  };
+  int rows = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const PlacedWord& w = words[i];
+    // "ВМ (A): …", not the station's name on the sheet.
+    const bool master = w.text == "ВМ" && i + 1 < words.size() && words[i + 1].text.startsWith("(");
+    // "Лист M-34-…", not a tile's notes.
+    const bool sheet = w.text == "Лист" && i + 1 < words.size() && words[i + 1].text.startsWith("M-34");
+    if (sheet || master) {
+      const double marked = share(pixelsAt(beside(w.box)), [](QColor c) { return c.lightness() < 230; });
+      if (marked > 0.1) return QStringLiteral("the row of '%1' has a square").arg(w.text);
+      ++rows;
+    }
+    for (const geometry::ChartPair& pair : chart.pairs) {
+      if (w.text != QString::fromStdString(pair.name) + ":") continue;
+      const QColor colour(QString::fromStdString(pair.colour));
+      const double own = share(pixelsAt(beside(w.box)), [&](QColor c) { return near(c, colour); });
+      if (own < 0.6) return QStringLiteral("the row of %1 has %2 of its colour beside it").arg(w.text).arg(own);
+      ++rows;
+    }
+  }
+  if (rows != int(chart.pairs.size()) + 2) return QStringLiteral("%1 legend rows found").arg(rows);
+  return {};
+}
+
+// The words of an SVG's texts in its user units, each text's words at its
+// start (its first word's box is the one that counts), boxed as DejaVu Sans
+// sets them: 0.93 of the size above the baseline, 0.24 below.
+std::vector<PlacedWord> svgWords(const QString& path) {
+  QFile file(path);
+  std::vector<PlacedWord> words;
+  if (!file.open(QIODevice::ReadOnly)) return words;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QStringLiteral("text")) continue;
+    const auto a = xml.attributes();
+    const double x = a.value("x").toDouble(), y = a.value("y").toDouble(), size = a.value("font-size").toDouble();
+    for (const QString& word : xml.readElementText().split(' ', Qt::SkipEmptyParts)) {
+      words.push_back({word, QRectF(x, y - 0.93 * size, size, 1.17 * size)});
+    }
+  }
+  return words;
+}
+
+// The same on a PDF's page, rendered at 300 dpi.
+QString pdfSwatchFault(const QString& pdf, int page, const geometry::Chart& chart) {
+  QString error;
+  const std::vector<PlacedWord> words = pdfWords(pdf, page, error);
+  if (!error.isEmpty()) return error;
+  const QString fault = swatchFault(words, chart, [&](const QRectF& points) {
+    constexpr double kMmPerPoint = 25.4 / 72;
+    return testing::renderPdf(pdf, page, 300, QRectF(points.topLeft() * kMmPerPoint, points.size() * kMmPerPoint),
+                              error);
+  });
+  return error.isEmpty() ? fault : error;
+}
 }  // namespace
 
 class OverlayTest : public QObject {
@@ -290,6 +392,74 @@ class OverlayTest : public QObject {
       const QString fault = labelFault(labels, frame, chart);
       QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) + fault));
     }
+  }
+
+  // A legend headed by a named sheet puts each pair's colour square beside
+  // the pair's own row: in the preview, the PDF, the SVG and the tiles.
+  void legendSquaresSitBesideTheirPairs() {
+    const geometry::Chart chart = exampleChain();
+    QVERIFY(chart.pairs.size() == 3);
+    auto sheet = std::make_shared<geometry::SheetOutline>();
+    sheet->sheet.name = "M-34-37-А";
+    output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
+    tools.overlay.legend.sheet = sheet;
+    tools.overlay.legend.crs = "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)";
+    QTemporaryDir dir;
+    const auto write = [&](output::FileKind kind, const QString& name) {
+      return QString::fromStdString(output::exportFile(kind, chart, dir.filePath(name).toStdString(), tools));
+    };
+    QCOMPARE(write(output::FileKind::OverlayPdf, "page.pdf"), QString());
+    QCOMPARE(write(output::FileKind::OverlaySvg, "page.svg"), QString());
+    QString fault = pdfSwatchFault(dir.filePath("page.pdf"), 1, chart);
+    QVERIFY2(fault.isEmpty(), qPrintable("PDF: " + fault));
+
+    // The SVG as a viewer draws it, its words where its text elements start.
+    QSvgRenderer svg(dir.filePath("page.svg"));
+    QVERIFY(svg.isValid());
+    fault = swatchFault(svgWords(dir.filePath("page.svg")), chart, [&svg](const QRectF& units) {
+      constexpr double kPixelsPerUnit = 4;
+      QImage image((units.size() * kPixelsPerUnit).toSize(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.scale(kPixelsPerUnit, kPixelsPerUnit);
+      painter.translate(-units.topLeft());
+      svg.render(&painter, QRectF(QPointF(0, 0), svg.viewBoxF().size()));
+      return image;
+    });
+    QVERIFY2(fault.isEmpty(), qPrintable("SVG: " + fault));
+
+    // The tiles: on A0 the overlay is one tile, after the assembly sheet.
+    tools.overlay.paper = "A0";
+    QCOMPARE(write(output::FileKind::OverlayPdf, "tiles.pdf"), QString());
+    QString error;
+    QCOMPARE(testing::pdfInfo(dir.filePath("tiles.pdf"), error).pages, 2);
+    fault = pdfSwatchFault(dir.filePath("tiles.pdf"), 2, chart);
+    QVERIFY2(fault.isEmpty(), qPrintable("tiles: " + fault));
+
+    // The preview: its pixels as the screen shows them, its words where a PDF
+    // of the same painting puts them (a pixel is 3/4 of a point).
+    app::GridPreview preview;
+    preview.setChart(chart, 2);
+    preview.setNotes(tools.overlay.legend);
+    preview.resize(1000, 800);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY2(preview.legend().front().startsWith("Лист M-34-37-А"), qPrintable(preview.legend().join('\n')));
+    const QImage shown = preview.grab().toImage();
+    {
+      QPdfWriter writer(dir.filePath("preview.pdf"));
+      writer.setResolution(96);
+      writer.setPageLayout(QPageLayout(QPageSize(QSizeF(preview.size()) * 0.75, QPageSize::Point),
+                                       QPageLayout::Portrait, QMarginsF()));
+      preview.render(&writer);
+    }
+    const std::vector<PlacedWord> words = pdfWords(dir.filePath("preview.pdf"), 1, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    fault = swatchFault(words, chart, [&shown](const QRectF& points) {
+      const QRectF px(points.topLeft() / 0.75, points.size() / 0.75);
+      return shown.copy(px.toAlignedRect());
+    });
+    QVERIFY2(fault.isEmpty(), qPrintable("preview: " + fault));
   }
 
   // A pair keeps its chart colour in the preview, the PDF, the SVG and the

@@ -36,6 +36,14 @@
         <translation>Остановить</translation>
     </message>
     <message>
+        <source>The print was stopped: nothing was written to %1, and a file of that name is left as it was.</source>
+        <translation>Печать остановлена: в %1 ничего не записано, прежний файл с этим именем остался как был.</translation>
+    </message>
+    <message>
+        <source>The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet&apos;s coordinate system: correct it, or empty it for the default of the sheet&apos;s zone.</source>
+        <translation>Поле «Система координат» окна сетки содержит «%1», что не может служить системой координат листа: исправьте его или очистите, чтобы взять систему зоны листа.</translation>
+    </message>
+    <message>
         <source>Printing page %1 of %2…</source>
         <translation>Печать страницы %1 из %2…</translation>
     </message>
