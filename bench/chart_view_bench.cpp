@@ -32,7 +32,8 @@ using namespace hg;
 struct Slave {
   const char *x, *y, *wavelength;
 };
-constexpr Slave kChain[] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+constexpr Slave kChain[] = {
+    {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
 
 void runChain(app::TForm1& form) {
   form.findChild<QLineEdit*>("Edit5")->setText("10000");
@@ -104,8 +105,7 @@ void BM_ChartViewScript(benchmark::State& state) {
     steps.push_back([=] { mouse(QEvent::MouseButtonRelease, centre + QPointF(-150, 90), Qt::NoButton); });
     for (int k : {int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Minus), int(Qt::Key_1), int(Qt::Key_Plus)})
       steps.push_back([=] { key(k); });
-    for (int i = 0; i < 6; ++i)
-      steps.push_back([=] { preview->resize(1000 - 60 * (i % 3), 760 - 40 * (i % 2)); });
+    for (int i = 0; i < 6; ++i) steps.push_back([=] { preview->resize(1000 - 60 * (i % 3), 760 - 40 * (i % 2)); });
     for (int i = 0; i < 6; ++i) steps.push_back([=] { wheel(centre - QPointF(30 * i, 10 * i), -120); });
     steps.push_back([=] { key(Qt::Key_0); });
     for (int i = 0; i < 4; ++i) steps.push_back([=] { wheel(centre + QPointF(-60, 40), 120); });
@@ -145,7 +145,9 @@ void BM_ChartViewScript(benchmark::State& state) {
 
     state.PauseTiming();
     state.counters["median_frame_ms"] = median(frames);
-    state.counters["longest_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    const auto longest = std::max_element(frames.begin(), frames.end());
+    state.counters["longest_frame_ms"] = frames.empty() ? 0 : *longest;
+    state.counters["longest_frame_step"] = frames.empty() ? 0 : double(longest - frames.begin());
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["true_known_at_end"] = form.gridActions()->document().trueKnown() ? 1 : 0;
     form.close();

@@ -78,7 +78,7 @@ void paintSheet(QPainter& painter, const ChartScene& scene, const ChartView::Lay
   chart.paint(painter);
   if (stale()) return;
   if (scene.sheet) plot::paintSheetOutline(painter, *scene.sheet, v, frame, layout.text, scale);
-  if (scene.coverage) plot::paintCoverage(painter, v, *scene.coverage, frame, scale);
+  if (scene.coverage) plot::paintCoverage(painter, v, *scene.coverage, frame, scale, chart.labels());
   if (stale()) return;
   if (layout.gridLabels) {
     plot::paintKilometreGrid(painter, v, frame, output::kilometreGridStep(v), layout.text, scale);
@@ -119,8 +119,8 @@ int lineThinning(const geometry::Lattice& lattice, double unitsPerMm, double lea
 }
 
 bool ChartView::View::operator==(const View& other) const {
-  return scene == other.scene && layout.area == other.layout.area && frame == other.frame &&
-         every == other.every && layout.text == other.layout.text && layout.gridLabels == other.layout.gridLabels;
+  return scene == other.scene && layout.area == other.layout.area && frame == other.frame && every == other.every &&
+         layout.text == other.layout.text && layout.gridLabels == other.layout.gridLabels;
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent), job_(std::make_unique<LatestJob>()) {
@@ -136,7 +136,8 @@ ChartView::~ChartView() { job_.reset(); }
 
 void ChartView::setScene(std::shared_ptr<const ChartScene> scene, const QString& emptyText) {
   if (scene && scene->layers.empty()) scene.reset();
-  const bool sameSheet = scene && scene_ && plot::printedSizeMm(scene->values()) == plot::printedSizeMm(scene_->values()) &&
+  const bool sameSheet = scene && scene_ &&
+                         plot::printedSizeMm(scene->values()) == plot::printedSizeMm(scene_->values()) &&
                          scene->values().Xn == scene_->values().Xn && scene->values().Yw == scene_->values().Yw;
   scene_ = std::move(scene);
   emptyText_ = emptyText;
@@ -253,8 +254,7 @@ ChartView::Layout ChartView::layout() const {
       if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
         const double u = fit(room.width() - columnWidth - t, room.height(), true);
         if (u > 0 && shorter(u) > chosenShorter * 1.05) {
-          Layout l =
-              place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
+          Layout l = place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
           l.columns = 1;
           l.columnWidth = columnWidth;
           l.lineHeight = lineHeight;
@@ -405,8 +405,7 @@ ChartView::View ChartView::currentView() const {
 std::vector<plot::PlacedLabel> ChartView::labels() const {
   const View view = currentView();
   if (!view.scene || view.frame.isEmpty()) return {};
-  plot::ChartPainter chart(thinned(*view.scene, view.every), view.frame,
-                           scaleAt(view.frame, view.scene->values()));
+  plot::ChartPainter chart(thinned(*view.scene, view.every), view.frame, scaleAt(view.frame, view.scene->values()));
   chart.setView(view.layout.area);
   return chart.labels();
 }
@@ -484,7 +483,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     const double sx = now.width() / pictureFrame_.width(), sy = now.height() / pictureFrame_.height();
     const QPointF origin = now.topLeft() + (pictureArea_.topLeft() - pictureFrame_.topLeft()) * sx;
     const QRectF target(origin.x(), origin.y(), pictureArea_.width() * sx, pictureArea_.height() * sy);
-    if (sx != 1 || sy != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Unsmoothed: a stand-in for a moment, drawn at once.
     painter.drawImage(target, picture_);
     painter.restore();
   }
@@ -508,7 +507,8 @@ void ChartView::paintEvent(QPaintEvent*) {
 void ChartView::resizeEvent(QResizeEvent* event) {
   // The same part of the sheet stays in the middle of the view, at the same zoom.
   const QRectF before = wholeFrame();
-  const QPointF relative = before.isEmpty() ? QPointF() : QPointF(pan_.x() / before.width(), pan_.y() / before.height());
+  const QPointF relative = before.isEmpty() ? QPointF()
+                                            : QPointF(pan_.x() / before.width(), pan_.y() / before.height());
   layout_.reset();
   const QRectF after = wholeFrame();
   pan_ = QPointF(relative.x() * after.width(), relative.y() * after.height());

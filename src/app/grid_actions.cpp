@@ -514,8 +514,10 @@ void GridActions::placePreview() {
   }
   if (best.isEmpty()) best = room;
   const QSize frameExtra(16, 40);
-  const QSize size =
-      QSize(1000, 760).boundedTo(best.size() - frameExtra).expandedTo(preview_->minimumSize()).boundedTo(room.size());
+  const QSize size = QSize(1000, 760)
+                         .boundedTo(best.size() - frameExtra)
+                         .expandedTo(preview_->minimumSize())
+                         .boundedTo(room.size());
   preview_->resize(size);
   preview_->move(best.left() + std::max(0, (best.width() - size.width() - frameExtra.width()) / 2),
                  best.top() + std::max(0, (best.height() - size.height() - frameExtra.height()) / 2));

@@ -83,8 +83,13 @@ GridPreview::GridPreview(QWidget* parent)
   readout_ = new QLabel(this);
   readout_->setObjectName("readout");
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  readout_->setMinimumWidth(1);  // a long reading never widens the window
-  readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Two lines kept for it, so that the view never jumps as the cursor moves;
+  // a long reading never widens the window.
+  readout_->setWordWrap(true);
+  readout_->setMinimumWidth(1);
+  readout_->setFixedHeight(2 * readout_->fontMetrics().lineSpacing() + 4);
+  readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   printButton_ = new QPushButton(this);
   printButton_->setObjectName("printButton");
   model_ = new QComboBox(this);
@@ -130,7 +135,7 @@ GridPreview::GridPreview(QWidget* parent)
   layout->addWidget(view_, 1);
   auto* reading = new QHBoxLayout;
   reading->addWidget(readout_, 1);
-  reading->addWidget(scale_);
+  reading->addWidget(scale_, 0, Qt::AlignTop);
   layout->addLayout(reading);
   layout->addLayout(status);
   retranslate();
@@ -460,8 +465,8 @@ void GridPreview::setModelIndex(int index) {
 
 void GridPreview::setModelStatus(const QString& text) {
   modelStatus_->setProperty("own", text);
-  modelStatus_->setText(coverageComputing_ ? tr("Computing the coverage…") + (text.isEmpty() ? QString() : u' ' + text)
-                                           : text);
+  modelStatus_->setText(
+      coverageComputing_ ? tr("Computing the coverage…") + (text.isEmpty() ? QString() : u' ' + text) : text);
 }
 
 void GridPreview::setProgress(int done, int total) {
@@ -473,7 +478,8 @@ void GridPreview::setProgress(int done, int total) {
   progress_->setValue(done);
   progress_->setFormat(tr("true lattice %v of %m"));
   // Wide enough for its text at the largest count.
-  const QString widest = progress_->format().replace("%v", QString::number(total)).replace("%m", QString::number(total));
+  const QString widest =
+      progress_->format().replace("%v", QString::number(total)).replace("%m", QString::number(total));
   progress_->setMinimumWidth(progress_->fontMetrics().horizontalAdvance(widest) + 48);
   progress_->show();
 }

@@ -173,8 +173,10 @@ std::vector<QPolygonF> cutTo(const QPolygonF& course, const QRectF& box) {
         if (q < 0) inside = false;
       } else {
         const double r = q / pp;
-        if (pp < 0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
+        if (pp < 0)
+          t0 = std::max(t0, r);
+        else
+          t1 = std::min(t1, r);
       }
     }
     if (!inside || t0 > t1) {
@@ -211,8 +213,8 @@ void ChartPainter::place() {
   const QRectF sheetInner = frame_.adjusted(s.mm(0.5), s.mm(0.5), -s.mm(0.5), -s.mm(0.5));
   // Texts stay inside the part of the sheet seen, a little in from its edges.
   const double margin = std::max(s.mm(0.5), 2.0);
-  const QRectF inner =
-      view_.isEmpty() ? sheetInner : sheetInner.intersected(view_.adjusted(margin, margin, -margin, -margin));
+  const QRectF inner = view_.isEmpty() ? sheetInner
+                                       : sheetInner.intersected(view_.adjusted(margin, margin, -margin, -margin));
   if (inner.isEmpty()) return;
   const QPointF middle = inner.center();
   Occupied taken(std::max(s.text(kCaptionMm) * 4, 1.0));
@@ -250,8 +252,8 @@ void ChartPainter::place() {
         kFrameColour);
   }
   if (seenEdge(frame_.bottom(), false)) {
-    put(clampInto(boxOf(caption, numberText(v.Xs), {across, frame_.bottom() - h / 2 - s.mm(1)})),
-        numberText(v.Xs), kFrameColour);
+    put(clampInto(boxOf(caption, numberText(v.Xs), {across, frame_.bottom() - h / 2 - s.mm(1)})), numberText(v.Xs),
+        kFrameColour);
   }
   if (seenEdge(frame_.left(), true)) {
     put(clampInto(boxOf(caption, numberText(v.Yw), {frame_.left(), down})), numberText(v.Yw), kFrameColour);

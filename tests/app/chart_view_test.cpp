@@ -40,13 +40,18 @@ geometry::Chart exampleChain(const std::string& scale = {}) {
   for (qsizetype n = 0; n < slaves.size(); ++n) {
     const QJsonObject slave = slaves[n].toObject();
     const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
-    const std::array<std::string, 10> entries = {
-        text(sheet, "north"), text(sheet, "south"), text(sheet, "west"), text(sheet, "east"),
-        scale.empty() ? text(sheet, "scale") : scale,
-        text(master, "x"),    text(master, "y"),    text(slave, "x"),   text(slave, "y"),
-        text(slave, "wavelength")};
-    const std::string colour =
-        slave.contains("colour") ? text(slave, "colour") : geometry::pairColour(std::size_t(n));
+    const std::array<std::string, 10> entries = {text(sheet, "north"),
+                                                 text(sheet, "south"),
+                                                 text(sheet, "west"),
+                                                 text(sheet, "east"),
+                                                 scale.empty() ? text(sheet, "scale") : scale,
+                                                 text(master, "x"),
+                                                 text(master, "y"),
+                                                 text(slave, "x"),
+                                                 text(slave, "y"),
+                                                 text(slave, "wavelength")};
+    const std::string colour = slave.contains("colour") ? text(slave, "colour")
+                                                        : geometry::pairColour(std::size_t(n));
     chart.pairs.push_back({text(slave, "name"), colour, grid::testing::latticeOf(entries)});
   }
   return chart;
@@ -194,7 +199,8 @@ class ChartViewTest : public QObject {
         int numbers = 0;
         for (const auto& l : labels) numbers += l.text.front().isDigit() && view->rect().contains(l.box.toRect());
         // Zoomed in, the lines (5 cm of paper apart) that cross the view.
-        if (factor <= 5) QVERIFY2(numbers >= 3, qPrintable(QStringLiteral("×%1: %2 numbers in view").arg(factor).arg(numbers)));
+        if (factor <= 5)
+          QVERIFY2(numbers >= 3, qPrintable(QStringLiteral("×%1: %2 numbers in view").arg(factor).arg(numbers)));
       }
     }
   }
@@ -274,7 +280,8 @@ class ChartViewTest : public QObject {
     };
     const QPointF g1 = gradient(one), g2 = gradient(two);
     double angle = std::acos(std::abs(QPointF::dotProduct(g1, g2)) / std::hypot(g1.x(), g1.y()) /
-                             std::hypot(g2.x(), g2.y())) * 180 / M_PI;
+                             std::hypot(g2.x(), g2.y())) *
+                   180 / M_PI;
     QVERIFY2(std::abs(*r->angle - angle) < 1e-6, qPrintable(QString::number(*r->angle)));
     // 2drms = 2σ·sqrt(trace((HᵀH)⁻¹)), H the gradients in lanes per metre.
     const double a = g1.x() / one.wavelength, b = g1.y() / one.wavelength;
@@ -293,8 +300,8 @@ class ChartViewTest : public QObject {
     std::vector<QColor> pairs = {plot::kLineColour, plot::kTrueLineColour};
     for (std::size_t n = 0; n < 8; ++n) pairs.emplace_back(QString::fromStdString(geometry::pairColour(n)));
     for (const QColor& c : pairs) {
-      const int distance =
-          std::abs(c.red() - grid.red()) + std::abs(c.green() - grid.green()) + std::abs(c.blue() - grid.blue());
+      const int distance = std::abs(c.red() - grid.red()) + std::abs(c.green() - grid.green()) +
+                           std::abs(c.blue() - grid.blue());
       QVERIFY2(distance > 100, qPrintable(c.name()));
       QVERIFY(c.hsvSaturation() > 120);
     }
