@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <time.h>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -49,6 +51,14 @@ void settle(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The window's thread's own time, ms: a frame's cost apart from waiting for
+// a processor on a busy machine.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -110,7 +120,7 @@ void BM_ChartViewScript(benchmark::State& state) {
     steps.push_back([=] { key(Qt::Key_0); });
     for (int i = 0; i < 4; ++i) steps.push_back([=] { wheel(centre + QPointF(-60, 40), 120); });
 
-    std::vector<double> frames;
+    std::vector<double> frames, framesCpu;
     double longestStall = 0;
     QElapsedTimer clock;
     clock.start();
@@ -134,9 +144,11 @@ void BM_ChartViewScript(benchmark::State& state) {
       }
       QElapsedTimer frame;
       frame.start();
+      const double cpu = threadMs();
       steps[next++]();
       view->repaint();
       frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+      framesCpu.push_back(threadMs() - cpu);
     });
     script.start(60);
     loop.exec();
@@ -149,6 +161,10 @@ void BM_ChartViewScript(benchmark::State& state) {
     state.counters["longest_frame_ms"] = frames.empty() ? 0 : *longest;
     state.counters["longest_frame_step"] = frames.empty() ? 0 : double(longest - frames.begin());
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["median_frame_cpu_ms"] = median(framesCpu);
+    state.counters["longest_frame_cpu_ms"] = framesCpu.empty()
+                                                 ? 0
+                                                 : *std::max_element(framesCpu.begin(), framesCpu.end());
     state.counters["true_known_at_end"] = form.gridActions()->document().trueKnown() ? 1 : 0;
     form.close();
     state.ResumeTiming();
