@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QCheckBox>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <array>
@@ -217,7 +218,6 @@ class ChartViewTest : public QObject {
     app::ChartView* view = preview.view();
     view->zoomAbout(3, view->frame().center());
     const QRectF f = view->frame();
-    const grid::RunValues& v = chart.pairs.front().lattice.values;
     for (const QPointF at : {QPointF(300.5, 200.25), QPointF(612, 433), QPointF(150, 390)}) {
       const auto r = preview.readout(at);
       QVERIFY(r);
@@ -247,7 +247,6 @@ class ChartViewTest : public QObject {
       QVERIFY2(text.contains(QStringLiteral("X %1 м").arg(QString::number(X, 'f', 0))), qPrintable(text));
       QVERIFY2(text.contains(QStringLiteral("ВЩ2: %1 полос").arg(QString::number(r->pairs[1].lanes, 'f', 2))),
                qPrintable(text));
-      (void)v;
     }
     // Moving shows it; a click copies it.
     const QPoint at(612, 433);
