@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
@@ -171,6 +172,16 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
         printing = false;
         dialog.accept();
       });
+    }
+    // Large enough for its whole toolbar (print and page setup never behind
+    // "»"), whatever the screen's scaling, and within the screen.
+    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size() - QSize(16, 40);
+      QSize size = dialog.sizeHint().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4));
+      for (const QToolBar* bar : dialog.findChildren<QToolBar*>()) {
+        size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
+      }
+      dialog.resize(size.boundedTo(room));
     }
     dialog.exec();
   };
