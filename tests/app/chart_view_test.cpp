@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QWheelEvent>
 #include <QtTest>
@@ -289,6 +290,21 @@ class ChartViewTest : public QObject {
     const double trace = (a * a + b * b + c * c + d * d) / (det * det);
     QVERIFY2(std::abs(*r->drms2 - 2 * 0.01 * std::sqrt(trace)) < 1e-6 * *r->drms2,
              qPrintable(QString::number(*r->drms2)));
+  }
+
+  // σ takes a decimal comma as a Russian keyboard types it, and a point.
+  void sigmaTakesACommaOrAPoint() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.show();
+    auto* sigma = preview.findChild<QDoubleSpinBox*>("sigmaBox");
+    QVERIFY(sigma && sigma->isEnabled());
+    for (const auto& [typed, value] : {std::pair{"0,02", 0.02}, std::pair{"0.035", 0.035}}) {
+      sigma->selectAll();
+      QTest::keyClicks(sigma, typed);
+      QTest::keyClick(sigma, Qt::Key_Enter);
+      QCOMPARE(sigma->value(), value);
+    }
   }
 
   // The kilometre grid is drawn in a neutral colour, apart from every
