@@ -66,7 +66,7 @@ class SigmaBox : public QDoubleSpinBox {
 }  // namespace
 
 GridPreview::GridPreview(QWidget* parent)
-    : QWidget(parent, Qt::Window), coverageJob_(std::make_unique<LatestJob>()) {
+    : QWidget(parent, Qt::Window), coverageJob_(std::make_unique<LatestJob>(false)) {
   setObjectName("GridPreview");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(360, 300);

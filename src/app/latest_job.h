@@ -19,68 +19,88 @@ class LatestJob {
  public:
   using Task = std::function<void(const std::atomic<bool>& stale)>;
 
-  LatestJob() : thread_([this] { loop(); }) {}
-  // Marks the task under way stale, drops the waiting one and waits for the
-  // thread.
+  // `waitOnClose`: the tasks stop soon once stale (and may use what goes
+  // with the application), so the thread is always waited for; otherwise a
+  // task under way (a computation without a way to stop, touching nothing
+  // of the application) finishes on its own, its result dropped, without
+  // holding up the window.
+  explicit LatestJob(bool waitOnClose = true)
+      : state_(std::make_shared<State>()), waitOnClose_(waitOnClose), thread_([state = state_] { loop(*state); }) {}
+  // Marks the task under way stale, drops the waiting one and ends the thread.
   ~LatestJob() {
+    bool busy = false;
     {
-      const std::lock_guard lock(mutex_);
-      quit_ = true;
-      pending_.reset();
-      if (running_) running_->store(true);
+      const std::lock_guard lock(state_->mutex);
+      state_->quit = true;
+      state_->pending.reset();
+      if (state_->running) {
+        state_->running->store(true);
+        busy = true;
+      }
     }
-    wake_.notify_all();
-    thread_.join();
+    state_->wake.notify_all();
+    if (busy && !waitOnClose_) {
+      thread_.detach();
+    } else {
+      thread_.join();
+    }
   }
   LatestJob(const LatestJob&) = delete;
   LatestJob& operator=(const LatestJob&) = delete;
 
   void post(Task task) {
     {
-      const std::lock_guard lock(mutex_);
-      if (running_) running_->store(true);
-      pending_ = std::move(task);
+      const std::lock_guard lock(state_->mutex);
+      if (state_->running) state_->running->store(true);
+      state_->pending = std::move(task);
     }
-    wake_.notify_all();
+    state_->wake.notify_all();
   }
   // Drops the waiting task and marks the one under way stale.
   void cancel() {
-    const std::lock_guard lock(mutex_);
-    pending_.reset();
-    if (running_) running_->store(true);
+    const std::lock_guard lock(state_->mutex);
+    state_->pending.reset();
+    if (state_->running) state_->running->store(true);
   }
   // Whether no task waits or runs.
   bool idle() const {
-    const std::lock_guard lock(mutex_);
-    return !pending_ && !running_;
+    const std::lock_guard lock(state_->mutex);
+    return !state_->pending && !state_->running;
   }
 
  private:
-  void loop() {
+  // Shared with the thread, which may outlive the job.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Task> pending;
+    std::shared_ptr<std::atomic<bool>> running;  // the stale flag of the task under way
+    bool quit = false;
+  };
+
+  static void loop(State& state) {
     for (;;) {
       Task task;
       std::shared_ptr<std::atomic<bool>> stale;
       {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return quit_ || pending_.has_value(); });
-        if (quit_) return;
-        task = std::move(*pending_);
-        pending_.reset();
+        std::unique_lock lock(state.mutex);
+        state.wake.wait(lock, [&state] { return state.quit || state.pending.has_value(); });
+        if (state.quit) return;
+        task = std::move(*state.pending);
+        state.pending.reset();
         stale = std::make_shared<std::atomic<bool>>(false);
-        running_ = stale;
+        state.running = stale;
       }
       task(*stale);
-      const std::lock_guard lock(mutex_);
-      running_.reset();
+      task = nullptr;  // what it holds goes with it, here
+      const std::lock_guard lock(state.mutex);
+      state.running.reset();
     }
   }
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<Task> pending_;
-  std::shared_ptr<std::atomic<bool>> running_;  // the stale flag of the task under way
-  bool quit_ = false;
-  std::thread thread_;  // last: started once the rest is ready
+  std::shared_ptr<State> state_;
+  bool waitOnClose_ = true;
+  std::thread thread_;  // last: started once the state is ready
 };
 
 }  // namespace hg::app
