@@ -234,6 +234,7 @@ case "${1:-}" in
     ./build-release/bin/hypergrid_bench
     ./build-release/bin/hypergrid_truelattice_bench
     ./build-release/bin/hypergrid_coverage_bench
+    ./build-release/bin/hypergrid_chart_view_bench
     ;;
   format)
     packages=(clang-format)  # nothing else is needed to format

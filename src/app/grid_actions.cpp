@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
@@ -188,6 +189,16 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
           showErrorBox(&dialog, printed.message);
         }
       });
+    }
+    // Large enough for its whole toolbar (print and page setup never behind
+    // "»"), whatever the screen's scaling, and within the screen.
+    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size() - QSize(16, 40);
+      QSize size = dialog.sizeHint().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4));
+      for (const QToolBar* bar : dialog.findChildren<QToolBar*>()) {
+        size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
+      }
+      dialog.resize(size.boundedTo(room));
     }
     dialog.exec();
   };
@@ -519,6 +530,38 @@ void GridActions::sheetByName() {
   dialog.exec();
 }
 
+// The preview in the screen's largest free area beside the main form, where
+// one holds it at its least size; else over the form, within the screen.
+void GridActions::placePreview() {
+  QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QRect form = window_->frameGeometry().intersected(room);
+  const QSize least = preview_->minimumSize() + QSize(16, 40);  // with the window's frame
+  QRect best;
+  if (!form.isEmpty()) {
+    const QRect sides[] = {QRect(QPoint(room.left(), room.top()), QPoint(form.left() - 1, room.bottom())),
+                           QRect(QPoint(form.right() + 1, room.top()), QPoint(room.right(), room.bottom())),
+                           QRect(QPoint(room.left(), room.top()), QPoint(room.right(), form.top() - 1)),
+                           QRect(QPoint(room.left(), form.bottom() + 1), QPoint(room.right(), room.bottom()))};
+    for (const QRect& side : sides) {
+      if (side.width() >= least.width() && side.height() >= least.height() &&
+          qint64(side.width()) * side.height() > qint64(best.width()) * best.height()) {
+        best = side;
+      }
+    }
+  }
+  if (best.isEmpty()) best = room;
+  const QSize frameExtra(16, 40);
+  const QSize size = QSize(1000, 760)
+                         .boundedTo(best.size() - frameExtra)
+                         .expandedTo(preview_->minimumSize())
+                         .boundedTo(room.size());
+  preview_->resize(size);
+  preview_->move(best.left() + std::max(0, (best.width() - size.width() - frameExtra.width()) / 2),
+                 best.top() + std::max(0, (best.height() - size.height() - frameExtra.height()) / 2));
+}
+
 void GridActions::showGrid() {
   if (!chart()) return;
   if (!preview_) {
@@ -526,18 +569,22 @@ void GridActions::showGrid() {
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
     connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
-    preview_->coverageSource = [document = QPointer<ChartDocument>(document_)](double sigma) {
-      return document ? document->coverage(sigma) : nullptr;
+    // The readout's latitude and longitude, and its true readings.
+    preview_->wgs84Of = [document = QPointer<ChartDocument>(document_)](
+                            geometry::GroundPoint p) -> std::optional<geometry::Wgs84Point> {
+      std::string error;
+      const geodesy::Placement* place = document ? document->place(error) : nullptr;
+      if (!place) return std::nullopt;
+      try {
+        return place->toWgs84(p);
+      } catch (const std::exception&) {
+        return std::nullopt;  // outside the projection's domain
+      }
     };
-    // Within the screen's available area, whatever its scaling.
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-      const QRect room = screen->availableGeometry();
-      const QSize size = QSize(800, 640).boundedTo(room.size() - QSize(40, 60)).expandedTo(preview_->minimumSize());
-      preview_->resize(size);
-      preview_->move(room.left() + std::max(0, (room.width() - size.width()) / 2),
-                     room.top() + std::max(0, (room.height() - size.height() - 30) / 2));
-    }
+    preview_->trueLines = [document = QPointer<ChartDocument>(document_)]() -> const geometry::LineModel* {
+      return document ? document->trueLines() : nullptr;
+    };
+    placePreview();
   }
   showChart();
   showCrs();

@@ -146,6 +146,7 @@ class GridActions : public QObject {
   // dialog stays open with the reason while the name cannot be placed.
   void sheetByName();
   void showGrid();
+  void placePreview();
   void savePointsCsv();
   void saveOverlayPdf();
   void saveOverlaySvg();

@@ -1,6 +1,9 @@
 #include "app/grid_preview.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -11,12 +14,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/chart_document.h"
+#include "app/chart_view.h"
+#include "app/latest_job.h"
 #include "numeric/text.h"
 #include "output/coverage_features.h"
 #include "output/overlay.h"
@@ -35,188 +41,32 @@ std::shared_ptr<const geometry::Lattice> latticeOf(const std::shared_ptr<const g
   return std::shared_ptr<const geometry::Lattice>(chart, &chart->pairs[n].lattice);
 }
 
-// The legend's font at `height` pixels, as plot::paintLegend draws it.
-QFont legendFont(double height) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
-  return f;
+QString fixed(double value, int decimals) { return QLocale::c().toString(value, 'f', decimals); }
+
+// Metres as read on a chart: whole metres, in km from 10 km on.
+QString distanceText(double metres) {
+  if (!std::isfinite(metres)) return QStringLiteral("∞");
+  if (metres >= 10000) return GridPreview::tr("%1 km").arg(fixed(metres / 1000, 1));
+  return GridPreview::tr("%1 m").arg(fixed(metres, 0));
 }
+
+// The σ field: a point or, as a Russian keyboard types it, a comma.
+class SigmaBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+  QValidator::State validate(QString& text, int& pos) const override {
+    text.replace(u',', u'.');
+    return QDoubleSpinBox::validate(text, pos);
+  }
+  double valueFromText(const QString& text) const override {
+    return QDoubleSpinBox::valueFromText(QString(text).replace(u',', u'.'));
+  }
+};
 
 }  // namespace
 
-// The drawing area: the overlay's page as large as fits, its texts no smaller
-// than the window's. The sheet keeps the most room: the legend goes below it
-// or beside it, with smaller text where the room is short, and is left out
-// only when the sheet could not be drawn otherwise.
-class GridPreview::Canvas : public QWidget {
- public:
-  Canvas(const GridPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
-
-  static constexpr double kLeastText = 11, kSmallText = 9, kLeastPen = 1.2;
-  // The sheet's least size, in pixels of its shorter side, before the legend
-  // gives way.
-  static constexpr double kUsableSheet = 200;
-
-  struct Layout {
-    QRectF frame;
-    double unitsPerMm = 0;
-    double text = kLeastText;  // the kilometre grid's labels
-    bool gridLabels = true;
-    QRectF legend;  // empty when the legend is left out
-    int columns = 1;
-    double columnWidth = 0, lineHeight = 0, legendText = kLeastText;
-  };
-
-  Layout layout() const {
-    Layout best;
-    const grid::RunValues* values = preview_.values();
-    if (!values) return best;
-    const grid::RunValues& v = *values;
-    const double sheetW = output::printedWidthMm(v), sheetH = output::printedHeightMm(v);
-    if (!(sheetW > 0 && sheetH > 0)) return best;
-    const QRectF room = QRectF(rect()).adjusted(6, 6, -6, -6);
-    if (room.width() < 4 || room.height() < 4) return best;
-    const std::size_t lines = std::size_t(preview_.shownLegend_.lines.size());
-
-    // The margins for the kilometre grid's labels at `u` pixels per mm, as the
-    // overlay's page lays them out.
-    const auto margins = [](double u, double t) {
-      const double tick = std::max(2 * u, 0.5 * t), gap = std::max(u, 0.3 * t);
-      return QSizeF(tick + gap + 3.8 * t + gap, tick + gap + 1.2 * t + gap);
-    };
-    // The sheet's scale to fit `w` x `h` pixels with its margins.
-    const auto fit = [&](double w, double h, bool labels) {
-      double u = std::min(w / sheetW, h / sheetH);
-      for (int i = 0; i < 4 && labels; ++i) {
-        const QSizeF m = margins(u, kLeastText);
-        u = std::max(0.0, std::min((w - 2 * m.width()) / sheetW, (h - 2 * m.height()) / sheetH));
-      }
-      return u;
-    };
-    const auto place = [&](double u, bool labels, QRectF area) {
-      Layout l;
-      l.unitsPerMm = u;
-      l.gridLabels = labels;
-      const QSizeF m = labels ? margins(u, kLeastText) : QSizeF(2, 2);
-      const QSizeF sheet(sheetW * u, sheetH * u);
-      const QSizeF whole(sheet.width() + 2 * m.width(), sheet.height() + 2 * m.height());
-      const QPointF corner(area.left() + (area.width() - whole.width()) / 2,
-                           area.top() + (area.height() - whole.height()) / 2);
-      // On whole pixels, so that the frame's line is crisp.
-      const QPointF topLeft = corner + QPointF(m.width(), m.height());
-      l.frame = QRectF(QPointF(std::round(topLeft.x()), std::round(topLeft.y())),
-                       QSizeF(std::max(1.0, std::round(sheet.width())), std::max(1.0, std::round(sheet.height()))));
-      l.unitsPerMm = l.frame.width() / sheetW;
-      return l;
-    };
-    const auto shorter = [&](double u) { return std::min(sheetW, sheetH) * u; };
-
-    std::optional<Layout> chosen;
-    double chosenShorter = 0;
-    for (double t : {kLeastText, kSmallText}) {
-      const double lineHeight = 1.5 * t, columnGap = 2 * t;
-      // Below: as many columns as the width takes, up to four.
-      {
-        const double columnWidth = std::min(42 * t, room.width());
-        const int columns = std::clamp(int((room.width() + columnGap) / (columnWidth + columnGap)), 1,
-                                       int(std::clamp<std::size_t>(lines, 1, 4)));
-        const double rows = std::ceil(double(lines) / columns);
-        const double legendH = rows * lineHeight + 0.5 * t;
-        const double u = fit(room.width(), room.height() - legendH, true);
-        if (u > 0 && shorter(u) > chosenShorter) {
-          Layout l = place(u, true, QRectF(room.left(), room.top(), room.width(), room.height() - legendH));
-          l.columns = columns;
-          l.columnWidth = columnWidth;
-          l.lineHeight = lineHeight;
-          l.legendText = t;
-          const double width = columns * columnWidth + (columns - 1) * columnGap;
-          l.legend = QRectF(room.left() + (room.width() - width) / 2, room.bottom() - legendH + 0.5 * t, width,
-                            rows * lineHeight);
-          chosen = l;
-          chosenShorter = shorter(u);
-        }
-      }
-      // Beside: one column at the right, as wide as its longest line where
-      // that leaves the sheet room; at the smaller text rather than cut short.
-      {
-        const QFontMetricsF metrics(legendFont(t));
-        double widest = 0;
-        for (const QString& line : preview_.shownLegend_.lines)
-          widest = std::max(widest, metrics.horizontalAdvance(line));
-        widest += 2 * t;  // the colour's square
-        const double columnWidth = std::min({42 * t, widest, 0.45 * room.width()});
-        const double legendH = double(lines) * lineHeight;
-        if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
-          const double u = fit(room.width() - columnWidth - t, room.height(), true);
-          if (u > 0 && shorter(u) > chosenShorter * 1.05) {
-            Layout l = place(u, true,
-                             QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
-            l.columns = 1;
-            l.columnWidth = columnWidth;
-            l.lineHeight = lineHeight;
-            l.legendText = t;
-            l.legend = QRectF(room.right() - columnWidth, room.top() + (room.height() - legendH) / 2, columnWidth,
-                              legendH);
-            chosen = l;
-            chosenShorter = shorter(u);
-          }
-        }
-      }
-      if (chosen && chosenShorter >= kUsableSheet) return *chosen;
-    }
-    // The legend left out; at the very least the sheet alone.
-    const double u = fit(room.width(), room.height(), true);
-    if (u > 0 && shorter(u) >= std::max(chosenShorter, 40.0)) return place(u, true, room);
-    if (chosen) return *chosen;
-    return place(fit(room.width(), room.height(), false), false, room);
-  }
-
-  QRectF frame() const { return layout().frame; }
-
-  std::vector<plot::PlacedLabel> labels() const {
-    const Layout l = layout();
-    if (l.frame.isEmpty()) return {};
-    plot::ChartPainter chart(preview_.layers(), l.frame, plot::Scale{l.unitsPerMm, kLeastPen, kLeastText});
-    return chart.labels();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const Layout l = layout();
-    if (l.frame.isEmpty()) {
-      painter.setPen(Qt::darkGray);
-      painter.drawText(QRectF(rect()).adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-                       preview_.emptyText_);
-      return;
-    }
-    const grid::RunValues& v = *preview_.values();
-    const plot::Scale scale{l.unitsPerMm, kLeastPen, kLeastText};
-    plot::ChartPainter chart(preview_.layers(), l.frame, scale);
-    chart.paint(painter);
-    if (const auto& sheet = preview_.shownNotes_.sheet) {
-      plot::paintSheetOutline(painter, *sheet, v, l.frame, l.text, scale);
-    }
-    if (const geometry::CoverageMap* coverage = preview_.coverage()) {
-      plot::paintCoverage(painter, v, *coverage, l.frame, scale);
-    }
-    if (l.gridLabels) {
-      plot::paintKilometreGrid(painter, v, l.frame, output::kilometreGridStep(v), l.text, scale);
-    }
-    if (!l.legend.isEmpty()) {
-      const output::OverlayLegend& legend = preview_.shownLegend_;
-      plot::paintLegend(painter, legend.lines, l.legend, l.columns, l.columnWidth, l.lineHeight, l.legendText,
-                        legend.swatches);
-    }
-  }
-
- private:
-  const GridPreview& preview_;
-};
-
-GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
+GridPreview::GridPreview(QWidget* parent)
+    : QWidget(parent, Qt::Window), coverageJob_(std::make_unique<LatestJob>(false)) {
   setObjectName("GridPreview");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(360, 300);
@@ -227,7 +77,19 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   crsInfo_ = new QLabel(this);
   crsInfo_->setObjectName("crsInfo");
   crsInfo_->setWordWrap(true);
-  canvas_ = new Canvas(*this, this);
+  view_ = new ChartView(this);
+  scale_ = new QLabel(this);
+  scale_->setObjectName("viewScale");
+  readout_ = new QLabel(this);
+  readout_->setObjectName("readout");
+  readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Two lines kept for it, so that the view never jumps as the cursor moves;
+  // a long reading never widens the window.
+  readout_->setWordWrap(true);
+  readout_->setMinimumWidth(1);
+  readout_->setFixedHeight(2 * readout_->fontMetrics().lineSpacing() + 4);
+  readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   printButton_ = new QPushButton(this);
   printButton_->setObjectName("printButton");
   model_ = new QComboBox(this);
@@ -238,7 +100,6 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   modelStatus_->setWordWrap(true);
   progress_ = new QProgressBar(this);
   progress_->setObjectName("trueProgress");
-  progress_->setMaximumWidth(160);
   progress_->setTextVisible(true);
   progress_->hide();
   crsLabel_ = new QLabel(this);
@@ -246,7 +107,7 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   coverageCheck_ = new QCheckBox(this);
   coverageCheck_->setObjectName("coverageCheck");
   sigmaLabel_ = new QLabel(this);
-  sigma_ = new QDoubleSpinBox(this);
+  sigma_ = new SigmaBox(this);
   sigma_->setObjectName("sigmaBox");
   sigma_->setLocale(QLocale::c());
   sigma_->setDecimals(3);
@@ -271,7 +132,11 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setContentsMargins(6, 6, 6, 0);
   layout->addLayout(bar);
   layout->addWidget(crsInfo_);
-  layout->addWidget(canvas_, 1);
+  layout->addWidget(view_, 1);
+  auto* reading = new QHBoxLayout;
+  reading->addWidget(readout_, 1);
+  reading->addWidget(scale_, 0, Qt::AlignTop);
+  layout->addLayout(reading);
   layout->addLayout(status);
   retranslate();
 
@@ -283,13 +148,36 @@ GridPreview::GridPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     emit crsEdited(crsEdit_->text().trimmed());
   });
   connect(printButton_, &QPushButton::clicked, this, &GridPreview::printRequested);
+  auto* print = new QAction(this);
+  print->setObjectName("printShortcut");
+  print->setShortcut(QKeySequence::Print);
+  connect(print, &QAction::triggered, this, &GridPreview::printRequested);
+  addAction(print);
+  // At the window's least width the CRS field keeps room to type in.
+  crsEdit_->setMinimumWidth(140);
+  model_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  model_->setMinimumContentsLength(12);
   connect(coverageCheck_, &QCheckBox::toggled, this, &GridPreview::updateCoverage);
   connect(sigma_, &QDoubleSpinBox::valueChanged, this, &GridPreview::updateCoverage);
+  connect(view_, &ChartView::viewChanged, this, [this] { scale_->setText(view_->scaleText()); });
+  connect(view_, &ChartView::pointerMoved, this, &GridPreview::showReadout);
+  connect(view_, &ChartView::clicked, this, [this](QPointF at) {
+    if (const auto r = readout(at)) {
+      const QString text = readoutText(*r);
+      QGuiApplication::clipboard()->setText(text);
+      readout_->setText(tr("Copied: %1").arg(text));
+    }
+  });
 }
 
 // The CRS field loses its focus as the window's children are destroyed,
 // after this window has ceased to be a GridPreview: it must not report that.
-GridPreview::~GridPreview() { disconnect(crsEdit_, nullptr, this, nullptr); }
+// The coverage's thread stops first.
+GridPreview::~GridPreview() {
+  coverageJob_.reset();
+  disconnect(crsEdit_, nullptr, this, nullptr);
+  disconnect(view_, nullptr, this, nullptr);
+}
 
 void GridPreview::retranslate() {
   crsEdit_->setPlaceholderText(tr("EPSG:NNNN, PROJ or WKT"));
@@ -369,7 +257,7 @@ void GridPreview::setNotes(const output::LegendNotes& notes) {
 void GridPreview::updateLegend() {
   if (pairs_.empty()) {
     setWindowTitle(tr("Grid"));
-    canvas_->update();
+    showScene();
     return;
   }
   const geometry::Lattice& shown = lattice();
@@ -394,7 +282,21 @@ void GridPreview::updateLegend() {
     shownNotes_.more.insert(shownNotes_.more.end(), lines.begin(), lines.end());
   }
   shownLegend_ = output::overlayLegend(pairs_.front().lattice->values, shownNotes_);
-  canvas_->update();
+  showScene();
+}
+
+// Hands the chart as it is now to the view, which prepares its picture.
+void GridPreview::showScene() {
+  if (pairs_.empty()) {
+    view_->setScene(nullptr, emptyText_);
+    return;
+  }
+  auto scene = std::make_shared<ChartScene>();
+  scene->layers = layers();
+  scene->sheet = shownNotes_.sheet;
+  scene->coverage = coverage_;
+  scene->legend = shownLegend_;
+  view_->setScene(std::move(scene), emptyText_);
 }
 
 void GridPreview::updateCoverage() {
@@ -406,15 +308,38 @@ void GridPreview::updateCoverage() {
                                            "slave for this sheet"));
   sigma_->setEnabled(possible);
   coverage_.reset();
+  coverageComputing_ = false;
+  const quint64 serial = ++coverageSerial_;
   if (possible && coverageCheck_->isChecked()) {
+    // Off the window's thread; a change meanwhile makes it stale.
+    coverageComputing_ = true;
     const double sigma = sigma_->value();
-    coverage_ = coverageSource ? coverageSource(sigma)
-                               : chainCoverage(pairs_[0].lattice->values, pairs_[1].lattice->values, sigma);
+    QPointer<GridPreview> self(this);
+    coverageJob_->post([self, serial, sigma, first = pairs_[0].lattice,
+                        second = pairs_[1].lattice](const std::atomic<bool>& stale) {
+      auto map = chainCoverage(first->values, second->values, sigma);
+      if (stale) return;
+      QMetaObject::invokeMethod(
+          self.data(),
+          [self, serial, map = std::move(map)] {
+            if (!self || serial != self->coverageSerial_) return;
+            self->coverage_ = map;
+            self->coverageComputing_ = false;
+            self->setModelStatus(self->modelStatus_->property("own").toString());
+            self->updateLegend();
+          },
+          Qt::QueuedConnection);
+    });
+  } else {
+    coverageJob_->cancel();
   }
+  setModelStatus(modelStatus_->property("own").toString());
   updateLegend();
 }
 
-QStringList GridPreview::legend() const { return shownLegend_.lines; }
+bool GridPreview::settled() const { return !coverageComputing_ && view_->pictureReady(); }
+
+QStringList GridPreview::legend() const { return view_->legend(); }
 
 std::vector<plot::PairLayer> GridPreview::layers() const {
   std::vector<plot::PairLayer> layers;
@@ -422,12 +347,13 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
   const bool trueShown = !trueLattices_.empty();
   if (!trueShown || planeShown_) {
     for (const Pair& pair : pairs_) {
-      layers.push_back(
-          {pair.lattice.get(), pair.colour, Qt::SolidLine, true, true, chart ? pair.name : QStringLiteral("ВЩ")});
+      layers.push_back({pair.lattice.get(), pair.colour, Qt::SolidLine, true, true,
+                        chart ? pair.name : QStringLiteral("ВЩ"), pair.lattice});
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
     plot::PairLayer layer{trueLattices_[n].get(), pairs_[n].colour};
+    layer.kept = trueLattices_[n];
     const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
     if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
       layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
@@ -442,11 +368,75 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
   return layers;
 }
 
-std::vector<plot::PlacedLabel> GridPreview::labels() const { return canvas_->labels(); }
+std::vector<plot::PlacedLabel> GridPreview::labels() const { return view_->labels(); }
 
 QRectF GridPreview::frame() const {
-  const QRectF f = canvas_->frame();
-  return f.isEmpty() ? f : f.translated(canvas_->pos());
+  const QRectF f = view_->frame();
+  return f.isEmpty() ? f : f.translated(view_->pos());
+}
+
+std::optional<GridPreview::Readout> GridPreview::readout(QPointF at) const {
+  const std::optional<geometry::GroundPoint> ground = view_->groundAt(at);
+  if (!ground || pairs_.empty()) return std::nullopt;
+  const grid::RunValues& v = pairs_.front().lattice->values;
+  Readout r;
+  r.ground = *ground;
+  const double metresPerCm = double(v.c) * 1000;
+  r.southCm = (ground->X - double(v.Xs)) / metresPerCm;
+  r.westCm = (ground->Y - double(v.Yw)) / metresPerCm;
+  if (wgs84Of) r.wgs84 = wgs84Of(*ground);
+  const geometry::LineModel* lines = !trueLattices_.empty() && trueLines ? trueLines() : nullptr;
+  std::vector<geometry::CoveragePair> fixPairs;
+  for (const Pair& pair : pairs_) {
+    const geometry::CoveragePair cp = geometry::coveragePair(pair.lattice->values);
+    fixPairs.push_back(cp);
+    Reading reading;
+    reading.name = pairs_.size() > 1 ? pair.name : QStringLiteral("ВЩ");
+    const double baseline = std::hypot(cp.master.X - cp.slave.X, cp.master.Y - cp.slave.Y);
+    reading.lanes = (std::hypot(ground->X - cp.master.X, ground->Y - cp.master.Y) -
+                     std::hypot(ground->X - cp.slave.X, ground->Y - cp.slave.Y) + baseline) /
+                    cp.wavelength;
+    if (lines) {
+      try {  // the range difference on the ellipsoid
+        reading.lanes = lines->offset(pair.lattice->values, 0, *ground) / cp.wavelength;
+        reading.trueModel = true;
+      } catch (const std::exception&) {
+        // Outside the model's domain: the plane reading stands.
+      }
+    }
+    reading.laneWidth = geometry::laneWidth(cp, *ground);
+    r.pairs.push_back(reading);
+  }
+  if (coverage_ && fixPairs.size() >= 2) {
+    const double d = geometry::drms2(std::span(fixPairs).first(2), coverage_->sigma, *ground);
+    if (std::isfinite(d)) r.drms2 = d;
+    r.angle = geometry::crossingAngle(fixPairs[0], fixPairs[1], *ground);
+  }
+  return r;
+}
+
+QString GridPreview::readoutText(const Readout& r) const {
+  QStringList parts;
+  parts << tr("X %1 m, Y %2 m").arg(fixed(r.ground.X, 0), fixed(r.ground.Y, 0));
+  parts << tr("%1 cm from the south, %2 cm from the west edge").arg(fixed(r.southCm, 1), fixed(r.westCm, 1));
+  if (r.wgs84) {
+    parts << tr("%1° N, %2° E (WGS 84)").arg(fixed(r.wgs84->lat, 5), fixed(r.wgs84->lon, 5));
+  }
+  for (const Reading& reading : r.pairs) {
+    parts << (reading.trueModel ? tr("%1: %2 lanes, true (lane %3)") : tr("%1: %2 lanes (lane %3)"))
+                 .arg(reading.name, fixed(reading.lanes, 2), distanceText(reading.laneWidth));
+  }
+  if (r.drms2) parts << tr("2drms %1").arg(distanceText(*r.drms2));
+  if (r.angle) parts << tr("crossing at %1°").arg(fixed(*r.angle, 0));
+  return parts.join(QStringLiteral("; "));
+}
+
+QString GridPreview::statusText() const { return readout_->text(); }
+
+void GridPreview::showReadout(QPointF at) {
+  const std::optional<Readout> r = at.x() < 0 ? std::nullopt : readout(at);
+  readout_->setText(r ? readoutText(*r) : QString());
+  readout_->setToolTip(r ? tr("Click to copy the reading") : QString());
 }
 
 void GridPreview::setCrs(const QString& text, const QString& description, bool rough) {
@@ -473,7 +463,11 @@ void GridPreview::setModelIndex(int index) {
   model_->setCurrentIndex(index);
 }
 
-void GridPreview::setModelStatus(const QString& text) { modelStatus_->setText(text); }
+void GridPreview::setModelStatus(const QString& text) {
+  modelStatus_->setProperty("own", text);
+  modelStatus_->setText(
+      coverageComputing_ ? tr("Computing the coverage…") + (text.isEmpty() ? QString() : u' ' + text) : text);
+}
 
 void GridPreview::setProgress(int done, int total) {
   if (done < 0) {
@@ -483,6 +477,10 @@ void GridPreview::setProgress(int done, int total) {
   progress_->setRange(0, total > 1 ? total : 0);  // a single pair: busy
   progress_->setValue(done);
   progress_->setFormat(tr("true lattice %v of %m"));
+  // Wide enough for its text at the largest count.
+  const QString widest =
+      progress_->format().replace("%v", QString::number(total)).replace("%m", QString::number(total));
+  progress_->setMinimumWidth(progress_->fontMetrics().horizontalAdvance(widest) + 48);
   progress_->show();
 }
 

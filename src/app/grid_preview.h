@@ -1,11 +1,13 @@
-// A window showing the chart of the completed runs, redrawn at any size, with
+// A window showing the chart of the completed runs in a chart view (zoomed
+// and panned, see chart_view.h), with
 // the sheet's coordinate reference (CRS) above it: a field prefilled with the
 // CRS in use and its name and area of use beside it, the model to show, and a
 // button to print the overlay, and the chain's coverage (the 2drms contours of
 // the first two pairs at round levels spanning the sheet, readings in error by
 // σ lanes) over a chart of two pairs or more. The chart is drawn as the overlay's page: the
 // sheet with its kilometre grid and the legend, the legend below the sheet or
-// beside it (and smaller) where that leaves the sheet more room.
+// beside it (and smaller) where that leaves the sheet more room. Under the
+// view a status line reads the lattice under the cursor; a click copies it.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +22,7 @@
 
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
+#include "geometry/georeference.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
 #include "plot/lattice_painter.h"
@@ -33,6 +36,9 @@ class QProgressBar;
 class QPushButton;
 
 namespace hg::app {
+
+class ChartView;
+class LatestJob;
 
 class GridPreview : public QWidget {
   Q_OBJECT
@@ -62,6 +68,40 @@ class GridPreview : public QWidget {
   QStringList legend() const;
   // Every text placed on the sheet, in the drawing area's coordinates.
   std::vector<plot::PlacedLabel> labels() const;
+  // The chart view (the drawing area).
+  ChartView* view() const { return view_; }
+  // Whether the view shows its picture for the view as it is now and no
+  // computation (the coverage) is under way.
+  bool settled() const;
+
+  // What the cursor reads at a point of the view: the grid point, cm on the
+  // printed sheet from its south and west edges, WGS 84 (when the CRS can
+  // serve), each pair's reading in lanes (the true one when the true lattice
+  // is drawn) and its lane's width, and with the coverage the 2drms and the
+  // crossing angle of the first two pairs.
+  struct Reading {
+    QString name;
+    double lanes = 0;
+    double laneWidth = 0;  // metres; infinite on a baseline's extension
+    bool trueModel = false;
+  };
+  struct Readout {
+    geometry::GroundPoint ground;
+    double southCm = 0, westCm = 0;
+    std::optional<geometry::Wgs84Point> wgs84;
+    std::vector<Reading> pairs;
+    std::optional<double> drms2;  // metres
+    std::optional<double> angle;  // degrees
+  };
+  std::optional<Readout> readout(QPointF viewPoint) const;
+  QString readoutText(const Readout& readout) const;
+  // The status line as shown.
+  QString statusText() const;
+  // Where the sheet's grid points lie on WGS 84, and the true lattice's lines
+  // (a document keeping them); unless set, the readout has no latitude and
+  // longitude and only plane readings.
+  std::function<std::optional<geometry::Wgs84Point>(geometry::GroundPoint)> wgs84Of;
+  std::function<const geometry::LineModel*()> trueLines;
 
   // The CRS field's text, and what is known of the CRS (name, area of use, or
   // why it cannot serve); `rough` marks a transformation to WGS 84 that is
@@ -79,11 +119,9 @@ class GridPreview : public QWidget {
   // `done` hides the indicator.
   void setProgress(int done, int total);
 
-  // The coverage drawn over the chart; nothing when it is not shown.
+  // The coverage drawn over the chart; nothing when it is not shown or
+  // while it is computed (in the background).
   const geometry::CoverageMap* coverage() const { return coverage_.get(); }
-  // Where the coverage of the pairs shown comes from at σ lanes (a document
-  // keeping it); unless set, it is computed from the pairs as they are shown.
-  std::function<std::shared_ptr<const geometry::CoverageMap>(double sigma)> coverageSource;
 
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
@@ -97,7 +135,6 @@ class GridPreview : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  class Canvas;
   struct Pair {
     std::shared_ptr<const geometry::Lattice> lattice;
     QColor colour;
@@ -107,6 +144,8 @@ class GridPreview : public QWidget {
   void updateLegend();
   // Computes the coverage again for the chart as it is, or forgets it.
   void updateCoverage();
+  void showScene();
+  void showReadout(QPointF at);
   std::vector<plot::PairLayer> layers() const;
   const grid::RunValues* values() const;
 
@@ -130,7 +169,12 @@ class GridPreview : public QWidget {
   QLabel* sigmaLabel_ = nullptr;
   QDoubleSpinBox* sigma_ = nullptr;
   std::shared_ptr<const geometry::CoverageMap> coverage_;
-  Canvas* canvas_ = nullptr;
+  quint64 coverageSerial_ = 0;  // of the computation asked for last
+  bool coverageComputing_ = false;
+  ChartView* view_ = nullptr;
+  QLabel* scale_ = nullptr;
+  QLabel* readout_ = nullptr;
+  std::unique_ptr<LatestJob> coverageJob_;
 };
 
 }  // namespace hg::app

@@ -153,7 +153,7 @@ void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::
   const QRectF frame = frameOf(page);
   chart.paint(painter);
   if (sheet) plot::paintSheetOutline(painter, *sheet, values, frame, page.text, scale);
-  if (coverage) plot::paintCoverage(painter, values, *coverage, frame, scale);
+  if (coverage) plot::paintCoverage(painter, values, *coverage, frame, scale, chart.labels());
   plot::paintKilometreGrid(painter, values, frame, kilometreGridStep(values), page.text, scale);
   plot::paintLegend(painter, legend.lines, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
                     page.legendLineHeight, page.text, legend.swatches);

@@ -20,7 +20,7 @@ const QColor kCoverageColour(0x20, 0x20, 0x20);
 constexpr double kContourPenMm = 0.15;
 constexpr double kHatchPenMm = 0.1;
 constexpr double kHatchSpacingMm = 3;
-constexpr double kLabelEveryMm = 120;  // along a contour
+constexpr double kLabelEveryMm = 100;  // along a contour
 constexpr double kLabelTextMm = 2.2;
 
 QString levelText(double metres) {
@@ -59,34 +59,52 @@ void hatch(QPainter& painter, const std::vector<QPolygonF>& rings, const QRectF&
 }
 
 // Labels along a contour, one every kLabelEveryMm of paper (one in the
-// middle of a shorter one), each on a white ground across the line.
-void labels(QPainter& painter, const QPolygonF& line, const QString& text, double unitsPerMm) {
+// middle of a shorter one), each on a white ground across the line. A place
+// whose box meets a text already placed (`taken`) moves along the contour,
+// up to half the spacing either way; where none is free the label is left
+// out there. Each label placed joins `taken`.
+void labels(QPainter& painter, const QPolygonF& line, const QString& text, double unitsPerMm,
+            std::vector<QRectF>& taken) {
   double length = 0;
-  for (qsizetype i = 1; i < line.size(); ++i)
+  std::vector<double> at{0};
+  for (qsizetype i = 1; i < line.size(); ++i) {
     length += std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
+    at.push_back(length);
+  }
   if (length < 10 * unitsPerMm) return;
   const double every = kLabelEveryMm * unitsPerMm;
   const double start = length < every ? length / 2 : every / 2;
   const QFontMetricsF metrics(painter.font());
   QRectF box(0, 0, metrics.horizontalAdvance(text) + unitsPerMm, metrics.height());
-  double walked = 0, next = start;
-  for (qsizetype i = 1; i < line.size(); ++i) {
-    const double step = std::hypot(line[i].x() - line[i - 1].x(), line[i].y() - line[i - 1].y());
-    while (step > 0 && next <= walked + step) {
-      const double t = (next - walked) / step;
-      box.moveCenter(line[i - 1] + (line[i] - line[i - 1]) * t);
-      painter.fillRect(box, QColor(255, 255, 255, 220));
-      painter.drawText(box, Qt::AlignCenter, text);
-      next += every;
+  const auto pointAt = [&](double distance) {
+    const auto upper = std::upper_bound(at.begin(), at.end(), distance);
+    const std::size_t i = std::clamp<std::size_t>(std::size_t(upper - at.begin()), 1, at.size() - 1);
+    const double step = at[i] - at[i - 1];
+    const double t = step > 0 ? std::clamp((distance - at[i - 1]) / step, 0.0, 1.0) : 0;
+    return line[qsizetype(i - 1)] + (line[qsizetype(i)] - line[qsizetype(i - 1)]) * t;
+  };
+  const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+  const double shift = std::max(box.width(), box.height());
+  for (double next = start; next <= length; next += every) {
+    for (int k = 0; k < 2 * int(every / 2 / shift) + 1; ++k) {
+      const double distance = next + (k % 2 ? 1 : -1) * ((k + 1) / 2) * shift;
+      if (distance < 0 || distance > length) continue;
+      box.moveCenter(pointAt(distance));
+      if (std::any_of(taken.begin(), taken.end(), [&box](const QRectF& t) { return t.intersects(box); })) continue;
+      taken.push_back(box);
+      if (visible.isNull() || visible.intersects(box)) {
+        painter.fillRect(box, QColor(255, 255, 255, 220));
+        painter.drawText(box, Qt::AlignCenter, text);
+      }
+      break;
     }
-    walked += step;
   }
 }
 
 }  // namespace
 
 void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::CoverageMap& coverage,
-                   const QRectF& frame, const Scale& scale) {
+                   const QRectF& frame, const Scale& scale, const std::vector<PlacedLabel>& avoid) {
   if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
   const auto mm = [&scale](double millimetres) { return millimetres * scale.unitsPerMm; };
   painter.save();
@@ -121,8 +139,10 @@ void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::
     lines.push_back(std::move(polygon));
   }
   painter.setPen(kCoverageColour);
+  std::vector<QRectF> taken;
+  for (const PlacedLabel& label : avoid) taken.push_back(label.box);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    labels(painter, lines[k], levelText(coverage.contours[k].level), scale.unitsPerMm);
+    labels(painter, lines[k], levelText(coverage.contours[k].level), scale.unitsPerMm, taken);
   }
   painter.restore();
 }

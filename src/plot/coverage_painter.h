@@ -14,7 +14,9 @@ namespace hg::plot {
 
 // The sheet occupies `frame`, north up; only what falls into the painter's
 // clip is seen (a tile of a print).
+// The contours' levels stand once per 10 cm of each contour, never on
+// another level's text nor on one of `avoid` (the chart's own texts).
 void paintCoverage(QPainter& painter, const grid::RunValues& sheet, const geometry::CoverageMap& coverage,
-                   const QRectF& frame, const Scale& scale);
+                   const QRectF& frame, const Scale& scale, const std::vector<PlacedLabel>& avoid = {});
 
 }  // namespace hg::plot

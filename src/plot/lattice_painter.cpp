@@ -93,6 +93,27 @@ QSizeF printedSizeMm(const grid::RunValues& v) {
   return {(double(v.Ye) - v.Yw) / metresPerMm, (double(v.Xn) - v.Xs) / metresPerMm};
 }
 
+bool lineDrawn(const geometry::Lattice& lattice, std::size_t index, int every) {
+  if (every <= 1 || lattice.lines.size() < 2) return true;
+  const auto& lines = lattice.lines;
+  const double step = std::abs(double(lines[1].G) - double(lines[0].G));
+  const double round = step * every;
+  const auto onRound = [round](double G) {
+    const double r = std::fmod(std::abs(G), round);
+    return r < 1e-6 * round || round - r < 1e-6 * round;
+  };
+  // Whether any line falls on a round number: decided once per lattice
+  // drawn, by the first `every` lines.
+  bool any = false;
+  for (std::size_t i = 0; i < lines.size() && i < std::size_t(every) && !any; ++i) any = onRound(lines[i].G);
+  return any ? onRound(lines[index].G) : index % std::size_t(every) == 0;
+}
+
+void ChartPainter::setView(const QRectF& view) {
+  view_ = view.contains(frame_) ? QRectF() : view;
+  labels_.reset();
+}
+
 ChartPainter::ChartPainter(std::vector<PairLayer> layers, const QRectF& frame, const Scale& scale)
     : frame_(frame), scale_(scale) {
   for (PairLayer& layer : layers) {
@@ -130,6 +151,50 @@ QPolygonF courseOf(const grid::RunValues& v, const QRectF& frame, const std::vec
   return course;
 }
 
+// The parts of a course inside `box`, each cut where it crosses the box's edge.
+std::vector<QPolygonF> cutTo(const QPolygonF& course, const QRectF& box) {
+  std::vector<QPolygonF> parts;
+  QPolygonF part;
+  const auto flush = [&] {
+    if (part.size() >= 2) parts.push_back(part);
+    part.clear();
+  };
+  for (qsizetype i = 1; i < course.size(); ++i) {
+    // Liang–Barsky: the segment's part inside the box.
+    const QPointF a = course[i - 1], d = course[i] - a;
+    double t0 = 0, t1 = 1;
+    const double pq[4][2] = {{-d.x(), a.x() - box.left()},
+                             {d.x(), box.right() - a.x()},
+                             {-d.y(), a.y() - box.top()},
+                             {d.y(), box.bottom() - a.y()}};
+    bool inside = true;
+    for (const auto& [pp, q] : pq) {
+      if (pp == 0) {
+        if (q < 0) inside = false;
+      } else {
+        const double r = q / pp;
+        if (pp < 0)
+          t0 = std::max(t0, r);
+        else
+          t1 = std::min(t1, r);
+      }
+    }
+    if (!inside || t0 > t1) {
+      flush();
+      continue;
+    }
+    const QPointF from = a + d * t0, to = a + d * t1;
+    if (part.isEmpty() || t0 > 0) {
+      flush();
+      part << from;
+    }
+    part << to;
+    if (t1 < 1) flush();
+  }
+  flush();
+  return parts;
+}
+
 }  // namespace
 
 // Texts are placed in order of importance: the edge captions, the stations,
@@ -145,7 +210,13 @@ void ChartPainter::place() {
   if (layers_.empty() || frame_.isEmpty()) return;
   const Sizes s{scale_};
   const grid::RunValues& v = layers_.front().lattice->values;
-  const QRectF inner = frame_.adjusted(s.mm(0.5), s.mm(0.5), -s.mm(0.5), -s.mm(0.5));
+  const QRectF sheetInner = frame_.adjusted(s.mm(0.5), s.mm(0.5), -s.mm(0.5), -s.mm(0.5));
+  // Texts stay inside the part of the sheet seen, a little in from its edges.
+  const double margin = std::max(s.mm(0.5), 2.0);
+  const QRectF inner = view_.isEmpty() ? sheetInner
+                                       : sheetInner.intersected(view_.adjusted(margin, margin, -margin, -margin));
+  if (inner.isEmpty()) return;
+  const QPointF middle = inner.center();
   Occupied taken(std::max(s.text(kCaptionMm) * 4, 1.0));
   const auto boxOf = [](const QFont& font, const QString& text, QPointF centre) {
     const QFontMetricsF fm(font);
@@ -168,14 +239,28 @@ void ChartPainter::place() {
     box.moveTop(std::clamp(box.top(), inner.top(), std::max(inner.top(), inner.bottom() - box.height())));
     return box;
   };
-  put(clampInto(boxOf(caption, numberText(v.Xn), {frame_.center().x(), frame_.top() + h / 2 + s.mm(1)})),
-      numberText(v.Xn), kFrameColour);
-  put(clampInto(boxOf(caption, numberText(v.Xs), {frame_.center().x(), frame_.bottom() - h / 2 - s.mm(1)})),
-      numberText(v.Xs), kFrameColour);
-  put(clampInto(boxOf(caption, numberText(v.Yw), {frame_.left(), frame_.center().y()})), numberText(v.Yw),
-      kFrameColour);
-  put(clampInto(boxOf(caption, numberText(v.Ye), {frame_.right(), frame_.center().y()})), numberText(v.Ye),
-      kFrameColour);
+  // On a zoomed view, each edge seen carries its caption in the middle of
+  // the part seen; an edge out of view none.
+  const bool whole = view_.isEmpty();
+  const double across = whole ? frame_.center().x() : middle.x(), down = whole ? frame_.center().y() : middle.y();
+  const auto seenEdge = [&](double at, bool vertical) {
+    if (whole) return true;
+    return vertical ? at >= view_.left() && at <= view_.right() : at >= view_.top() && at <= view_.bottom();
+  };
+  if (seenEdge(frame_.top(), false)) {
+    put(clampInto(boxOf(caption, numberText(v.Xn), {across, frame_.top() + h / 2 + s.mm(1)})), numberText(v.Xn),
+        kFrameColour);
+  }
+  if (seenEdge(frame_.bottom(), false)) {
+    put(clampInto(boxOf(caption, numberText(v.Xs), {across, frame_.bottom() - h / 2 - s.mm(1)})), numberText(v.Xs),
+        kFrameColour);
+  }
+  if (seenEdge(frame_.left(), true)) {
+    put(clampInto(boxOf(caption, numberText(v.Yw), {frame_.left(), down})), numberText(v.Yw), kFrameColour);
+  }
+  if (seenEdge(frame_.right(), true)) {
+    put(clampInto(boxOf(caption, numberText(v.Ye), {frame_.right(), down})), numberText(v.Ye), kFrameColour);
+  }
 
   // The stations: the master once, each pair's slave in its colour.
   std::vector<std::tuple<geometry::GroundPoint, QString, QColor>> stations;
@@ -214,6 +299,7 @@ void ChartPainter::place() {
       labelAt = tail - u * s.mark(3, 1);
       away = -u;
     }
+    if (!whole && !view_.contains(labelAt)) continue;  // out of view
     // Moved further from the station while another text is there.
     const QFontMetricsF fm(stationFont);
     for (int step = 0; step < 12; ++step) {
@@ -234,10 +320,21 @@ void ChartPainter::place() {
   for (const PairLayer& layer : layers_) {
     if (!layer.numbered) continue;
     const grid::RunValues& p = layer.lattice->values;
-    for (const geometry::DrawnLine& line : layer.lattice->lines) {
+    const auto& lines = layer.lattice->lines;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      if (!lineDrawn(*layer.lattice, index, layer.every)) continue;
+      if (stopped()) return;
+      const geometry::DrawnLine& line = lines[index];
       const QString text = numberText(line.G);
+      std::vector<QPolygonF> seen;
       for (const auto& piece : line.pieces) {
-        const QPolygonF course = courseOf(p, frame_, piece);
+        if (whole) {
+          seen.push_back(courseOf(p, frame_, piece));
+        } else {
+          for (QPolygonF& part : cutTo(courseOf(p, frame_, piece), inner)) seen.push_back(std::move(part));
+        }
+      }
+      for (const QPolygonF& course : seen) {
         if (course.size() < 2) continue;
         const QPolygonF backwards(course.rbegin(), course.rend());
         bool placed = false;
@@ -282,8 +379,14 @@ void ChartPainter::paint(QPainter& p) {
   // The lines: the parts of each course that come near the clip.
   for (const PairLayer& layer : layers_) {
     p.setPen(s.pen(layer.colour, layer.style == Qt::SolidLine ? 0.25 : 0.3, layer.style));
-    for (const geometry::DrawnLine& line : layer.lattice->lines) {
-      for (const auto& piece : line.pieces) {
+    const auto& lines = layer.lattice->lines;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      if (!lineDrawn(*layer.lattice, index, layer.every)) continue;
+      if (stopped()) {
+        p.restore();
+        return;
+      }
+      for (const auto& piece : lines[index].pieces) {
         const QPolygonF course = courseOf(layer.lattice->values, frame_, piece);
         qsizetype from = -1;
         for (qsizetype i = 1; i <= course.size(); ++i) {
@@ -311,8 +414,10 @@ void ChartPainter::paint(QPainter& p) {
   for (const PairLayer& layer : layers_) {
     if (!layer.points) continue;
     const grid::RunValues& lv = layer.lattice->values;
-    for (const geometry::DrawnLine& line : layer.lattice->lines) {
-      for (const grid::ListedPoint& lp : line.listed) {
+    const auto& lines = layer.lattice->lines;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      if (!lineDrawn(*layer.lattice, index, layer.every)) continue;
+      for (const grid::ListedPoint& lp : lines[index].listed) {
         const QPointF c = toFrame(lv, frame_, geometry::groundPoint(lv, lp));
         if (visible.contains(c)) p.drawPoint(c);
       }

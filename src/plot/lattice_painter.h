@@ -10,6 +10,7 @@
 // shows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QColor>
@@ -46,8 +47,9 @@ QSizeF printedSizeMm(const grid::RunValues& values);
 // plane ones of a single run.
 inline const QColor kLineColour{0x1f, 0x5f, 0xa8};
 inline const QColor kTrueLineColour{0xc0, 0x30, 0x20};
-// The colour of the kilometre grid's crosses, ticks and labels.
-inline const QColor kGridColour{0x0a, 0x7a, 0x3a};
+// The colour of the kilometre grid's crosses, ticks and labels: a neutral
+// grey, apart from every pair's colour and from the frame's near-black.
+inline const QColor kGridColour{0x80, 0x80, 0x80};
 
 // One pair's lattice as drawn.
 struct PairLayer {
@@ -58,7 +60,13 @@ struct PairLayer {
   bool numbered = true;                             // its lines numbered
   QString slave = QStringLiteral("ВЩ");             // the slave station's name; empty to leave it out
   std::shared_ptr<const geometry::Lattice> kept{};  // the lattice drawn, where the layer owns it (cut to a frame)
+  int every = 1;  // only the lines whose number is a multiple of `every` drawn steps (all of them: 1)
 };
+
+// Whether line `index` of a layer drawing every `every`-th line is drawn:
+// the lines on round numbers (multiples of `every` times the lines' step),
+// or every `every`-th from the first where none is.
+bool lineDrawn(const geometry::Lattice& lattice, std::size_t index, int every);
 
 // A text as placed on the sheet, in device units.
 struct PlacedLabel {
@@ -76,14 +84,24 @@ class ChartPainter {
   // Draws every layer; only what comes near the painter's clip is drawn.
   void paint(QPainter& painter);
 
+  // The part of the sheet seen, where only a part is (a zoomed view): the
+  // lines' numbers are placed where the lines meet its edges, inside it.
+  void setView(const QRectF& view);
+  // A drawing no longer wanted: painting and placing stop soon after
+  // `stopped` turns true.
+  void setStop(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+
   // Every text on the sheet: the lines' numbers, the edge captions and the
   // stations' names, placed so that none overlaps another.
   const std::vector<PlacedLabel>& labels();
 
  private:
   void place();
+  bool stopped() const { return stopped_ && stopped_(); }
   std::vector<PairLayer> layers_;
   QRectF frame_;
+  QRectF view_;  // empty: the whole sheet
+  std::function<bool()> stopped_;
   Scale scale_;
   std::optional<std::vector<PlacedLabel>> labels_;
   std::vector<int> kinds_;                                    // each label's font: caption, station or number

@@ -868,17 +868,21 @@ class MainWindowTest : public QObject {
     QVERIFY(check->isEnabled());
     const QRect frame = preview->frame().toAlignedRect();
     const QColor grey(0x20, 0x20, 0x20);
+    QTRY_VERIFY(preview->settled());
     const int plain = pixelsOf(preview->grab().toImage(), grey, frame);
     check->setChecked(true);
+    // Computed in the background: the window goes on meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(preview->coverage() != nullptr, 30000);
     const auto* coverage = preview->coverage();
     QVERIFY(coverage && !coverage->contours.empty());
     QVERIFY(preview->legend().join('\n').contains("2drms"));
+    QTRY_VERIFY(preview->settled());
     const int drawn = pixelsOf(preview->grab().toImage(), grey, preview->frame().toAlignedRect());
     QVERIFY2(drawn > plain + 100, qPrintable(QString("%1 -> %2").arg(plain).arg(drawn)));
     // A larger σ widens every contour's level.
     const double level = coverage->levels.front();
     preview->findChild<QDoubleSpinBox*>("sigmaBox")->setValue(0.05);
-    QVERIFY(preview->coverage() && preview->coverage()->levels.front() > level);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->coverage() && preview->coverage()->levels.front() > level, 30000);
     check->setChecked(false);
     QVERIFY(!preview->coverage());
   }
@@ -1057,6 +1061,7 @@ class MainWindowTest : public QObject {
                                                                   .arg(preview->height())));
     preview->resize(size.expandedTo(preview->minimumSize()));
     QCoreApplication::processEvents();
+    QTRY_VERIFY(preview->settled());
     const QImage image = preview->grab().toImage();
     const QRect frame = preview->frame().toAlignedRect();
     QVERIFY(!frame.isEmpty());

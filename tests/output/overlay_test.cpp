@@ -330,6 +330,7 @@ class OverlayTest : public QObject {
     preview.resize(900, 650);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTRY_VERIFY(preview.settled());
     const QImage image = preview.grab().toImage();
     const QRectF frame = preview.frame();
     QVERIFY(!frame.isEmpty());
@@ -349,7 +350,7 @@ class OverlayTest : public QObject {
     // The register crosses of the kilometre grid, on a small preview every
     // 10 or 20 km: one at 5560 / 4340 km.
     const QPointF cross = plot::toFrame(v, frame, {5560000, 4340000}) * image.devicePixelRatio() + QPointF(3, 0);
-    QVERIFY(testing::greenness(image.pixel(cross.toPoint())) > 0.5);
+    QVERIFY(testing::gridness(image.pixel(cross.toPoint())) > 0.5);
     // Between the lines the sheet stays blank.
     QVERIFY(isWhite(image.pixel(frame.center().toPoint() + QPoint(0, 40))) ||
             isWhite(image.pixel(frame.center().toPoint() + QPoint(8, 40))));
@@ -502,6 +503,7 @@ class OverlayTest : public QObject {
     preview.resize(1000, 800);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTRY_VERIFY(preview.settled());
     const QImage shown = preview.grab().toImage();
     for (const geometry::ChartPair& pair : chart.pairs) {
       const QColor colour(QString::fromStdString(pair.colour));

@@ -75,9 +75,13 @@ inline QImage renderPdf(const QString& pdf, int page, double dotsPerInch, const 
   return image;
 }
 
-// How much of a pixel is the kilometre grid's green (against white, blue,
-// red and grey).
-inline double greenness(QRgb c) { return std::clamp((qGreen(c) - qBlue(c)) / 64.0, 0.0, 1.0); }
+// How much of a pixel is the kilometre grid's neutral mid grey (against
+// white, the pairs' colours and the frame's near-black).
+inline double gridness(QRgb c) {
+  const int high = std::max({qRed(c), qGreen(c), qBlue(c)}), low = std::min({qRed(c), qGreen(c), qBlue(c)});
+  if (high - low >= 16) return 0.0;
+  return std::clamp(1 - std::abs((high + low) / 2 - 0x80) / 48.0, 0.0, 1.0);
+}
 // How much of a pixel is the frame's neutral dark grey.
 inline double greyness(QRgb c) {
   const int high = std::max({qRed(c), qGreen(c), qBlue(c)}), low = std::min({qRed(c), qGreen(c), qBlue(c)});
@@ -114,7 +118,7 @@ inline std::optional<QPointF> crossNear(const QString& pdf, int page, QPointF ex
   const auto arm = [&](bool vertical) {
     return [&, vertical](QRgb c, QPointF mm) {
       const double d = std::abs(vertical ? mm.y() - expected.y() : mm.x() - expected.x());
-      return d >= 0.4 && d <= 1.3 ? greenness(c) : 0.0;
+      return d >= 0.4 && d <= 1.3 ? gridness(c) : 0.0;
     };
   };
   const auto centre = [&](const auto& weight) -> std::optional<QPointF> {

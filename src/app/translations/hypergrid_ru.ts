@@ -193,7 +193,66 @@
     </message>
 </context>
 <context>
+    <name>hg::app::ChartView</name>
+    <message>
+        <source>every %1th line shown</source>
+        <translation>показана каждая %1-я линия</translation>
+    </message>
+    <message>
+        <source>screen 1:%1</source>
+        <translation>экран 1:%1</translation>
+    </message>
+</context>
+<context>
     <name>hg::app::GridPreview</name>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 км</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 м</translation>
+    </message>
+    <message>
+        <source>Copied: %1</source>
+        <translation>Скопировано: %1</translation>
+    </message>
+    <message>
+        <source>X %1 m, Y %2 m</source>
+        <translation>X %1 м, Y %2 м</translation>
+    </message>
+    <message>
+        <source>%1 cm from the south, %2 cm from the west edge</source>
+        <translation>%1 см от южного, %2 см от западного края</translation>
+    </message>
+    <message>
+        <source>%1° N, %2° E (WGS 84)</source>
+        <translation>%1° с. ш., %2° в. д. (WGS 84)</translation>
+    </message>
+    <message>
+        <source>%1: %2 lanes, true (lane %3)</source>
+        <translation>%1: %2 полосы, истинный отсчёт (ширина полосы %3)</translation>
+    </message>
+    <message>
+        <source>%1: %2 lanes (lane %3)</source>
+        <translation>%1: %2 полосы (ширина полосы %3)</translation>
+    </message>
+    <message>
+        <source>2drms %1</source>
+        <translation>2drms %1</translation>
+    </message>
+    <message>
+        <source>crossing at %1°</source>
+        <translation>угол пересечения %1°</translation>
+    </message>
+    <message>
+        <source>Click to copy the reading</source>
+        <translation>Щёлкните, чтобы скопировать отсчёт</translation>
+    </message>
+    <message>
+        <source>Computing the coverage…</source>
+        <translation>Вычисляется покрытие…</translation>
+    </message>
     <message>
         <source>Coverage</source>
         <translation>Покрытие</translation>

@@ -1,0 +1,184 @@
+// The chart view of the example chain at 1:10 000 with both models, driven
+// through a scripted sequence of zooms, pans and resizes: the time of each
+// frame the window paints, and the longest stall of its event loop (how late
+// a 4 ms timer fires), once with the true lattice known and once while it is
+// computed in the background.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "app/chart_document.h"
+#include "app/grid_actions.h"
+#include "app/grid_preview.h"
+#include "app/main_window.h"
+
+namespace {
+
+using namespace hg;
+
+struct Slave {
+  const char *x, *y, *wavelength;
+};
+constexpr Slave kChain[] = {
+    {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
+
+void runChain(app::TForm1& form) {
+  form.findChild<QLineEdit*>("Edit5")->setText("10000");
+  for (const Slave& slave : kChain) {
+    form.findChild<QLineEdit*>("Edit8")->setText(slave.x);
+    form.findChild<QLineEdit*>("Edit9")->setText(slave.y);
+    form.findChild<QLineEdit*>("Edit10")->setText(slave.wavelength);
+    form.findChild<QPushButton*>("Button1")->click();
+  }
+}
+
+void settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The window's thread's own time, ms: a frame's cost apart from waiting for
+// a processor on a busy machine.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// range(0): 0 with the true lattice known before the script, 1 with its
+// computation started as the script starts.
+void BM_ChartViewScript(benchmark::State& state) {
+  const bool computing = state.range(0) == 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::TForm1 form;
+    form.show();
+    runChain(form);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    app::GridPreview* preview = form.gridActions()->preview();
+    preview->resize(1000, 760);
+    settle(200);
+    auto* model = preview->findChild<QComboBox*>("modelChoice");
+    if (!computing) {
+      model->setCurrentIndex(2);
+      QElapsedTimer wait;
+      wait.start();
+      while (!form.gridActions()->document().trueKnown() && wait.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      settle(500);
+    }
+    QWidget* view = preview->childAt(preview->frame().center().toPoint());
+    state.ResumeTiming();
+
+    // The script: each step an event to the view and the frame it paints.
+    std::vector<std::function<void()>> steps;
+    const auto wheel = [view](QPointF at, int delta) {
+      QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(view, &e);
+    };
+    const auto key = [view](int k) {
+      QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, QString());
+      QCoreApplication::sendEvent(view, &e);
+    };
+    const auto mouse = [view](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(view, &e);
+    };
+    const QPointF centre = QRectF(view->rect()).center();
+    for (int i = 0; i < 6; ++i) steps.push_back([=] { wheel(centre + QPointF(40 * i, -20 * i), 120); });
+    steps.push_back([=] { mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton); });
+    for (int i = 1; i <= 10; ++i)
+      steps.push_back([=] { mouse(QEvent::MouseMove, centre + QPointF(-15 * i, 9 * i), Qt::LeftButton); });
+    steps.push_back([=] { mouse(QEvent::MouseButtonRelease, centre + QPointF(-150, 90), Qt::NoButton); });
+    for (int k : {int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Minus), int(Qt::Key_1), int(Qt::Key_Plus)})
+      steps.push_back([=] { key(k); });
+    for (int i = 0; i < 6; ++i) steps.push_back([=] { preview->resize(1000 - 60 * (i % 3), 760 - 40 * (i % 2)); });
+    for (int i = 0; i < 6; ++i) steps.push_back([=] { wheel(centre - QPointF(30 * i, 10 * i), -120); });
+    steps.push_back([=] { key(Qt::Key_0); });
+    for (int i = 0; i < 4; ++i) steps.push_back([=] { wheel(centre + QPointF(-60, 40), 120); });
+
+    std::vector<double> frames, framesCpu;
+    double longestStall = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = clock.elapsed();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longestStall = std::max(longestStall, double(now - lastTick - 4));
+      lastTick = now;
+    });
+    ticker.start(4);
+    if (computing) model->setCurrentIndex(2);
+    std::size_t next = 0;
+    QTimer script;
+    QEventLoop loop;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+      if (next == steps.size()) {
+        loop.quit();
+        return;
+      }
+      QElapsedTimer frame;
+      frame.start();
+      const double cpu = threadMs();
+      steps[next++]();
+      view->repaint();
+      frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+      framesCpu.push_back(threadMs() - cpu);
+    });
+    script.start(60);
+    loop.exec();
+    settle(300);  // the last pictures as they arrive
+    ticker.stop();
+
+    state.PauseTiming();
+    state.counters["median_frame_ms"] = median(frames);
+    const auto longest = std::max_element(frames.begin(), frames.end());
+    state.counters["longest_frame_ms"] = frames.empty() ? 0 : *longest;
+    state.counters["longest_frame_step"] = frames.empty() ? 0 : double(longest - frames.begin());
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["median_frame_cpu_ms"] = median(framesCpu);
+    state.counters["longest_frame_cpu_ms"] = framesCpu.empty()
+                                                 ? 0
+                                                 : *std::max_element(framesCpu.begin(), framesCpu.end());
+    state.counters["true_known_at_end"] = form.gridActions()->document().trueKnown() ? 1 : 0;
+    form.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ChartViewScript)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,327 @@
+// The chart view: zoom and pan by the user's events, true scale, the lines
+// thinned out where they crowd, the texts placed for the view, the cursor's
+// readout against an independent computation, and the kilometre grid's
+// colour apart from every pair's.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "app/application.h"
+#include "app/chart_view.h"
+#include "app/grid_preview.h"
+#include "geometry/chart.h"
+#include "grid/test_sheets.h"
+#include "plot/lattice_painter.h"
+
+using namespace hg;
+
+namespace {
+
+// The example chain of the documentation at `scale`, each pair computed as
+// the window computes it.
+geometry::Chart exampleChain(const std::string& scale = {}) {
+  QFile file(QFINDTESTDATA("../../docs/examples/chain.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QJsonObject chain = QJsonDocument::fromJson(file.readAll()).object();
+  const QJsonObject sheet = chain["sheet"].toObject(), master = chain["master"].toObject();
+  geometry::Chart chart;
+  chart.namedPairs = true;
+  const QJsonArray slaves = chain["slaves"].toArray();
+  for (qsizetype n = 0; n < slaves.size(); ++n) {
+    const QJsonObject slave = slaves[n].toObject();
+    const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
+    const std::array<std::string, 10> entries = {text(sheet, "north"),
+                                                 text(sheet, "south"),
+                                                 text(sheet, "west"),
+                                                 text(sheet, "east"),
+                                                 scale.empty() ? text(sheet, "scale") : scale,
+                                                 text(master, "x"),
+                                                 text(master, "y"),
+                                                 text(slave, "x"),
+                                                 text(slave, "y"),
+                                                 text(slave, "wavelength")};
+    const std::string colour = slave.contains("colour") ? text(slave, "colour")
+                                                        : geometry::pairColour(std::size_t(n));
+    chart.pairs.push_back({text(slave, "name"), colour, grid::testing::latticeOf(entries)});
+  }
+  return chart;
+}
+
+QString overlap(const std::vector<plot::PlacedLabel>& labels, const QRectF& within) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!within.contains(labels[i].box)) return QStringLiteral("'%1' is cut off").arg(labels[i].text);
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      if (labels[i].box.intersects(labels[j].box))
+        return QStringLiteral("'%1' overlaps '%2'").arg(labels[i].text, labels[j].text);
+    }
+  }
+  return {};
+}
+
+void wheel(QWidget* view, QPointF at, int delta) {
+  QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view, &e);
+}
+
+}  // namespace
+
+class ChartViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { app::setUpApplication(*qApp); }
+
+  // The wheel zooms about the cursor (the ground under it stays there),
+  // dragging pans, 0 shows the whole sheet again; the zoom keeps within the
+  // whole sheet and 8 times true scale.
+  void zoomsAndPansByEvents() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.resize(1000, 760);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    app::ChartView* view = preview.view();
+    view->setScreenPixelsPerMm(96 / 25.4);
+    const QRectF whole = view->frame();
+    const QPointF at = whole.center() + QPointF(whole.width() / 5, -whole.height() / 6);
+    const auto before = view->groundAt(at);
+    QVERIFY(before);
+    wheel(view, at, 240);
+    QVERIFY(view->zoom() > 1.5);
+    const auto after = view->groundAt(at);
+    QVERIFY(after);
+    QVERIFY2(std::hypot(after->X - before->X, after->Y - before->Y) < 0.5 * 100000 / whole.width() * 2,
+             "the ground under the cursor moved");
+
+    const QRectF zoomed = view->frame();
+    QTest::mousePress(view, Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseMove(view, (at + QPointF(-60, 35)).toPoint());
+    QTest::mouseMove(view, (at + QPointF(-120, 70)).toPoint());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, (at + QPointF(-120, 70)).toPoint());
+    QCOMPARE(view->frame().topLeft(), zoomed.topLeft() + QPointF(-120, 70));
+
+    for (int i = 0; i < 60; ++i) QTest::keyClick(view, Qt::Key_Plus);
+    QVERIFY(std::abs(view->zoom() - view->largestZoom()) < 1e-9);
+    QVERIFY(std::abs(view->largestZoom() / view->trueScaleZoom() - 8) < 1e-9);
+    // The sheet never leaves the view.
+    QVERIFY(view->frame().intersects(view->rect()));
+    for (int i = 0; i < 80; ++i) QTest::keyClick(view, Qt::Key_Minus);
+    QCOMPARE(view->zoom(), 1.0);
+    wheel(view, at, 360);
+    QTest::keyClick(view, Qt::Key_0);
+    QCOMPARE(view->frame(), whole);
+    QTRY_VERIFY(preview.settled());
+  }
+
+  // At "1" a cm of the printed sheet is a cm of the screen, and the scale
+  // shown is the map's own.
+  void trueScaleAtOne() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.resize(900, 700);
+    preview.show();
+    app::ChartView* view = preview.view();
+    for (const double dpi : {96.0, 192.0, 141.0}) {
+      view->setScreenPixelsPerMm(dpi / 25.4);
+      QTest::keyClick(view, Qt::Key_1);
+      // 100 000 m of easting is 100 cm of the 1:100 000 sheet.
+      QVERIFY(std::abs(view->frame().width() - 1000 * dpi / 25.4) < 1e-6 * view->frame().width());
+      QCOMPARE(view->screenScale(), 100000.0);
+      QCOMPARE(view->scaleText(), QString("экран 1:100 000"));
+      QCOMPARE(preview.findChild<QLabel*>("viewScale")->text(), QString("экран 1:100 000"));
+      QTest::keyClick(view, Qt::Key_0);
+      QVERIFY(view->screenScale() > 100000);
+    }
+  }
+
+  // Lines closer than a few pixels: every 5th or 10th, on round numbers,
+  // with the legend saying so; at a closer zoom all of them.
+  void thinsOutCrowdedLines() {
+    const geometry::Chart dense = exampleChain("10000");
+    const geometry::Lattice& lattice = dense.pairs.front().lattice;
+    const int whole = app::lineThinning(lattice, 0.07, 4);
+    QVERIFY(whole == 5 || whole == 10 || whole == 50 || whole == 100);
+    QCOMPARE(app::lineThinning(lattice, 5, 4), 1);
+    const double step = std::abs(double(lattice.lines[1].G) - lattice.lines[0].G);
+    int drawn = 0;
+    for (std::size_t i = 0; i < lattice.lines.size(); ++i) {
+      if (!plot::lineDrawn(lattice, i, 10)) continue;
+      ++drawn;
+      QCOMPARE(std::fmod(double(lattice.lines[i].G), 10 * step), 0.0);
+    }
+    QVERIFY(drawn >= int(lattice.lines.size()) / 10 - 1 && drawn <= int(lattice.lines.size()) / 10 + 1);
+
+    app::GridPreview preview;
+    preview.setChart(dense, 2);
+    preview.resize(1000, 760);
+    preview.show();
+    app::ChartView* view = preview.view();
+    view->setScreenPixelsPerMm(96 / 25.4);
+    const std::vector<int> every = view->linesDrawn();
+    QVERIFY(every.front() > 1);
+    const int most = *std::max_element(every.begin(), every.end());
+    QVERIFY2(preview.legend().join('\n').contains(QStringLiteral("показана каждая %1-я линия").arg(most)),
+             qPrintable(preview.legend().join('\n')));
+    QTest::keyClick(view, Qt::Key_1);
+    QCOMPARE(view->linesDrawn(), std::vector<int>(3, 1));
+    QVERIFY(!preview.legend().join('\n').contains(QStringLiteral("линия")));
+  }
+
+  // No text overlaps another or is cut off by the view, at several zooms and
+  // places, and the zoomed view numbers the lines that cross it.
+  void labelsNeverOverlapAtAnyZoom() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.resize(1000, 760);
+    preview.show();
+    app::ChartView* view = preview.view();
+    view->setScreenPixelsPerMm(96 / 25.4);
+    const QRectF whole = view->frame();
+    for (const double factor : {1.0, 2.0, 5.0, 12.0, 30.0}) {
+      for (const QPointF at : {whole.center(), whole.topLeft() + QPointF(40, 40), whole.bottomRight()}) {
+        QTest::keyClick(view, Qt::Key_0);
+        view->zoomAbout(factor, at);
+        const std::vector<plot::PlacedLabel> labels = view->labels();
+        const QRectF seen = factor == 1 ? view->frame().adjusted(-1, -1, 1, 1) : QRectF(view->rect());
+        const QString fault = overlap(labels, seen);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("×%1: ").arg(factor) + fault));
+        int numbers = 0;
+        for (const auto& l : labels) numbers += l.text.front().isDigit() && view->rect().contains(l.box.toRect());
+        // Zoomed in, the lines (5 cm of paper apart) that cross the view.
+        if (factor <= 5)
+          QVERIFY2(numbers >= 3, qPrintable(QStringLiteral("×%1: %2 numbers in view").arg(factor).arg(numbers)));
+      }
+    }
+  }
+
+  // The readout against the stations' coordinates computed here: the grid
+  // point from the pixel, the cm on paper, each pair's reading and lane.
+  void readoutAgreesWithAnIndependentComputation() {
+    const geometry::Chart chart = exampleChain();
+    app::GridPreview preview;
+    preview.setChart(chart, 2);
+    preview.resize(1000, 760);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    app::ChartView* view = preview.view();
+    view->zoomAbout(3, view->frame().center());
+    const QRectF f = view->frame();
+    for (const QPointF at : {QPointF(300.5, 200.25), QPointF(612, 433), QPointF(150, 390)}) {
+      const auto r = preview.readout(at);
+      QVERIFY(r);
+      const double X = 5600000 - (at.y() - f.top()) / f.height() * 70000;
+      const double Y = 4300000 + (at.x() - f.left()) / f.width() * 100000;
+      QVERIFY(std::abs(r->ground.X - X) < 1e-6 && std::abs(r->ground.Y - Y) < 1e-6);
+      QVERIFY(std::abs(r->southCm - (X - 5530000) / 1000) < 1e-9);
+      QVERIFY(std::abs(r->westCm - (Y - 4300000) / 1000) < 1e-9);
+      QCOMPARE(r->pairs.size(), std::size_t(3));
+      // The wavelength as the run holds it: km in single precision.
+      const double slaves[3][3] = {{5390000, 4410000, double(0.18f) * 1000},
+                                   {5640000, 4450000, double(0.18f) * 1000},
+                                   {5500000, 4560000, double(0.2f) * 1000}};
+      for (int n = 0; n < 3; ++n) {
+        const double sx = slaves[n][0], sy = slaves[n][1], w = slaves[n][2];
+        const double rm = std::hypot(X - 5470000, Y - 4280000), rs = std::hypot(X - sx, Y - sy);
+        const double base = std::hypot(5470000 - sx, 4280000 - sy);
+        const double lanes = (rm - rs + base) / w;
+        QVERIFY2(std::abs(r->pairs[n].lanes - lanes) < 1e-6, qPrintable(QString::number(r->pairs[n].lanes)));
+        // The lane: a wavelength over the range difference's gradient,
+        // 2 sin(θ/2) for the angle θ the stations subtend.
+        const double ux = (X - 5470000) / rm - (X - sx) / rs, uy = (Y - 4280000) / rm - (Y - sy) / rs;
+        QVERIFY(std::abs(r->pairs[n].laneWidth - w / std::hypot(ux, uy)) < 1e-6 * r->pairs[n].laneWidth);
+      }
+      QVERIFY(!r->drms2 && !r->angle);  // no coverage shown
+      const QString text = preview.readoutText(*r);
+      QVERIFY2(text.contains(QStringLiteral("X %1 м").arg(QString::number(X, 'f', 0))), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("ВЩ2: %1 полос").arg(QString::number(r->pairs[1].lanes, 'f', 2))),
+               qPrintable(text));
+    }
+    // Moving shows it; a click copies it.
+    const QPoint at(612, 433);
+    QTest::mouseMove(view, at);
+    QCOMPARE(preview.statusText(), preview.readoutText(*preview.readout(at)));
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCOMPARE(QGuiApplication::clipboard()->text(), preview.readoutText(*preview.readout(at)));
+  }
+
+  // With the coverage on, the 2drms and crossing angle of the first two pairs.
+  void readoutWithTheCoverage() {
+    const geometry::Chart chart = exampleChain();
+    app::GridPreview preview;
+    preview.setChart(chart, 2);
+    preview.resize(1000, 760);
+    preview.show();
+    preview.findChild<QCheckBox*>("coverageCheck")->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.coverage() != nullptr, 30000);
+    const QPointF at = preview.view()->frame().center();
+    const auto r = preview.readout(at);
+    QVERIFY(r && r->drms2 && r->angle);
+    const geometry::CoveragePair one = geometry::coveragePair(chart.pairs[0].lattice.values),
+                                 two = geometry::coveragePair(chart.pairs[1].lattice.values);
+    // The angle between the two gradients, folded to 0–90°.
+    const auto gradient = [&](const geometry::CoveragePair& p) {
+      const double rm = std::hypot(r->ground.X - p.master.X, r->ground.Y - p.master.Y);
+      const double rs = std::hypot(r->ground.X - p.slave.X, r->ground.Y - p.slave.Y);
+      return QPointF((r->ground.X - p.master.X) / rm - (r->ground.X - p.slave.X) / rs,
+                     (r->ground.Y - p.master.Y) / rm - (r->ground.Y - p.slave.Y) / rs);
+    };
+    const QPointF g1 = gradient(one), g2 = gradient(two);
+    double angle = std::acos(std::abs(QPointF::dotProduct(g1, g2)) / std::hypot(g1.x(), g1.y()) /
+                             std::hypot(g2.x(), g2.y())) *
+                   180 / M_PI;
+    QVERIFY2(std::abs(*r->angle - angle) < 1e-6, qPrintable(QString::number(*r->angle)));
+    // 2drms = 2σ·sqrt(trace((HᵀH)⁻¹)), H the gradients in lanes per metre.
+    const double a = g1.x() / one.wavelength, b = g1.y() / one.wavelength;
+    const double c = g2.x() / two.wavelength, d = g2.y() / two.wavelength;
+    const double det = a * d - b * c;
+    const double trace = (a * a + b * b + c * c + d * d) / (det * det);
+    QVERIFY2(std::abs(*r->drms2 - 2 * 0.01 * std::sqrt(trace)) < 1e-6 * *r->drms2,
+             qPrintable(QString::number(*r->drms2)));
+  }
+
+  // σ takes a decimal comma as a Russian keyboard types it, and a point.
+  void sigmaTakesACommaOrAPoint() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.show();
+    auto* sigma = preview.findChild<QDoubleSpinBox*>("sigmaBox");
+    QVERIFY(sigma && sigma->isEnabled());
+    for (const auto& [typed, value] : {std::pair{"0,02", 0.02}, std::pair{"0.035", 0.035}}) {
+      sigma->selectAll();
+      QTest::keyClicks(sigma, typed);
+      QTest::keyClick(sigma, Qt::Key_Enter);
+      QCOMPARE(sigma->value(), value);
+    }
+  }
+
+  // The kilometre grid is drawn in a neutral colour, apart from every
+  // pair's, the single run's and the true lines'.
+  void gridColourIsApartFromEveryPairs() {
+    const QColor grid = plot::kGridColour;
+    QVERIFY(grid.hsvSaturation() < 30);
+    std::vector<QColor> pairs = {plot::kLineColour, plot::kTrueLineColour};
+    for (std::size_t n = 0; n < 8; ++n) pairs.emplace_back(QString::fromStdString(geometry::pairColour(n)));
+    for (const QColor& c : pairs) {
+      const int distance = std::abs(c.red() - grid.red()) + std::abs(c.green() - grid.green()) +
+                           std::abs(c.blue() - grid.blue());
+      QVERIFY2(distance > 100, qPrintable(c.name()));
+      QVERIFY(c.hsvSaturation() > 120);
+    }
+  }
+};
+
+QTEST_MAIN(ChartViewTest)
+#include "chart_view_test.moc"
