@@ -510,6 +510,7 @@ void GridActions::showGrid() {
       preview_->move(room.left() + std::max(0, (room.width() - size.width()) / 2),
                      room.top() + std::max(0, (room.height() - size.height() - 30) / 2));
     }
+    if (previewMade) previewMade(preview_);
   }
   showChart();
   showCrs();

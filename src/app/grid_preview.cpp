@@ -174,6 +174,15 @@ class GridPreview::Canvas : public QWidget {
 
   QRectF frame() const { return layout().frame; }
 
+  // From cm on the sheet (east, north of its south-west corner) to the
+  // drawing area.
+  QTransform sheetTransform(const Layout& l) const {
+    const grid::RunValues* v = preview_.values();
+    if (!v || l.frame.isEmpty()) return {};
+    return plot::sheetCmToFrame(l.frame, output::printedWidthMm(*v) / 10, output::printedHeightMm(*v) / 10);
+  }
+  QTransform sheetTransform() const { return sheetTransform(layout()); }
+
   std::vector<plot::PlacedLabel> labels() const {
     const Layout l = layout();
     if (l.frame.isEmpty()) return {};
@@ -204,6 +213,9 @@ class GridPreview::Canvas : public QWidget {
     }
     if (l.gridLabels) {
       plot::paintKilometreGrid(painter, v, l.frame, output::kilometreGridStep(v), l.text, scale);
+    }
+    if (!preview_.fixMarks_.empty()) {
+      plot::paintFixMarks(painter, sheetTransform(l), preview_.fixMarks_);
     }
     if (!l.legend.isEmpty()) {
       const output::OverlayLegend& legend = preview_.shownLegend_;
@@ -484,6 +496,26 @@ void GridPreview::setProgress(int done, int total) {
   progress_->setValue(done);
   progress_->setFormat(tr("true lattice %v of %m"));
   progress_->show();
+}
+
+void GridPreview::setFixMarks(std::vector<plot::FixMark> marks) {
+  fixMarks_ = std::move(marks);
+  canvas_->update();
+}
+
+QPointF GridPreview::sheetPoint(double east_cm, double north_cm) const {
+  return canvas_->sheetTransform().map(QPointF(east_cm, north_cm)) + QPointF(canvas_->pos());
+}
+
+void GridPreview::addBeside(QWidget* widget) {
+  auto* column = qobject_cast<QVBoxLayout*>(layout());
+  const int at = column ? column->indexOf(canvas_) : -1;
+  if (at < 0) return;
+  column->removeWidget(canvas_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(canvas_, 1);
+  row->addWidget(widget);
+  column->insertLayout(at, row, 1);
 }
 
 }  // namespace hg::app

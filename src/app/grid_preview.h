@@ -22,6 +22,7 @@
 #include "geometry/coverage.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
+#include "plot/fix_marks.h"
 #include "plot/lattice_painter.h"
 
 class QCheckBox;
@@ -85,6 +86,15 @@ class GridPreview : public QWidget {
   // keeping it); unless set, it is computed from the pairs as they are shown.
   std::function<std::shared_ptr<const geometry::CoverageMap>(double sigma)> coverageSource;
 
+  // The navigator's fixes marked on the sheet.
+  void setFixMarks(std::vector<plot::FixMark> marks);
+  const std::vector<plot::FixMark>& fixMarks() const { return fixMarks_; }
+  // Where a point `east_cm`, `north_cm` on the sheet is drawn, in this
+  // window's coordinates.
+  QPointF sheetPoint(double east_cm, double north_cm) const;
+  // Puts `widget` beside the drawing area, at its right.
+  void addBeside(QWidget* widget);
+
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
   void modelChosen(int model);
@@ -130,6 +140,7 @@ class GridPreview : public QWidget {
   QLabel* sigmaLabel_ = nullptr;
   QDoubleSpinBox* sigma_ = nullptr;
   std::shared_ptr<const geometry::CoverageMap> coverage_;
+  std::vector<plot::FixMark> fixMarks_;
   Canvas* canvas_ = nullptr;
 };
 
