@@ -172,12 +172,8 @@ QString ChartMenu::fileMessage(const output::ChartFileError& e) const {
 }
 
 void ChartMenu::open() {
-  if (!mayDiscard()) return;
   const QString path = askOpenPath(tr("Open a chart"), kChartFilter);
-  if (path.isEmpty()) return;
-  const bool wasModified = modified_;
-  modified_ = false;  // asked already
-  if (!openChart(path)) modified_ = wasModified;
+  if (!path.isEmpty()) openChart(path);
 }
 
 bool ChartMenu::openChart(const QString& path) {
@@ -185,7 +181,6 @@ bool ChartMenu::openChart(const QString& path) {
     showMessage(tr("A run is under way: open the chart when it has ended."));
     return false;
   }
-  if (!mayDiscard()) return false;
   std::vector<output::ChartInput> charts;
   try {
     charts = output::readCharts(path.toStdString());
@@ -207,8 +202,14 @@ bool ChartMenu::openChart(const QString& path) {
     if (answer < 0 || answer >= int(charts.size())) return false;
     chosen = std::size_t(answer);
   }
+  // Asked once the file is known to be a chart; a chart that then cannot be
+  // run leaves the changes still to be saved, whatever was answered.
+  const bool wasModified = modified_;
+  const int savesBefore = saves_;
+  if (!mayDiscard()) return false;
   QString error;
   if (!runChart(charts[chosen], error)) {
+    if (saves_ == savesBefore) modified_ = wasModified;
     showMessage(tr("The chart %1 cannot be opened: %2").arg(shown(numeric::shownText(path.toStdString())), error));
     return false;
   }
@@ -263,9 +264,9 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
   actions_.clearChart();
   actions_.confirm = confirm;
   fixes_.clear();
-  actions_.setCrs(shown(input.crs));
   using grid::Entry;
   if (named) {
+    document_.setCrsText(shown(input.crs));  // the sheet is framed in the chart's CRS
     const QString refused = actions_.placeNamedSheet(shown(input.sheetName));
     if (!refused.isEmpty()) {
       opening_ = false;
@@ -292,6 +293,8 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
                           slave.colour.empty() ? geometry::pairColour(n) : slave.colour);
     }
   }
+  // The chart's CRS, checked against its sheet above.
+  actions_.setCrs(shown(input.crs));
   name_ = input.name;
   opening_ = false;
   for (const output::FixInput& f : input.fixes) fixes_.push_back({f, {}, {}});
@@ -359,6 +362,7 @@ bool ChartMenu::saveTo(const QString& path) {
   }
   path_ = path;
   modified_ = false;
+  ++saves_;
   remember(path);
   return true;
 }

@@ -129,6 +129,7 @@ class ChartMenu : public QObject {
   QString path_;
   std::string name_;  // the opened chart's name
   bool modified_ = false;
+  int saves_ = 0;  // the chart's saves so far
   bool opening_ = false;
   std::vector<Fix> fixes_;
   QPointer<QMenuBar> menuBar_;
