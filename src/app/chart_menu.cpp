@@ -76,8 +76,9 @@ ChartMenu::ChartMenu(TForm1& form)
     const auto answer = QMessageBox::question(&form_, QString(), question,
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                               QMessageBox::Save);
-    return answer == QMessageBox::Save ? Unsaved::Save : answer == QMessageBox::Discard ? Unsaved::Discard
-                                                                                         : Unsaved::Cancel;
+    return answer == QMessageBox::Save      ? Unsaved::Save
+           : answer == QMessageBox::Discard ? Unsaved::Discard
+                                            : Unsaved::Cancel;
   };
   askSheet = [this](const QStringList& sheets) {
     bool ok = false;
@@ -86,8 +87,9 @@ ChartMenu::ChartMenu(TForm1& form)
     return ok ? int(sheets.indexOf(chosen)) : -1;
   };
   showMessage = [this](const QString& message) {
-    QWidget* parent = actions_.preview() && actions_.preview()->isVisible() ? static_cast<QWidget*>(actions_.preview())
-                                                                              : &form_;
+    QWidget* parent = actions_.preview() && actions_.preview()->isVisible()
+                          ? static_cast<QWidget*>(actions_.preview())
+                          : &form_;
     showErrorBox(parent, message);
   };
   actions_.previewMade = [this](GridPreview* preview) { attach(preview); };
@@ -136,7 +138,7 @@ QString ChartMenu::fileMessage(const output::ChartFileError& e) const {
       why = tr("field %1: '%2' is not a valid floating point value").arg(field, detail);
       break;
     case Kind::BadName:
-      why = tr("field %1: the name must not hold a tab or a line break").arg(field);
+      why = tr("field %1: the name cannot be kept in a table: %2").arg(field, detail);
       break;
     case Kind::BadSheet:
       why = tr("field %1: no standard sheet has this name (%2)").arg(field, detail);
@@ -196,7 +198,8 @@ bool ChartMenu::openChart(const QString& path) {
     QStringList sheets;
     for (std::size_t n = 0; n < charts.size(); ++n) {
       const std::string& name = charts[n].name;
-      sheets << (name.empty() ? tr("sheet %1").arg(n + 1) : QStringLiteral("%1. %2").arg(n + 1).arg(shown(numeric::shownText(name))));
+      sheets << (name.empty() ? tr("sheet %1").arg(n + 1)
+                              : QStringLiteral("%1. %2").arg(n + 1).arg(shown(numeric::shownText(name))));
     }
     const int answer = askSheet(sheets);
     if (answer < 0 || answer >= int(charts.size())) return false;
@@ -315,7 +318,8 @@ std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
   const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
   for (std::size_t i = 0; i < 5; ++i) input.sheet[i] = first.entries[sheet[i]];
   if (const auto& frame = document_.frame();
-      frame && QString::fromStdString(first.entries[Entry::Scale]).trimmed() == QString::number(frame->sheet.scale)) {
+      frame &&
+      QString::fromStdString(first.entries[Entry::Scale]).trimmed() == QString::number(frame->sheet.scale)) {
     input.sheetName = frame->sheet.name;
     if (input.name.empty()) input.name = input.sheetName;
   }
@@ -447,9 +451,8 @@ std::optional<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vecto
       return std::nullopt;
     }
     trueFix = [place](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
-                      const std::vector<geometry::GroundPoint>& crossings, std::string& e) {
-      return place->trueFix(first, a, second, b, crossings, e);
-    };
+                      const std::vector<geometry::GroundPoint>& crossings,
+                      std::string& e) { return place->trueFix(first, a, second, b, crossings, e); };
   }
   try {
     return geometry::fixRows(*read, derived, lines, 0.01, place, trueFix);
@@ -543,20 +546,29 @@ void ChartMenu::showFixes() {
     const Fix& f = fixes_[n];
     QStringList readings;
     for (const std::string& r : f.input.readings) readings << shown(r);
-    QString text = tr("%1. readings %2 (%3)").arg(n + 1).arg(readings.join(QStringLiteral("; ")),
-                                                           f.input.ellipsoid ? tr("true") : tr("plane"));
+    QString text = tr("%1. readings %2 (%3)")
+                       .arg(n + 1)
+                       .arg(readings.join(QStringLiteral("; ")), f.input.ellipsoid ? tr("true") : tr("plane"));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];
       const std::string label = std::to_string(n + 1) + (f.rows.size() > 1 ? "." + std::to_string(k + 1) : "");
-      if (cmOnGround > 0 && r.drms2_m) marks.push_back({r.north_cm, r.east_cm, *r.drms2_m / cmOnGround, label});
-      else marks.push_back({r.north_cm, r.east_cm, 0, label});
-      text += u'\n' + tr("%1: X %2 Y %3, %4 cm N %5 cm E").arg(shown(label)).arg(r.x, 0, 'f', 3).arg(r.y, 0, 'f', 3)
-                          .arg(r.north_cm, 0, 'f', 2).arg(r.east_cm, 0, 'f', 2);
+      if (cmOnGround > 0 && r.drms2_m)
+        marks.push_back({r.north_cm, r.east_cm, *r.drms2_m / cmOnGround, label});
+      else
+        marks.push_back({r.north_cm, r.east_cm, 0, label});
+      text += u'\n' + tr("%1: X %2 Y %3, %4 cm N %5 cm E")
+                          .arg(shown(label))
+                          .arg(r.x, 0, 'f', 3)
+                          .arg(r.y, 0, 'f', 3)
+                          .arg(r.north_cm, 0, 'f', 2)
+                          .arg(r.east_cm, 0, 'f', 2);
       if (r.lat && r.lon) text += u'\n' + tr("   %1° N %2° E").arg(*r.lat, 0, 'f', 6).arg(*r.lon, 0, 'f', 6);
       text += u'\n' + tr("   2drms %1 m, angle %2°")
-                          .arg(r.drms2_m && std::isfinite(*r.drms2_m) ? QString::number(*r.drms2_m, 'f', 2) : QStringLiteral("∞"))
-                          .arg(r.angle_deg && std::isfinite(*r.angle_deg) ? QString::number(*r.angle_deg, 'f', 2) : QStringLiteral("—"));
+                          .arg(r.drms2_m && std::isfinite(*r.drms2_m) ? QString::number(*r.drms2_m, 'f', 2)
+                                                                      : QStringLiteral("∞"))
+                          .arg(r.angle_deg && std::isfinite(*r.angle_deg) ? QString::number(*r.angle_deg, 'f', 2)
+                                                                          : QStringLiteral("—"));
     }
     if (fixList_) fixList_->addItem(text);
   }
@@ -660,7 +672,8 @@ bool ChartMenu::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         if (!path.isEmpty()) {
           // Opened once the drop has ended: the questions may open dialogs.
-          QMetaObject::invokeMethod(this, [this, path] { openChart(path); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this, path] { openChart(path); }, Qt::QueuedConnection);
         }
         return true;
       }

@@ -34,9 +34,8 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
   geometry::TrueFixSearch trueFix;
   if (trueModel) {
     trueFix = [trueModel](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
-                          const std::vector<geometry::GroundPoint>& crossings, std::string& error) {
-      return trueModel->trueFix(first, a, second, b, crossings, error);
-    };
+                          const std::vector<geometry::GroundPoint>& crossings,
+                          std::string& error) { return trueModel->trueFix(first, a, second, b, crossings, error); };
   }
   return geometry::fixRows(chart, derived, readings, sigma, place, trueFix);
 }

@@ -104,7 +104,8 @@ std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValue
   std::vector<GroundPoint> crossings = positionFix(first, readings[0], second, readings[1]);
   if (trueFix) {
     std::string error;
-    std::optional<std::vector<GroundPoint>> found = trueFix(first, readings[0], second, readings[1], crossings, error);
+    std::optional<std::vector<GroundPoint>> found = trueFix(first, readings[0], second, readings[1], crossings,
+                                                            error);
     if (!found) throw std::runtime_error(error);
     crossings = std::move(*found);
   }

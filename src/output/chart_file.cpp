@@ -67,8 +67,8 @@ class Reader {
     const json& list = c.at("fixes");
     if (!list.is_array()) fail(field, "must be a list of fixes", Kind::BadFixes);
     if (list.size() > kMostFixes) {
-      fail(field, "lists " + std::to_string(list.size()) + " fixes; a chart keeps at most " +
-                      std::to_string(kMostFixes),
+      fail(field,
+           "lists " + std::to_string(list.size()) + " fixes; a chart keeps at most " + std::to_string(kMostFixes),
            Kind::TooManyFixes, std::to_string(list.size()));
     }
     std::vector<FixInput> fixes;
@@ -185,7 +185,8 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
 std::vector<ChartInput> readCharts(const std::string& path) {
   const Reader reader(path);
   std::error_code error;
-  if (std::filesystem::is_directory(utf8Path(path), error)) reader.fail("is a folder, not a chart file", Kind::Folder);
+  if (std::filesystem::is_directory(utf8Path(path), error))
+    reader.fail("is a folder, not a chart file", Kind::Folder);
   std::ifstream file(utf8Path(path), std::ios::binary);
   if (!file) {
     const std::string reason = std::strerror(errno);

@@ -60,8 +60,7 @@ std::string fixesCsv(const std::vector<FixRecord>& fixes) {
       text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' + modelName(fixes[f].ellipsoid) + ',' +
               csvField(readingsText(fixes[f].readings)) + ',' + fixedText(r.x, 3) + ',' + fixedText(r.y, 3) + ',' +
               fixedText(r.north_cm, 4) + ',' + fixedText(r.east_cm, 4) + ',' + optionalText(r.lat, 7) + ',' +
-              optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' + optionalText(r.angle_deg, 2) +
-              '\n';
+              optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' + optionalText(r.angle_deg, 2) + '\n';
     }
   }
   return text;

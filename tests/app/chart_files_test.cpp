@@ -84,8 +84,8 @@ struct Window {
   }
   // The example chain's three pairs, typed and run one after the other.
   void typeChain() {
-    const char* slaves[][3] = {{"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"},
-                               {"5500000", "4560000", "0.2"}};
+    const char* slaves[][3] = {
+        {"5390000", "4410000", "0.18"}, {"5640000", "4450000", "0.18"}, {"5500000", "4560000", "0.2"}};
     for (const auto& s : slaves) {
       set(8, s[0]);
       set(9, s[1]);
@@ -167,8 +167,9 @@ class ChartFilesTest : public QObject {
     for (std::size_t i = 0; i < againFiles.size(); ++i) QVERIFY(againFiles[i] == openedFiles[i]);
     // hypergrid-calc reads the window's chart as the example.
     const std::string calc = HYPERGRID_CALC;
-    QCOMPARE(hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("first.json")).toStdString()),
-             hg::testing::commandOutput(calc + " --chart " + kChain.toStdString()));
+    QCOMPARE(
+        hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("first.json")).toStdString()),
+        hg::testing::commandOutput(calc + " --chart " + kChain.toStdString()));
   }
 
   // A chart file that cannot be read or run says why, in the window's words,
@@ -187,24 +188,25 @@ class ChartFilesTest : public QObject {
       const char* shown;  // in the message
     } cases[] = {
         {"not JSON", "{\"sheet\": ", "JSON"},
-        {"invalid UTF-8", chart(R"("slaves": [)" + slave + "], \"name\": \"a\xFF\"") , "JSON"},
+        {"invalid UTF-8", chart(R"("slaves": [)" + slave + "], \"name\": \"a\xFF\""), "JSON"},
         {"no chart", "[]", "chart.json"},
         {"not an object", "[1]", "[0]"},
         {"no slaves", chart(R"("slaves": [])"), "slaves"},
         {"nine slaves", chart(R"("slaves": [)" + nine + "]"), "slaves"},
         {"a number not in quotes", chart(R"("slaves": [{"x": 5390000, "y": "4410000", "wavelength": "0.18"}])"),
          "slaves[0].x"},
-        {"a comma", chart(R"("slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0,18"}])"), "'0,18'"},
+        {"a comma", chart(R"("slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0,18"}])"), "0,18"},
         {"a control character in a name", chart(R"("slaves": [)" + slave + "], \"name\": \"a\\u001b[2Jb\""), "name"},
-        {"a bad colour", chart(R"("slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18", "colour": "red"}])"),
-         "'red'"},
+        {"a bad colour",
+         chart(R"("slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18", "colour": "red"}])"), "red"},
         {"a wavelength of zero", chart(R"("slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0"}])"), "ВЩ1"},
         {"a CRS in feet", chart(R"("crs": "EPSG:2263", "slaves": [)" + slave + "]"), "crs"},
         {"a bad sheet name", R"({"sheet": "Z-99", )" + master + R"(, "slaves": [)" + slave + "]}", "sheet"},
-        {"a fix of one reading", chart(R"("slaves": [)" + slave + "," + slave + R"(], "fixes": [{"readings": ["1"]}])"),
+        {"a fix of one reading",
+         chart(R"("slaves": [)" + slave + "," + slave + R"(], "fixes": [{"readings": ["1"]}])"),
          "fixes[0].readings"},
         {"a reading that is none",
-         chart(R"("slaves": [)" + slave + "," + slave + R"(], "fixes": [{"readings": ["1", "nan"]}])"), "'nan'"},
+         chart(R"("slaves": [)" + slave + "," + slave + R"(], "fixes": [{"readings": ["1", "nan"]}])"), "nan"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "chart.json"},
     };
     QTemporaryDir dir;
@@ -331,8 +333,9 @@ class ChartFilesTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(w.menu->saveTo(dir.filePath(QStringLiteral("fixed.json"))));
     QVERIFY(bytes(dir.filePath(QStringLiteral("fixed.json"))).find("\"300\"") != std::string::npos);
-    QCOMPARE(hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("fixed.json")).toStdString()),
-             hg::testing::commandOutput(calc + " --chart " + kChain.toStdString()));
+    QCOMPARE(
+        hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("fixed.json")).toStdString()),
+        hg::testing::commandOutput(calc + " --chart " + kChain.toStdString()));
     Window again;
     QVERIFY(again.menu->openChart(dir.filePath(QStringLiteral("fixed.json"))));
     QCOMPARE(again.menu->fixes().size(), std::size_t(1));
@@ -359,6 +362,12 @@ class ChartFilesTest : public QObject {
     const QImage image = preview->grab().toImage();
     const QColor centre = image.pixelColor(at.toPoint());
     QVERIFY2(centre.red() > 150 && centre.green() < 90 && centre.blue() > 50, qPrintable(centre.name()));
+    // The README's picture, when asked for.
+    if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
+      preview->resize(900, 640);
+      QTest::qWait(50);
+      preview->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview-fix.png"));
+    }
     // Removed from the list, the mark goes too.
     again.menu->removeFix(0);
     QCOMPARE(again.menu->fixList()->count(), 0);
