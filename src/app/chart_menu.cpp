@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -92,15 +93,17 @@ ChartMenu::ChartMenu(TForm1& form)
                           : &form_;
     showErrorBox(parent, message);
   };
-  actions_.previewMade = [this](GridPreview* preview) { attach(preview); };
+  // The grid actions may outlive this menu (both are the form's): a preview
+  // made then gets no menu.
+  actions_.previewMade = [self = QPointer<ChartMenu>(this)](GridPreview* preview) {
+    if (self) self->attach(preview);
+  };
   connect(&document_, &ChartDocument::chartChanged, this, &ChartMenu::chartChanged);
   form_.installEventFilter(this);
   form_.setAcceptDrops(true);
 }
 
-ChartMenu::~ChartMenu() {
-  if (actions_.previewMade) actions_.previewMade = nullptr;
-}
+ChartMenu::~ChartMenu() = default;
 
 QMenuBar* ChartMenu::menuBar() const { return menuBar_; }
 

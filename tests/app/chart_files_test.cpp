@@ -295,6 +295,27 @@ class ChartFilesTest : public QObject {
     QCOMPARE(w.menu->chartInput(error)->slaves.at(2).wavelength, std::string("0.21"));
   }
 
+  // A sheet named by its nomenclature is saved by its name, and opens framed
+  // as the command line frames it.
+  void namedSheetKeepsItsName() {
+    QTemporaryDir dir;
+    std::string chart = bytes(kChain);
+    const std::size_t from = chart.find("\"sheet\"");
+    const std::size_t to = chart.find('}', from) + 1;
+    chart.replace(from, to - from, "\"sheet\": \"M-34-37-А\"");
+    write(dir.filePath(QStringLiteral("named.json")), chart);
+    Window w;
+    QVERIFY2(w.menu->openChart(dir.filePath(QStringLiteral("named.json"))), qPrintable(w.messages.join(u'\n')));
+    QVERIFY(w.form.gridActions()->namedFrame());
+    QVERIFY(w.menu->saveTo(dir.filePath(QStringLiteral("saved.json"))));
+    const std::string saved = bytes(dir.filePath(QStringLiteral("saved.json")));
+    QVERIFY(saved.find("\"sheet\": \"M-34-37-А\"") != std::string::npos);
+    const std::string calc = HYPERGRID_CALC;
+    QCOMPARE(
+        hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("saved.json")).toStdString()),
+        hg::testing::commandOutput(calc + " --chart " + dir.filePath(QStringLiteral("named.json")).toStdString()));
+  }
+
   // The fix from readings equals hypergrid-calc --fix to the last digit, in
   // both models; it is kept with the chart and marked where it is.
   void fixEqualsTheCommandLine() {
