@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -274,6 +275,20 @@ class ChartFilesTest : public QObject {
     w.answer = ChartMenu::Unsaved::Discard;
     QVERIFY(w.form.close());
     QCOMPARE(w.questions.size(), 4);
+  }
+
+  // A chart file dropped on the window opens.
+  void droppedChartOpens() {
+    Window w;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kChain)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.form, &drop);
+    QTRY_COMPARE(w.form.gridActions()->document().pairCount(), std::size_t(3));
+    QCOMPARE(w.menu->path(), kChain);
   }
 
   // A list of charts asks which to open.
