@@ -174,11 +174,22 @@ void ChartDocument::addRun(geometry::Lattice run) {
   lastRun_ = geometry::addRun(chart, std::move(run));
   chart.frame = namedFrame_;
   invalidate(Change::Chart);
+  emit chartChanged();
 }
 
 void ChartDocument::clear() {
   chart_ = std::make_shared<geometry::Chart>();
   invalidate(Change::Chart);
+  emit chartChanged();
+}
+
+void ChartDocument::stylePair(std::size_t n, const std::string& name, const std::string& colour) {
+  if (n >= chart_->pairs.size()) return;
+  geometry::ChartPair& pair = editableChart().pairs[n];
+  pair.name = name;
+  pair.colour = colour;
+  invalidate(Change::Chart);
+  emit chartChanged();
 }
 
 std::string ChartDocument::crsRefusal(const QString& text) const {

@@ -79,6 +79,8 @@ class ChartDocument : public QObject {
   void addRun(geometry::Lattice run);
   // Empties the chart; the next run starts a new one.
   void clear();
+  // Names pair `n` and gives it its colour ("#rrggbb"), as a chart file does.
+  void stylePair(std::size_t n, const std::string& name, const std::string& colour);
 
   // --- The CRS and the place on the Earth --------------------------------
 
@@ -152,6 +154,8 @@ class ChartDocument : public QObject {
   void invalidate(Change what);
 
  signals:
+  // A run joined the chart, the chart was emptied or a pair restyled.
+  void chartChanged();
   // A computation under way finished another pair.
   void trueProgress();
   // The true lattice became known (or why it cannot be had).

@@ -585,6 +585,7 @@ void GridActions::showGrid() {
       return document ? document->trueLines() : nullptr;
     };
     placePreview();
+    if (previewMade) previewMade(preview_);
   }
   showChart();
   showCrs();

@@ -98,6 +98,8 @@ class GridActions : public QObject {
   // joins it as a pair of the master with its slave.
   const geometry::Chart* chart();
   GridPreview* preview() const { return preview_; }
+  // Called with the preview each time one is made, before it is first shown.
+  std::function<void(GridPreview*)> previewMade;
 
   // Places the standard sheet named `name` (its nomenclature) in its zone's
   // grid through the CRS named in the preview, or the zone's default: fills

@@ -484,4 +484,40 @@ void GridPreview::setProgress(int done, int total) {
   progress_->show();
 }
 
+void GridPreview::setFixMarks(std::vector<plot::FixMark> marks) {
+  fixMarks_ = std::move(marks);
+  if (fixMarks_.empty()) {
+    view_->setLayerPainter({});
+  } else {
+    // The view's paper runs south from the north edge; the marks stand on cm
+    // north of the south edge.
+    view_->setLayerPainter([this](QPainter& painter, const QTransform& paperCm) {
+      const grid::RunValues* v = values();
+      if (!v) return;
+      plot::paintFixMarks(painter, QTransform(1, 0, 0, -1, 0, output::printedHeightMm(*v) / 10) * paperCm,
+                          fixMarks_);
+    });
+  }
+  view_->update();
+}
+
+QPointF GridPreview::sheetPoint(double east_cm, double north_cm) const {
+  const grid::RunValues* v = values();
+  const QRectF f = view_->frame();
+  if (!v || f.isEmpty()) return {};
+  const QTransform toView = plot::sheetCmToFrame(f, output::printedWidthMm(*v) / 10, output::printedHeightMm(*v) / 10);
+  return toView.map(QPointF(east_cm, north_cm)) + QPointF(view_->pos());
+}
+
+void GridPreview::addBeside(QWidget* widget) {
+  auto* column = qobject_cast<QVBoxLayout*>(layout());
+  const int at = column ? column->indexOf(view_) : -1;
+  if (at < 0) return;
+  column->removeWidget(view_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(view_, 1);
+  row->addWidget(widget);
+  column->insertLayout(at, row, 1);
+}
+
 }  // namespace hg::app

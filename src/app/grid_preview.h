@@ -25,6 +25,7 @@
 #include "geometry/georeference.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
+#include "plot/fix_marks.h"
 #include "plot/lattice_painter.h"
 
 class QCheckBox;
@@ -123,6 +124,15 @@ class GridPreview : public QWidget {
   // while it is computed (in the background).
   const geometry::CoverageMap* coverage() const { return coverage_.get(); }
 
+  // The navigator's fixes marked on the sheet.
+  void setFixMarks(std::vector<plot::FixMark> marks);
+  const std::vector<plot::FixMark>& fixMarks() const { return fixMarks_; }
+  // Where a point `east_cm`, `north_cm` on the sheet is drawn, in this
+  // window's coordinates.
+  QPointF sheetPoint(double east_cm, double north_cm) const;
+  // Puts `widget` beside the drawing area, at its right.
+  void addBeside(QWidget* widget);
+
  signals:
   // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
   void modelChosen(int model);
@@ -175,6 +185,7 @@ class GridPreview : public QWidget {
   QLabel* scale_ = nullptr;
   QLabel* readout_ = nullptr;
   std::unique_ptr<LatestJob> coverageJob_;
+  std::vector<plot::FixMark> fixMarks_;
 };
 
 }  // namespace hg::app

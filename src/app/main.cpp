@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/chart_menu.h"
 #include "app/main_window.h"
 #include "output/safe_file.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   hg::app::setUpApplication(app);
   hg::app::TForm1 Form1;
+  // "hypergrid FILE" opens the chart file at start.
+  auto* charts = new hg::app::ChartMenu(Form1);
   Form1.show();
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) charts->openChart(arguments.at(1));
   return QApplication::exec();
 }

@@ -25,51 +25,19 @@ namespace hg::cli {
 
 namespace {
 
-// The positions where the chart's lines cross, for the readings of --fix:
-// grid metres, cm on the sheet, latitude and longitude with `place`, and how
-// good each fix is for readings `sigma` lanes off. `derived` holds each pair's
-// values as the plane calculation derived them; with `trueModel` (the
-// sheet's place) the true lines' crossings, sought from the plane ones.
+// The positions where the chart's lines cross, for the readings of --fix
+// (see geometry::fixRows); with `trueModel` (the sheet's place) the true
+// lines' crossings, sought from the plane ones.
 std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid::RunValues>& derived,
                             const std::vector<double>& readings, double sigma, const output::Georeference* place,
                             const geodesy::Placement* trueModel = nullptr) {
-  const grid::RunValues& first = derived[0];
-  const grid::RunValues& second = derived[1];
-  std::vector<geometry::GroundPoint> crossings = geometry::positionFix(first, readings[0], second, readings[1]);
+  geometry::TrueFixSearch trueFix;
   if (trueModel) {
-    std::string error;
-    std::optional<std::vector<geometry::GroundPoint>> found = trueModel->trueFix(first, readings[0], second,
-                                                                                 readings[1], crossings, error);
-    if (!found) throw std::runtime_error(error);
-    crossings = std::move(*found);
+    trueFix = [trueModel](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
+                          const std::vector<geometry::GroundPoint>& crossings,
+                          std::string& error) { return trueModel->trueFix(first, a, second, b, crossings, error); };
   }
-  // A third reading picks the crossing it agrees with best (its plane
-  // reading tells two crossings apart in either model).
-  if (readings.size() > 2 && derived.size() > 2 && crossings.size() > 1) {
-    const grid::RunValues& third = derived[2];
-    std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
-      return std::abs(geometry::readingAt(third, a) - readings[2]) <
-             std::abs(geometry::readingAt(third, b) - readings[2]);
-    });
-  }
-  if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
-  // How good each fix is: the pairs read, and the first two's crossing angle.
-  std::vector<geometry::CoveragePair> read = geometry::coveragePairs(chart, true);
-  read.resize(std::min(read.size(), readings.size()));
-  const double cmOnGround = double(first.c) * 1000;
-  std::vector<FixRow> rows;
-  for (const geometry::GroundPoint& p : crossings) {
-    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}, {}, {}};
-    if (place) {
-      const output::Wgs84Point g = place->toWgs84(p);
-      row.lat = g.lat;
-      row.lon = g.lon;
-    }
-    row.drms2_m = geometry::drms2(read, sigma, p);
-    row.angle_deg = geometry::crossingAngle(read[0], read[1], p);
-    rows.push_back(row);
-  }
-  return rows;
+  return geometry::fixRows(chart, derived, readings, sigma, place, trueFix);
 }
 
 }  // namespace

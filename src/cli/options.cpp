@@ -12,6 +12,7 @@
 #include "cli/modules.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
+#include "geometry/position_fix.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
 #include "output/print_layout.h"
@@ -87,17 +88,7 @@ std::string fileNamed(const std::string& name) { return name.empty() ? "the file
 
 // A reading of --fix: a line number with an optional fraction of its lane,
 // finite, "." whatever the locale; nothing when the text is none.
-std::optional<double> reading(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t last = text.find_last_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  double value = 0;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> reading(const std::string& text) { return geometry::readingValue(text); }
 
 // The readings as given, each value split at its commas: an empty reading
 // ("1,,2") stays one, to be refused.

@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "geodesy/module.h"
+#include "geometry/position_fix.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
 
 // One crossing of the readings' lines, by named column. A further column is a
-// member here and a row in the column list of result_tables.cpp.
-struct FixRow {
-  double x = 0, y = 0;               // grid metres (X northing, Y easting)
-  double north_cm = 0, east_cm = 0;  // on the printed sheet, from its south and west edges
-  std::optional<double> lat, lon;    // WGS 84 degrees, with --lonlat
-  std::optional<double> drms2_m;  // 2drms of the fix for the readings' error, metres (inf on a baseline's extension)
-  std::optional<double> angle_deg;  // crossing angle of the first two pairs' lines, degrees
-};
+// member of geometry::FixRow and a row in the column list of result_tables.cpp.
+using geometry::FixRow;
 
 // The fixes, row by row:
 //   tsv/csv: "[sheet] fix X Y north_cm east_cm [lat lon] drms2_m angle_deg", the crossings of

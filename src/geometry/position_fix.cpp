@@ -1,7 +1,12 @@
 #include "geometry/position_fix.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
+
+#include "geometry/coverage.h"
+#include "numeric/faults.h"
 
 namespace hg::geometry {
 
@@ -77,6 +82,59 @@ std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double fi
     return std::hypot(a.X - centre.X, a.Y - centre.Y) < std::hypot(b.X - centre.X, b.Y - centre.Y);
   });
   return found;
+}
+
+std::optional<double> readingValue(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const char* begin = text.data() + first;
+  const char* end = text.data() + last + 1;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValues>& derived,
+                            const std::vector<double>& readings, double sigma, const Georeference* place,
+                            const TrueFixSearch& trueFix) {
+  const grid::RunValues& first = derived[0];
+  const grid::RunValues& second = derived[1];
+  std::vector<GroundPoint> crossings = positionFix(first, readings[0], second, readings[1]);
+  if (trueFix) {
+    std::string error;
+    std::optional<std::vector<GroundPoint>> found = trueFix(first, readings[0], second, readings[1], crossings,
+                                                            error);
+    if (!found) throw std::runtime_error(error);
+    crossings = std::move(*found);
+  }
+  // A third reading picks the crossing it agrees with best (its plane
+  // reading tells two crossings apart in either model).
+  if (readings.size() > 2 && derived.size() > 2 && crossings.size() > 1) {
+    const grid::RunValues& third = derived[2];
+    std::stable_sort(crossings.begin(), crossings.end(), [&](auto a, auto b) {
+      return std::abs(readingAt(third, a) - readings[2]) < std::abs(readingAt(third, b) - readings[2]);
+    });
+  }
+  if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
+  // How good each fix is: the pairs read, and the first two's crossing angle.
+  std::vector<CoveragePair> read = coveragePairs(chart, true);
+  read.resize(std::min(read.size(), readings.size()));
+  const double cmOnGround = double(first.c) * 1000;
+  std::vector<FixRow> rows;
+  for (const GroundPoint& p : crossings) {
+    FixRow row{p.X, p.Y, (p.X - first.Xs) / cmOnGround, (p.Y - first.Yw) / cmOnGround, {}, {}, {}, {}};
+    if (place) {
+      const Wgs84Point g = place->toWgs84(p);
+      row.lat = g.lat;
+      row.lon = g.lon;
+    }
+    row.drms2_m = drms2(read, sigma, p);
+    row.angle_deg = crossingAngle(read[0], read[1], p);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace hg::geometry

@@ -3,8 +3,14 @@
 // fractional lane, per pair). Plane model: ranges are grid distances.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "geometry/chart.h"
+#include "geometry/georeference.h"
 #include "geometry/lattice.h"
 
 namespace hg::geometry {
@@ -21,5 +27,37 @@ double readingAt(const grid::RunValues& pair, GroundPoint p);
 // cross. Each holds both range differences to a micrometre.
 std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double first,
                                      const grid::RunValues& secondPair, double second);
+
+// A reading as typed: a line number with an optional fraction of its lane,
+// finite, "." whatever the locale, spaces around it allowed; nothing when the
+// text is none.
+std::optional<double> readingValue(std::string_view text);
+
+// One crossing of the readings' lines, by named column.
+struct FixRow {
+  double x = 0, y = 0;               // grid metres (X northing, Y easting)
+  double north_cm = 0, east_cm = 0;  // on the printed sheet, from its south and west edges
+  std::optional<double> lat, lon;    // WGS 84 degrees, where the sheet's place is known
+  std::optional<double> drms2_m;  // 2drms of the fix for the readings' error, metres (inf on a baseline's extension)
+  std::optional<double> angle_deg;  // crossing angle of the first two pairs' lines, degrees
+};
+
+// The search for the true lines' crossings from the plane ones; nothing, with
+// the error set, when it fails.
+using TrueFixSearch = std::function<std::optional<std::vector<GroundPoint>>(
+    const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair, double second,
+    const std::vector<GroundPoint>& planeCrossings, std::string& error)>;
+
+// The positions where the chart's lines cross for `readings` (a line number
+// per pair from the first, at least two): grid metres, cm on the sheet,
+// latitude and longitude with `place`, and how good each fix is for readings
+// `sigma` lanes off. `derived` holds each pair's values as the plane
+// calculation derived them; with `trueFix` the true lines' crossings, sought
+// from the plane ones. Every crossing, nearest the sheet first; a third
+// reading picks among them. Throws numeric::Error when the lines do not
+// cross, and std::runtime_error with the true search's error.
+std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValues>& derived,
+                            const std::vector<double>& readings, double sigma, const Georeference* place,
+                            const TrueFixSearch& trueFix = {});
 
 }  // namespace hg::geometry

@@ -349,4 +349,270 @@
         <translation>Не удалось напечатать накладку: %1</translation>
     </message>
 </context>
+<context>
+    <name>hg::app::ChartMenu</name>
+    <message>
+        <source>   %1° N %2° E</source>
+        <translation>   %1° с. ш. %2° в. д.</translation>
+    </message>
+    <message>
+        <source>   2drms %1 m, angle %2°</source>
+        <translation>   2drms %1 м, угол %2°</translation>
+    </message>
+    <message>
+        <source>%1. readings %2 (%3)</source>
+        <translation>%1. отсчёты %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1: X %2 Y %3, %4 cm N %5 cm E</source>
+        <translation>%1: X %2 Y %3, %4 см от юга, %5 см от запада</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a line number (a number such as 485.3)</source>
+        <translation>«%1» — не номер линии (нужно число, например 485.3)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>A chart keeps at most %1 fixes: remove some first.</source>
+        <translation>Карта хранит не более %1 мест: сначала удалите лишние.</translation>
+    </message>
+    <message>
+        <source>A fix needs a chart of two pairs or more: compute another pair for this sheet.</source>
+        <translation>Для места нужна карта из двух пар или более: рассчитайте ещё одну пару для этого планшета.</translation>
+    </message>
+    <message>
+        <source>A run is under way: open the chart when it has ended.</source>
+        <translation>Идёт расчёт: откройте карту, когда он закончится.</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Карта</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Open a chart</source>
+        <translation>Открыть карту</translation>
+    </message>
+    <message>
+        <source>Open…</source>
+        <translation>Открыть…</translation>
+    </message>
+    <message>
+        <source>Position from readings…</source>
+        <translation>Место по отсчётам…</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Место</translation>
+    </message>
+    <message>
+        <source>Recent charts</source>
+        <translation>Недавние карты</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Save as…</source>
+        <translation>Сохранить как…</translation>
+    </message>
+    <message>
+        <source>Save the chart</source>
+        <translation>Сохранить карту</translation>
+    </message>
+    <message>
+        <source>Save the fixes as CSV…</source>
+        <translation>Сохранить места в CSV…</translation>
+    </message>
+    <message>
+        <source>Save the fixes as GeoJSON…</source>
+        <translation>Сохранить места в GeoJSON…</translation>
+    </message>
+    <message>
+        <source>Save the fixes</source>
+        <translation>Сохранить места</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>The chart %1 cannot be opened: %2</source>
+        <translation>Не удалось открыть карту %1: %2</translation>
+    </message>
+    <message>
+        <source>The chart %1 cannot be opened: %2.</source>
+        <translation>Не удалось открыть карту %1: %2.</translation>
+    </message>
+    <message>
+        <source>The chart cannot be opened: %1</source>
+        <translation>Не удалось открыть карту: %1</translation>
+    </message>
+    <message>
+        <source>The chart has unsaved changes. Save it?</source>
+        <translation>В карте есть несохранённые изменения. Сохранить её?</translation>
+    </message>
+    <message>
+        <source>The chart is not saved: %1</source>
+        <translation>Карта не сохранена: %1</translation>
+    </message>
+    <message>
+        <source>The file lists several sheets:</source>
+        <translation>В файле несколько планшетов:</translation>
+    </message>
+    <message>
+        <source>The fixes are not saved: %1</source>
+        <translation>Места не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>The fixes need the sheet&apos;s place on the Earth: %1</source>
+        <translation>Для мест нужна привязка планшета к Земле: %1</translation>
+    </message>
+    <message>
+        <source>The pairs of this chart have different masters (%1 has its own): a chart file holds one master.</source>
+        <translation>У пар этой карты разные ведущие станции (у %1 своя): файл карты хранит одну ведущую.</translation>
+    </message>
+    <message>
+        <source>The true lattice cannot be had: %1</source>
+        <translation>Истинную сетку получить нельзя: %1</translation>
+    </message>
+    <message>
+        <source>There is no chart to save: press «Рассчет» to compute a pair.</source>
+        <translation>Нет карты для сохранения: нажмите «Рассчет», чтобы рассчитать пару.</translation>
+    </message>
+    <message>
+        <source>There is no chart: press «Рассчет» to compute a pair.</source>
+        <translation>Карты нет: нажмите «Рассчет», чтобы рассчитать пару.</translation>
+    </message>
+    <message>
+        <source>field %1 is missing</source>
+        <translation>нет поля %1</translation>
+    </message>
+    <message>
+        <source>field %1 lists %2 fixes; a chart keeps at most %3</source>
+        <translation>в поле %1 %2 мест, а карта хранит не более %3</translation>
+    </message>
+    <message>
+        <source>field %1 lists %2 slaves; a chart holds at most %3</source>
+        <translation>в поле %1 %2 ведомых, а карта вмещает не более %3</translation>
+    </message>
+    <message>
+        <source>field %1 must be a list of fixes</source>
+        <translation>поле %1 должно быть списком мест</translation>
+    </message>
+    <message>
+        <source>field %1 must be a text as typed in the window, in quotes</source>
+        <translation>поле %1 должно быть текстом в кавычках, как его вводят в окне</translation>
+    </message>
+    <message>
+        <source>field %1 must be an object</source>
+        <translation>поле %1 должно быть объектом</translation>
+    </message>
+    <message>
+        <source>field %1 must list a reading for each of two pairs or more of the chart</source>
+        <translation>в поле %1 должно быть по отсчёту для двух пар карты или более</translation>
+    </message>
+    <message>
+        <source>field %1 must list at least one slave</source>
+        <translation>в поле %1 должна быть хотя бы одна ведомая станция</translation>
+    </message>
+    <message>
+        <source>field %1: &apos;%2&apos; is not &quot;plane&quot; or &quot;ellipsoid&quot;</source>
+        <translation>поле %1: «%2» — не &quot;plane&quot; и не &quot;ellipsoid&quot;</translation>
+    </message>
+    <message>
+        <source>field %1: &apos;%2&apos; is not a colour like &quot;#d01c1c&quot;</source>
+        <translation>поле %1: «%2» — не цвет вида &quot;#d01c1c&quot;</translation>
+    </message>
+    <message>
+        <source>field %1: &apos;%2&apos; is not a line number (a number such as 485.3)</source>
+        <translation>поле %1: «%2» — не номер линии (нужно число, например 485.3)</translation>
+    </message>
+    <message>
+        <source>field %1: &apos;%2&apos; is not a valid floating point value</source>
+        <translation>поле %1: «%2» — не число</translation>
+    </message>
+    <message>
+        <source>field %1: no standard sheet has this name (%2)</source>
+        <translation>поле %1: нет листа с такой номенклатурой (%2)</translation>
+    </message>
+    <message>
+        <source>field %1: the name cannot be kept in a table: %2</source>
+        <translation>поле %1: такое имя нельзя записать в таблицу: %2</translation>
+    </message>
+    <message>
+        <source>field crs: %1</source>
+        <translation>поле crs: %1</translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation>файл не читается: %1</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a chart file</source>
+        <translation>это папка, а не файл карты</translation>
+    </message>
+    <message>
+        <source>it is not JSON: %1</source>
+        <translation>это не JSON: %1</translation>
+    </message>
+    <message>
+        <source>it lists no chart</source>
+        <translation>в нём нет ни одной карты</translation>
+    </message>
+    <message>
+        <source>plane</source>
+        <translation>плоскость</translation>
+    </message>
+    <message>
+        <source>sheet %1</source>
+        <translation>планшет %1</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>эллипсоид</translation>
+    </message>
+    <message numerus="yes">
+        <source>Give a reading for each of two pairs or more of the chart (it has %n pair(s)).</source>
+        <translation>
+            <numerusform>Дайте отсчёт для двух пар карты или более (в ней %n пара).</numerusform>
+            <numerusform>Дайте отсчёт для двух пар карты или более (в ней %n пары).</numerusform>
+            <numerusform>Дайте отсчёт для двух пар карты или более (в ней %n пар).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>hg::app::FixDialog</name>
+    <message>
+        <source>No fix</source>
+        <translation>Места нет</translation>
+    </message>
+    <message>
+        <source>Plane readings, on the plane lattice: a line number per pair, a fraction of a lane allowed.</source>
+        <translation>Плоские отсчёты, по плоской сетке: номер линии для каждой пары, можно с долей полосы.</translation>
+    </message>
+    <message>
+        <source>Position from readings</source>
+        <translation>Место по отсчётам</translation>
+    </message>
+    <message>
+        <source>True readings, on the true lattice (ellipsoid): a line number per pair, a fraction of a lane allowed.</source>
+        <translation>Истинные отсчёты, по истинной сетке (эллипсоид): номер линии для каждой пары, можно с долей полосы.</translation>
+    </message>
+    <message>
+        <source>needed</source>
+        <translation>обязательно</translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation>необязательно</translation>
+    </message>
+</context>
 </TS>

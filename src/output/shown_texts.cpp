@@ -1,10 +1,10 @@
-#include "cli/shown_texts.h"
+#include "output/shown_texts.h"
 
 #include <algorithm>
 
 #include "numeric/faults.h"
 
-namespace hg::cli {
+namespace hg::output {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool shownAsIs(std::string_view text) {
   return true;
 }
 
-}  // namespace hg::cli
+}  // namespace hg::output
