@@ -10,6 +10,7 @@
 #include "cli/file_patterns.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
+#include "geometry/chart.h"
 #include "geometry/nomenclature.h"
 #include "numeric/text.h"
 #include "output/points_table.h"
@@ -97,10 +98,39 @@ class Reader {
         fail(slave + ".colour", "'" + numeric::shownText(colour) + "' is not a colour like \"#d01c1c\"");
       }
     }
+    refuseSameNames(input, slaves);
     return input;
   }
 
  private:
+  // Two slaves of one name cannot be told apart in the outputs, nor two whose
+  // names agree as far as a Shapefile's field keeps them.
+  void refuseSameNames(const ChartInput& input, const std::string& slaves) const {
+    const auto named = [&input](std::size_t n) {
+      return input.slaves[n].name.empty() ? geometry::slaveName(n) : input.slaves[n].name;
+    };
+    const auto cut = [](std::string_view name) {
+      constexpr std::size_t kFieldBytes = 254;  // a Shapefile's text field
+      if (name.size() <= kFieldBytes) return name;
+      std::size_t end = kFieldBytes;
+      while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+      return name.substr(0, end);
+    };
+    for (std::size_t a = 0; a < input.slaves.size(); ++a) {
+      for (std::size_t b = a + 1; b < input.slaves.size(); ++b) {
+        const std::string first = named(a), second = named(b);
+        const std::string pair = "slaves " + std::to_string(a) + " and " + std::to_string(b);
+        if (first == second) {
+          fail(slaves, pair + " are both named '" + numeric::shownText(first) +
+                           "': their lines could not be told apart");
+        }
+        if (cut(first) == cut(second)) {
+          fail(slaves, pair + " have names that agree in their first 254 bytes, all that a Shapefile keeps");
+        }
+      }
+    }
+  }
+
   std::string path_;
 };
 
