@@ -74,7 +74,8 @@ class PageDrawing : public Drawing {
     {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
-      svg.setTitle(overlayTitle(lattice, options.legend));
+      // The generator writes the title as it is given, markup and all.
+      svg.setTitle(QString::fromStdString(xmlText(overlayTitle(lattice, options.legend).toStdString())));
       svg.setResolution(254);  // 254 units per inch: a unit is 0.1 mm
       svg.setSize(units.toSize());
       svg.setViewBox(QRectF(QPointF(0, 0), units));

@@ -634,9 +634,8 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     if (locks.back()->busy()) {
       char waited[32];
       std::snprintf(waited, sizeof waited, "%g", std::chrono::duration<double>(lockWait).count());
-      return cannotWrite(files.front().first, "another program kept its folder " +
-                                                  (folder.empty() ? std::string("./") : folder) + " locked for " +
-                                                  waited + " s while writing a set of files there");
+      return "Cannot write the set of files in " + (folder.empty() ? std::string("./") : folder) +
+             ": another program kept the folder locked for " + waited + " s";
     }
   }
   // From here to the last rename the set changes as one: the interrupts wait.
