@@ -226,6 +226,19 @@ USAGE[SCOPE["'"$esc"'"],AREA["a'"$bel"'rea"],BBOX[40,18,70,24]]]'
   done
 fi
 
+# Memory running out ends a drawing in its message, never in an abort, under
+# any limit on the address space (a sanitizer's build needs more than any).
+if ! grep -q __asan_init "$calc"; then
+  for limit in 110000 120000 130000 140000 150000 170000 200000; do
+    timeout 60 sh -c "ulimit -v $limit; exec \"$calc\" --chart \"$chain\" --pdf \"$work/limited.pdf\" --svg \"$work/limited.svg\"" \
+      > /dev/null 2> "$work/err"
+    got=$?
+    if [ "$got" -gt 1 ] || grep -q 'terminate\|bad_alloc' "$work/err"; then
+      echo "FAIL: drawing under a limit of $limit KB: exit $got"; head -3 "$work/err"; failures=$((failures + 1))
+    fi
+  done
+fi
+
 # A plain run loads no Qt library; a drawing loads the module.
 if LD_DEBUG=libs "$calc" 2>&1 >/dev/null | grep -q 'libQt6'; then
   echo "FAIL: a plain run loads Qt"; failures=$((failures + 1))
