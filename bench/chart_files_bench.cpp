@@ -61,7 +61,8 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs, 
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
   const double peak = peakAddressSpaceMb();
   state.counters["peak_vm_MB"] = peak;
-  if (peak > boundMb) state.SkipWithError(("peak address space above its bound of " + std::to_string(boundMb) + " MB").c_str());
+  if (peak > boundMb)
+    state.SkipWithError(("peak address space above its bound of " + std::to_string(boundMb) + " MB").c_str());
   std::remove(chart.c_str());
   std::remove(fileArgs.back().c_str());
 }
@@ -73,7 +74,7 @@ void WorstChartGeoJson(benchmark::State& state) {
 }
 // One page cannot hold the sheet: the PDF is printed in tiles on A4.
 void WorstChartPdfTiles(benchmark::State& state) {
-  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, PDFBOUND);
+  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 700);
 }
 
 BENCHMARK(WorstChartSvg)->Unit(benchmark::kSecond)->Iterations(1);

@@ -121,8 +121,8 @@ class Reader {
         const std::string first = named(a), second = named(b);
         const std::string pair = "slaves " + std::to_string(a) + " and " + std::to_string(b);
         if (first == second) {
-          fail(slaves, pair + " are both named '" + numeric::shownText(first) +
-                           "': their lines could not be told apart");
+          fail(slaves,
+               pair + " are both named '" + numeric::shownText(first) + "': their lines could not be told apart");
         }
         if (cut(first) == cut(second)) {
           fail(slaves, pair + " have names that agree in their first 254 bytes, all that a Shapefile keeps");

@@ -69,8 +69,8 @@ double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& opt
 std::string drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind) {
   const double bytes = drawingMemory(lattice, options, kind);
   if (roomFor(bytes)) return {};
-  return std::string("Cannot draw the overlay as ") + (kind == DrawingKind::Svg ? "SVG" : "PDF") + ": it needs about " +
-         std::to_string(static_cast<long long>(bytes / 1e6 + 0.5)) +
+  return std::string("Cannot draw the overlay as ") + (kind == DrawingKind::Svg ? "SVG" : "PDF") +
+         ": it needs about " + std::to_string(static_cast<long long>(bytes / 1e6 + 0.5)) +
          " MB of memory, more than the program may still take; draw fewer pairs or enter a larger scale "
          "denominator";
 }

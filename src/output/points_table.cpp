@@ -105,7 +105,8 @@ std::string tableNameRefusal(std::string_view name) {
       code = byte(at + 1);
     } else if (byte(at) == 0xD8 && byte(at + 1) == 0x9C) {
       code = 0x061C;
-    } else if (byte(at) >= 0xE0 && byte(at) <= 0xEF && (byte(at + 1) & 0xC0) == 0x80 && (byte(at + 2) & 0xC0) == 0x80) {
+    } else if (byte(at) >= 0xE0 && byte(at) <= 0xEF && (byte(at + 1) & 0xC0) == 0x80 &&
+               (byte(at + 2) & 0xC0) == 0x80) {
       code = char32_t(byte(at) & 0x0F) << 12 | char32_t(byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F);
       const bool hidden = code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
                           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x2069) || code == 0xFEFF;

@@ -540,12 +540,13 @@ class SetAside {
     target_ = target;
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0) return errno == ENOENT;  // nothing old to keep
-    if (!S_ISREG(old.st_mode)) return true;                           // the rename reports what it is
+    if (!S_ISREG(old.st_mode)) return true;                          // the rename reports what it is
     const std::string folder = folderOf(target);
     const std::string_view name = std::string_view(target).substr(folder.size());
     // Never longer than the target's name, as a temporary file's.
-    const std::string prefix = folder + "." + std::string(utf8Prefix(name, name.size() > 12 ? name.size() - 12 : 0)) +
-                               ".old" + std::to_string(::getpid() % 100000) + "-";
+    const std::string prefix = folder + "." +
+                               std::string(utf8Prefix(name, name.size() > 12 ? name.size() - 12 : 0)) + ".old" +
+                               std::to_string(::getpid() % 100000) + "-";
     for (int n = 0; n < 100; ++n) {
       aside_ = prefix + std::to_string(n);
       if (::link(target.c_str(), aside_.c_str()) == 0) return true;

@@ -189,7 +189,8 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
        "FILE: slaves: slaves 0 and 1 are both named 'ВЩ1'",
        {}},
       {"two slaves whose names agree as a Shapefile cuts them",
-       chart("\"l\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ")" + std::string(254, 'n') +
+       chart("\"l\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ")" +
+                          std::string(254, 'n') +
                           R"(a"}, {"x": "5640000", "y": "4450000", "wavelength": "0.18", "name": ")" +
                           std::string(254, 'n') + R"(b"}])"),
        1,

@@ -217,8 +217,8 @@ TEST_F(SafeFile, EverySignalThatEndsTheProcessRemovesTheTemporaryFiles) {
   const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(folder, 0);
   ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
-                           SIGPROF}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF}) {
     const pid_t child = ::fork();
     if (child == 0) {
       setUpSafeWriting();
