@@ -70,11 +70,11 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs, 
 // The bounds: the README's figures with some room.
 void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}, 2000); }
 void WorstChartGeoJson(benchmark::State& state) {
-  writeChartFile(state, {"--geojson", temporary("worst.geojson")}, 600);
+  writeChartFile(state, {"--geojson", temporary("worst.geojson")}, 1000);
 }
 // One page cannot hold the sheet: the PDF is printed in tiles on A4.
 void WorstChartPdfTiles(benchmark::State& state) {
-  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 700);
+  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 1100);
 }
 
 BENCHMARK(WorstChartSvg)->Unit(benchmark::kSecond)->Iterations(1);

@@ -54,15 +54,15 @@ double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& opt
   for (const OverlayPair& pair : options.otherPairs) {
     if (pair.lattice) points += static_cast<double>(drawnPoints(*pair.lattice));
   }
-  // Measured on the largest accepted chart and the example chain (the
-  // benchmark of the chart files): the fonts and the page take some 34 MB
-  // whatever is drawn. Qt's SVG generator keeps the whole document as UTF-16
-  // text growing by doubling, then hands it over in UTF-8, which is copied
-  // once more: 1 340 bytes per point at most. The PDF keeps each page's
-  // drawing until the page is done, compressed.
+  // Measured on the largest accepted chart and on single runs at large
+  // scales: the fonts and the page take some 34 MB whatever is drawn. Qt's
+  // SVG generator keeps the whole document as UTF-16 text growing by
+  // doubling, then hands it over in UTF-8, which is copied once more: 1 310
+  // bytes per point. The tiled PDF keeps each page's drawing and the whole
+  // document until it is done: 490 bytes per point. Both with some room.
   constexpr double kBase = 40e6;
-  constexpr double kSvgPerPoint = 1500;
-  constexpr double kPdfPerPoint = 400;
+  constexpr double kSvgPerPoint = 1700;
+  constexpr double kPdfPerPoint = 700;
   return kBase + points * (kind == DrawingKind::Svg ? kSvgPerPoint : kPdfPerPoint);
 }
 

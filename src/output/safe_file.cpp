@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -633,8 +634,10 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
   for (const std::string& folder : folders) {
     locks.push_back(std::make_unique<FolderLock>(folder, lockWait));
     if (locks.back()->busy()) {
+      // "." whatever the locale, as every number the product writes.
       char waited[32];
-      std::snprintf(waited, sizeof waited, "%g", std::chrono::duration<double>(lockWait).count());
+      const double seconds = std::chrono::duration<double>(lockWait).count();
+      *std::to_chars(waited, waited + sizeof waited - 1, seconds).ptr = '\0';
       return "Cannot write the set of files in " + (folder.empty() ? std::string("./") : folder) +
              ": another program kept the folder locked for " + waited + " s";
     }
