@@ -61,8 +61,11 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs, 
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
   const double peak = peakAddressSpaceMb();
   state.counters["peak_vm_MB"] = peak;
-  if (peak > boundMb)
-    state.SkipWithError(("peak address space above its bound of " + std::to_string(boundMb) + " MB").c_str());
+  if (peak > boundMb) {
+    state.SkipWithError(("peak address space " + std::to_string(peak) + " MB, above its bound of " +
+                         std::to_string(boundMb) + " MB")
+                            .c_str());
+  }
   std::remove(chart.c_str());
   std::remove(fileArgs.back().c_str());
 }

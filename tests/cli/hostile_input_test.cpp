@@ -18,6 +18,7 @@
 #include "cli/run_tool.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
+#include "output/xml_text.h"
 
 namespace hg::cli {
 namespace {
@@ -460,6 +461,27 @@ TEST(HostileInput, TheModelsComparisonInEachFormat) {
   const auto failure = nlohmann::json::parse(failed.out);
   EXPECT_EQ(failure["error"], "Floating point division by zero.");
   EXPECT_TRUE(failure["lines"].empty());
+}
+
+// A text inside XML keeps only the characters XML allows: the rest, and bytes
+// that are no UTF-8, become U+FFFD; markup is escaped.
+TEST(HostileInput, XmlTextsHoldOnlyWhatXmlAllows) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Pulkovo 1942", "Pulkovo 1942"},
+      {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+      {"esc\x1b[31m bel\x07", "esc\uFFFD[31m bel\uFFFD"},
+      {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+      {"del\x7F nel\u0085", "del\uFFFD nel\uFFFD"},
+      {"\uFFFE\uFFFF", "\uFFFD\uFFFD"},
+      {"surrogate \xED\xA0\x80", "surrogate \uFFFD"},
+      {"cut \xD0", "cut \uFFFD"},
+      {"overlong \xC0\xAF", "overlong \uFFFD\uFFFD"},
+      {"лист \U0001F5FA", "лист \U0001F5FA"},
+  };
+  for (const auto& [text, xml] : cases) EXPECT_EQ(output::xmlText(text), xml) << text;
+  std::string document = "<t>a\x1b</t>";
+  output::keepXmlCharacters(document);
+  EXPECT_EQ(document, "<t>a\uFFFD</t>");
 }
 
 TEST(HostileInput, CsvFieldsFollowRfc4180) {
