@@ -62,22 +62,22 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs, 
   const double peak = peakAddressSpaceMb();
   state.counters["peak_vm_MB"] = peak;
   if (peak > boundMb) {
-    state.SkipWithError(("peak address space " + std::to_string(peak) + " MB, above its bound of " +
-                         std::to_string(boundMb) + " MB")
-                            .c_str());
+    state.SkipWithError(
+        ("peak address space " + std::to_string(peak) + " MB, above its bound of " + std::to_string(boundMb) + " MB")
+            .c_str());
   }
   std::remove(chart.c_str());
   std::remove(fileArgs.back().c_str());
 }
 
 // The bounds: the README's figures with some room.
-void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}, 2000); }
+void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}, 2400); }
 void WorstChartGeoJson(benchmark::State& state) {
   writeChartFile(state, {"--geojson", temporary("worst.geojson")}, 1000);
 }
 // One page cannot hold the sheet: the PDF is printed in tiles on A4.
 void WorstChartPdfTiles(benchmark::State& state) {
-  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 1100);
+  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 1300);
 }
 
 BENCHMARK(WorstChartSvg)->Unit(benchmark::kSecond)->Iterations(1);

@@ -59,10 +59,11 @@ double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& opt
   // SVG generator keeps the whole document as UTF-16 text growing by
   // doubling, then hands it over in UTF-8, which is copied once more: 1 310
   // bytes per point. The tiled PDF keeps each page's drawing and the whole
-  // document until it is done: 490 bytes per point. Both with some room.
+  // document until it is done: 490 bytes per point on a single pair, 690 on
+  // the largest chart. Both with some room.
   constexpr double kBase = 40e6;
   constexpr double kSvgPerPoint = 1700;
-  constexpr double kPdfPerPoint = 700;
+  constexpr double kPdfPerPoint = 900;
   return kBase + points * (kind == DrawingKind::Svg ? kSvgPerPoint : kPdfPerPoint);
 }
 

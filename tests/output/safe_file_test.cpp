@@ -225,8 +225,9 @@ TEST_F(SafeFile, EverySignalThatEndsTheProcessRemovesTheTemporaryFiles) {
       writeFileSet({{path("sheet.shp"), "shp"}, {path("sheet.dbf"), "dbf"}}, std::chrono::seconds(20));
       ::_exit(0);
     }
-    for (int i = 0; i < 500 && names().size() < 2; ++i) ::usleep(10000);  // both parts staged
+    for (int i = 0; i < 500 && names().size() < 2; ++i) ::usleep(10000);  // both parts made
     EXPECT_EQ(names().size(), 2u);
+    ::usleep(200000);  // and written, flushed and waiting for the lock
     ::kill(child, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
