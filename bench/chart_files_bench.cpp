@@ -2,7 +2,11 @@
 // most a chart holds) on a 70 km by 100 km sheet at the largest scale whose
 // drawing stays within 20 m on paper, each file written whole by the tool.
 // The peak memory is the process's: run one benchmark per process
-// (--benchmark_filter) to read it for that file alone.
+// (--benchmark_filter) to read it for that file alone. Both the resident peak
+// and the peak of the address space are given: a limit on the address space
+// (ulimit -v) is met by the second, and a file whose peak passes its bound
+// fails the benchmark, for the drawings refuse what would not fit by that
+// measure.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -31,7 +35,16 @@ const char* const kWorstChart = R"({"name": "worst",
 
 std::string temporary(const char* name) { return std::string(P_tmpdir) + "/hypergrid-bench-" + name; }
 
-void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs) {
+// The process's peak address space, MB, from /proc/self/status.
+double peakAddressSpaceMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmPeak:", 0) == 0) return std::stod(line.substr(7)) / 1024;
+  }
+  return 0;
+}
+
+void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs, double boundMb) {
   const std::string chart = temporary("worst.json");
   std::ofstream(chart) << kWorstChart;
   std::vector<std::string> args = {"hypergrid-calc", "--chart", chart};
@@ -46,15 +59,25 @@ void writeChartFile(benchmark::State& state, std::vector<std::string> fileArgs) 
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  const double peak = peakAddressSpaceMb();
+  state.counters["peak_vm_MB"] = peak;
+  if (peak > boundMb) {
+    state.SkipWithError(
+        ("peak address space " + std::to_string(peak) + " MB, above its bound of " + std::to_string(boundMb) + " MB")
+            .c_str());
+  }
   std::remove(chart.c_str());
   std::remove(fileArgs.back().c_str());
 }
 
-void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}); }
-void WorstChartGeoJson(benchmark::State& state) { writeChartFile(state, {"--geojson", temporary("worst.geojson")}); }
+// The bounds: the README's figures with some room.
+void WorstChartSvg(benchmark::State& state) { writeChartFile(state, {"--svg", temporary("worst.svg")}, 2400); }
+void WorstChartGeoJson(benchmark::State& state) {
+  writeChartFile(state, {"--geojson", temporary("worst.geojson")}, 1000);
+}
 // One page cannot hold the sheet: the PDF is printed in tiles on A4.
 void WorstChartPdfTiles(benchmark::State& state) {
-  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")});
+  writeChartFile(state, {"--paper", "A4", "--pdf", temporary("worst.pdf")}, 1300);
 }
 
 BENCHMARK(WorstChartSvg)->Unit(benchmark::kSecond)->Iterations(1);

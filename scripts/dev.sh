@@ -19,8 +19,9 @@ packages=(g++ clang cmake ninja-build pkg-config
           libcli11-dev nlohmann-json3-dev fonts-wine qt6-translations-l10n qt6-l10n-tools
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
-          help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils libxml2-utils
-          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format appstream)
+          help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
+          libxml2-utils g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format
+          appstream)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)

@@ -7,6 +7,7 @@
 #include "cli/named_sheet.h"
 #include "cli/options.h"
 #include "cli/run_files.h"
+#include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "cli/single_run.h"
 #include "numeric/text.h"
@@ -16,7 +17,11 @@ namespace hg::cli {
 int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   int status = 0;
   std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
-  if (!options) return status;
+  if (!options) {
+    // --help and --version succeed only when their text went out.
+    if (status == 0 && !outputWritten(out, err)) return 1;
+    return status;
+  }
   numeric::setDecimalSeparator('.');
   // Whatever a library throws ends here with its message, never in an abort.
   try {

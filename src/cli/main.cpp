@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #ifdef _WIN32
@@ -15,14 +16,24 @@
 #endif
 
 #include "cli/calc_tool.h"
+#include "cli/standard_output.h"
 #include "output/safe_file.h"
 
 namespace {
 
 int run(int argc, const char* const* argv) {
-  std::ios::sync_with_stdio(false);  // thousands of rows: let the stream buffer them
+#ifndef _WIN32
+  // A reader that stops early (`| head`) ends the table, not the run: its
+  // files are still written. The write to the pipe then fails with EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   hg::output::setUpSafeWriting();
-  return hg::cli::runCalcTool(argc, argv, std::cout, std::cerr);
+  // Thousands of rows, buffered; a failed write keeps its reason.
+  hg::cli::StandardOutput buffer(1);
+  std::ostream out(&buffer);
+  const int status = hg::cli::runCalcTool(argc, argv, out, std::cerr);
+  out.flush();
+  return status;
 }
 
 }  // namespace

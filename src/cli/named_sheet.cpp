@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/modules.h"
+#include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "output/points_table.h"
@@ -107,11 +108,7 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
   const geodesy::SheetFrame& frame = *placed;
   if (options.sheetInfo) {
     out << sheetInfo(frame);
-    errno = 0;
-    out.flush();
-    if (out) return 0;
-    err << "Cannot write the output: " << (errno ? std::strerror(errno) : "write failed") << '\n';
-    return 1;
+    return outputWritten(out, err) ? 0 : 1;
   }
   setEdges(options.entries, frame.edges);
   if (options.sheetScale) options.entries[grid::Entry::Scale] = std::to_string(sheet.scale);

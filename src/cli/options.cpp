@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/modules.h"
+#include "cli/number_list.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "geometry/position_fix.h"
@@ -85,25 +86,6 @@ std::vector<std::string> quotedTexts(const std::vector<std::string>& args) {
 
 // A file option's name is never empty: "--svg=" names no file.
 std::string fileNamed(const std::string& name) { return name.empty() ? "the file name is empty" : std::string(); }
-
-// A reading of --fix: a line number with an optional fraction of its lane,
-// finite, "." whatever the locale; nothing when the text is none.
-std::optional<double> reading(const std::string& text) { return geometry::readingValue(text); }
-
-// The readings as given, each value split at its commas: an empty reading
-// ("1,,2") stays one, to be refused.
-std::vector<std::string> splitReadings(const std::vector<std::string>& values) {
-  std::vector<std::string> readings;
-  for (const std::string& value : values) {
-    for (std::size_t from = 0;;) {
-      const std::size_t comma = value.find(',', from);
-      readings.push_back(value.substr(from, comma - from));
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-  }
-  return readings;
-}
 
 // --help within 80 columns: each option's text wrapped at its blanks into the
 // column beside the options' names.
@@ -245,10 +227,10 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_flag("--sheet-info", options.sheetInfo,
                "print the named sheet's scale, zone, CRS, corners and edges as JSON instead of the points")
       ->needs(sheet);
-  app.add_option("--coverage", options.coverage,
+  std::vector<std::string> levels;
+  app.add_option("--coverage", levels,
                  "with --chart: draw the contours of the 2drms of a fix at these levels, metres (e.g. "
                  "10,20,50,100), and hatch where the lines cross at under 15 degrees")
-      ->delimiter(',')
       ->type_name("LEVELS");
   std::string coveragePairs = "first";
   app.add_option("--coverage-pairs", coveragePairs,
@@ -297,15 +279,22 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  for (const std::string& text : splitReadings(readings)) {
-    const std::optional<double> line = reading(text);
-    if (!line) {
-      err << "Usage: hypergrid-calc --fix LINE,LINE: '" << numeric::shownText(text)
-          << "' is not a line number (a number such as 485.3)\n";
-      status = 2;
-      return std::nullopt;
-    }
-    options.fix.push_back(*line);
+  std::string refused;
+  if (std::optional<std::vector<double>> lines = parseNumberList(readings, refused)) {
+    options.fix = std::move(*lines);
+  } else {
+    err << "Usage: hypergrid-calc --fix LINE,LINE: '" << numeric::shownText(refused)
+        << "' is not a line number (a number such as 485.3)\n";
+    status = 2;
+    return std::nullopt;
+  }
+  if (std::optional<std::vector<double>> metres = parseNumberList(levels, refused)) {
+    options.coverage = std::move(*metres);
+  } else {
+    err << "Usage: hypergrid-calc --coverage LEVELS: '" << numeric::shownText(refused)
+        << "' is not a number of metres (a number such as 50)\n";
+    status = 2;
+    return std::nullopt;
   }
   if (options.crsInfo && !options.chart.empty()) {
     err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";

@@ -5,6 +5,7 @@
 
 #include "cli/modules.h"
 #include "cli/shown_texts.h"
+#include "cli/standard_output.h"
 #include "numeric/text.h"
 
 namespace hg::cli {
@@ -26,9 +27,12 @@ int crsRefused(const std::string& reason, const std::string& crs, std::ostream& 
 bool outputWritten(std::ostream& out, std::ostream& err) {
   errno = 0;
   out.flush();
+  const int error = outputError(out.rdbuf());
+  // A reader that stopped early (`| head`) has all it wanted: the rest of the
+  // table goes nowhere, quietly, and the run goes on to its files.
+  if (error == EPIPE) return true;
   if (out) return true;
-  const int error = errno;
-  err << "Cannot write the output: " << (error ? std::strerror(error) : "write failed") << '\n';
+  err << "Cannot write the output: " << std::strerror(error ? error : errno ? errno : EIO) << '\n';
   return false;
 }
 
@@ -37,7 +41,8 @@ void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options,
   if (!place) return;
   const bool wgs84 = options.latLon || !options.geojson.empty() || !options.kml.empty();
   for (const std::string& warning : place->warnings(wgs84)) {
-    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << numeric::shownMessage(warning) << '\n';
+    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << shownIn(numeric::shownMessage(warning))
+        << '\n';
   }
 }
 

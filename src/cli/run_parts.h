@@ -59,7 +59,9 @@ std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::stri
 // The usage error of a named CRS that cannot serve the sheet.
 int crsRefused(const std::string& reason, const std::string& crs, std::ostream& err);
 
-// The output stream's state after the last row: a failed write is reported.
+// The output stream's state after the last row: a failed write is reported
+// with the system's reason; a reader that stopped early (a broken pipe) is no
+// failure.
 bool outputWritten(std::ostream& out, std::ostream& err);
 
 // What the user must know about the sheet's place (a ballpark way to WGS 84

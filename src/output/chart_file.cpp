@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "geometry/chart.h"
 #include "geometry/nomenclature.h"
 #include "geometry/position_fix.h"
 #include "numeric/faults.h"
@@ -150,11 +151,42 @@ class Reader {
              Kind::BadColour, numeric::shownText(colour));
       }
     }
+    refuseSameNames(input, slaves);
     input.fixes = fixes(c, where, input.slaves.size());
     return input;
   }
 
  private:
+  // Two slaves of one name cannot be told apart in the outputs, nor two whose
+  // names agree as far as a Shapefile's field keeps them.
+  void refuseSameNames(const ChartInput& input, const std::string& slaves) const {
+    const auto named = [&input](std::size_t n) {
+      return input.slaves[n].name.empty() ? geometry::slaveName(n) : input.slaves[n].name;
+    };
+    const auto cut = [](std::string_view name) {
+      constexpr std::size_t kFieldBytes = 254;  // a Shapefile's text field
+      if (name.size() <= kFieldBytes) return name;
+      std::size_t end = kFieldBytes;
+      while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+      return name.substr(0, end);
+    };
+    for (std::size_t a = 0; a < input.slaves.size(); ++a) {
+      for (std::size_t b = a + 1; b < input.slaves.size(); ++b) {
+        const std::string first = named(a), second = named(b);
+        const std::string pair = "slaves " + std::to_string(a) + " and " + std::to_string(b);
+        if (first == second) {
+          const std::string why = pair + " are both named '" + numeric::shownText(first) +
+                                  "': their lines could not be told apart";
+          fail(slaves, why, Kind::BadName, why);
+        }
+        if (cut(first) == cut(second)) {
+          const std::string why = pair + " have names that agree in their first 254 bytes, all that a Shapefile keeps";
+          fail(slaves, why, Kind::BadName, why);
+        }
+      }
+    }
+  }
+
   std::string path_;
 };
 

@@ -10,33 +10,13 @@
 #include "output/print_layout.h"
 #include "output/run_properties.h"
 #include "output/sheet_frame_features.h"
+#include "output/xml_text.h"
 
 namespace hg::output {
 
 namespace {
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string escaped(const std::string& text) { return xmlText(text); }
 
 std::string coordinate(const Wgs84Point& p) { return degreesText(p.lon) + "," + degreesText(p.lat) + ",0"; }
 

@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/text.h"
+#include "output/xml_text.h"
 #include "plot/sheet_frame_painter.h"
 #include "plot/coverage_painter.h"
 
@@ -72,7 +74,8 @@ class PageDrawing : public Drawing {
     {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
-      svg.setTitle(overlayTitle(lattice, options.legend));
+      // The generator writes the title as it is given, markup and all.
+      svg.setTitle(QString::fromStdString(xmlText(overlayTitle(lattice, options.legend).toStdString())));
       // The file names its maker, not the toolkit it was drawn with.
       const std::string& version = options.legend.version;
       svg.setDescription(QStringLiteral("hypergrid%1: overlay of a hyperbolic navigation grid, 1 cm of the sheet "
@@ -89,13 +92,26 @@ class PageDrawing : public Drawing {
                        options.coverage);
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
-    // The generator states the size in mm; the overlay is measured in cm.
-    QString text = QString::fromUtf8(buffer.data());
+    // The generator states the size in mm; the overlay is measured in cm. Only
+    // the opening tag is rewritten: the drawing may be hundreds of megabytes.
+    const QByteArray& data = buffer.data();
+    const qsizetype tagStart = data.indexOf("<svg");
+    const qsizetype tagEnd = tagStart < 0 ? 0 : std::max<qsizetype>(data.indexOf('>', tagStart), 0);
+    QString tag = QString::fromUtf8(data.first(tagEnd));
     const QString widthCm = QString::number(units.width() / kUnitsPerMm / 10, 'g', 10);
     const QString heightCm = QString::number(units.height() / kUnitsPerMm / 10, 'g', 10);
-    text.replace(QRegularExpression(QStringLiteral("<svg([^>]*?) width=\"[^\"]*\" height=\"[^\"]*\"")),
-                 QStringLiteral("<svg\\1 width=\"%1cm\" height=\"%2cm\"").arg(widthCm, heightCm));
-    bytes = text.toStdString();
+    tag.replace(QRegularExpression(QStringLiteral("<svg([^>]*?) width=\"[^\"]*\" height=\"[^\"]*\"")),
+                QStringLiteral("<svg\\1 width=\"%1cm\" height=\"%2cm\"").arg(widthCm, heightCm));
+    const QByteArray head = tag.toUtf8();
+    bytes.clear();
+    bytes.reserve(std::size_t(head.size()) + std::size_t(data.size() - tagEnd));
+    bytes.append(head.constData(), std::size_t(head.size()));
+    bytes.append(data.constData() + tagEnd, std::size_t(data.size() - tagEnd));
+    buffer.close();
+    buffer.setData(QByteArray());
+    // A name of the coordinate reference or of the chart may hold characters
+    // XML does not allow; the generator writes them as they are.
+    keepXmlCharacters(bytes);
     return {};
   }
 };
@@ -103,7 +119,10 @@ class PageDrawing : public Drawing {
 }  // namespace
 
 QString overlayTitle(const geometry::Lattice& lattice, const LegendNotes& notes) {
-  return QString::fromStdString(chartTitle(lattice.values, notes.pairs));
+  // A document's title goes into its XML metadata.
+  std::string title = chartTitle(lattice.values, notes.pairs);
+  keepXmlCharacters(title);
+  return QString::fromStdString(title);
 }
 
 OverlayLegend overlayLegend(const grid::RunValues& values, const LegendNotes& notes) {

@@ -17,7 +17,16 @@ namespace hg::output {
 // The renderer; needs a Qt application object for its fonts. A PDF is one
 // page of the overlay's size, or with OverlayOptions::paper the tiled print
 // (output/print.h).
+// A drawing that would need more memory than the process may still take is
+// refused with a message before painting starts.
 const Drawing& overlayDrawing();
+
+// What a drawing of the lattice (and options.otherPairs) needs at most, in
+// bytes, and the message refusing it when the process cannot take that much
+// more; an empty string when it can.
+enum class DrawingKind { Svg, Pdf };
+double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind);
+std::string drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind);
 // The overlay alone: one page of its size (PDF) or SVG, whatever the paper.
 const Drawing& overlayPageDrawing();
 

@@ -95,6 +95,29 @@ std::string tableNameRefusal(std::string_view name) {
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "must not hold a control character";
   }
+  // Nor may the characters that break a line or reorder or hide text where
+  // the name is shown: NEL and the other C1 controls, the line and paragraph
+  // separators, the bidirectional marks and the zero-width characters.
+  for (std::size_t at = 0; at + 1 < name.size(); ++at) {
+    const auto byte = [&name](std::size_t i) { return i < name.size() ? static_cast<unsigned char>(name[i]) : 0u; };
+    char32_t code = 0;
+    if (byte(at) == 0xC2 && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9F) {
+      code = byte(at + 1);
+    } else if (byte(at) == 0xD8 && byte(at + 1) == 0x9C) {
+      code = 0x061C;
+    } else if (byte(at) >= 0xE0 && byte(at) <= 0xEF && (byte(at + 1) & 0xC0) == 0x80 &&
+               (byte(at + 2) & 0xC0) == 0x80) {
+      code = char32_t(byte(at) & 0x0F) << 12 | char32_t(byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F);
+      const bool hidden = code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+                          (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x2069) || code == 0xFEFF;
+      if (!hidden) code = 0;
+    }
+    if (code != 0) {
+      char shown[48];
+      std::snprintf(shown, sizeof shown, "must not hold a control character (U+%04X)", unsigned(code));
+      return shown;
+    }
+  }
   return {};
 }
 

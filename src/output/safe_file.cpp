@@ -21,8 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -180,6 +183,12 @@ std::string fileSetRefusal(const std::string& path) {
 }
 
 std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+  return writeFileSet(files, kFolderLockWait);
+}
+
+// Windows moves each part over its target; a part that fails after others
+// were moved leaves the set mixed.
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files, std::chrono::milliseconds) {
   std::vector<std::unique_ptr<Temporary>> temporaries;
   std::vector<std::wstring> targets;
   for (const auto& [path, bytes] : files) {
@@ -218,9 +227,12 @@ constexpr int kTemporarySlots = 8;
 char gTemporary[kTemporarySlots][PATH_MAX + 1];
 std::atomic<bool> gSlotTaken[kTemporarySlots];
 
-// The signals that end the process and before which a temporary file is
-// removed.
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the process unless it handles them, and before which a
+// temporary file is removed: the interrupts, the limits of CPU time and of
+// timers (SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF), the user's signals and a
+// broken pipe (for a program that has not chosen to ignore it).
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGXCPU, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF};
 
 std::string systemReason(int error) { return std::strerror(error); }
 
@@ -488,21 +500,91 @@ class InterruptsHeld {
 
 // An exclusive lock on a folder while a set of files in it is renamed: two
 // writers of the same set rename theirs one after the other, never mixed.
+// Another holder of the lock is waited for a bounded time only.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder)
+  FolderLock(const std::string& folder, std::chrono::milliseconds wait)
       : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
+    if (fd_ < 0) return;  // a folder that cannot be opened: the renames report it
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks on this file system: go on without
+      if (std::chrono::steady_clock::now() >= until) break;
+      ::usleep(20000);
     }
+    ::close(fd_);
+    fd_ = -1;
+    busy_ = true;
   }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
   }
+  // Another writer held the folder for the whole wait.
+  bool busy() const { return busy_; }
 
  private:
   int fd_;
+  bool busy_ = false;
+};
+
+// The old content of a target set aside while a set's parts are renamed: a
+// second name (a hard link) of the old file, so that the target stays in
+// place, or, where the file system has no hard links, the old file renamed
+// aside. Put back when a later part fails; removed once the whole set is in.
+class SetAside {
+ public:
+  // False with errno set when an existing old file could not be set aside.
+  bool take(const std::string& target) {
+    target_ = target;
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0) return errno == ENOENT;  // nothing old to keep
+    if (!S_ISREG(old.st_mode)) return true;                          // the rename reports what it is
+    const std::string folder = folderOf(target);
+    const std::string_view name = std::string_view(target).substr(folder.size());
+    // Never longer than the target's name, as a temporary file's.
+    const std::string prefix = folder + "." +
+                               std::string(utf8Prefix(name, name.size() > 12 ? name.size() - 12 : 0)) + ".old" +
+                               std::to_string(::getpid() % 100000) + "-";
+    for (int n = 0; n < 100; ++n) {
+      aside_ = prefix + std::to_string(n);
+      if (::link(target.c_str(), aside_.c_str()) == 0) return true;
+      if (errno == EEXIST) continue;
+      if (::rename(target.c_str(), aside_.c_str()) == 0) {  // no hard links here
+        moved_ = true;
+        return true;
+      }
+      break;
+    }
+    aside_.clear();
+    return false;
+  }
+  // The new part is in place: the old one goes.
+  void drop() {
+    if (!aside_.empty()) ::unlink(aside_.c_str());
+    aside_.clear();
+  }
+  // A later part failed: the old content returns over the new part, and a
+  // part that had none is removed. False when the old content could not
+  // return (it then stays aside, under its name).
+  bool restore(bool replaced) {
+    if (aside_.empty()) return !replaced || ::unlink(target_.c_str()) == 0 || errno == ENOENT;
+    if (!replaced && !moved_) {  // the target still holds the old file
+      drop();
+      return true;
+    }
+    if (::rename(aside_.c_str(), target_.c_str()) != 0) return false;
+    aside_.clear();
+    return true;
+  }
+  const std::string& aside() const { return aside_; }
+
+ private:
+  std::string target_;
+  std::string aside_;
+  bool moved_ = false;
 };
 
 }  // namespace
@@ -530,7 +612,8 @@ std::string fileSetRefusal(const std::string& path) {
   return {};
 }
 
-std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
+                         std::chrono::milliseconds lockWait) {
   ignoreFileSizeSignal();
   std::vector<Staged> staged(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -538,8 +621,6 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
     if (std::string error = stage(path, resolve(path), bytes, staged[i]); !error.empty()) return error;
   }
-  const InterruptsHeld held;
-  std::vector<std::unique_ptr<FolderLock>> locks;
   std::vector<std::string> folders;
   for (const Staged& s : staged) {
     std::string folder = folderOf(s.target.file);
@@ -547,11 +628,47 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     folders.push_back(folder);
   }
   std::sort(folders.begin(), folders.end());  // always locked in the same order
-  for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder));
-  for (Staged& s : staged) {
-    if (std::string error = commit(s); !error.empty()) return error;
+  // An interrupt while waiting for the lock ends the process at once, the
+  // temporary parts removed.
+  std::vector<std::unique_ptr<FolderLock>> locks;
+  for (const std::string& folder : folders) {
+    locks.push_back(std::make_unique<FolderLock>(folder, lockWait));
+    if (locks.back()->busy()) {
+      // "." whatever the locale, as every number the product writes.
+      char waited[32];
+      const double seconds = std::chrono::duration<double>(lockWait).count();
+      *std::to_chars(waited, waited + sizeof waited - 1, seconds).ptr = '\0';
+      return "Cannot write the set of files in " + (folder.empty() ? std::string("./") : folder) +
+             ": another program kept the folder locked for " + waited + " s";
+    }
   }
-  return {};
+  // From here to the last rename the set changes as one: the interrupts wait.
+  const InterruptsHeld held;
+  std::vector<SetAside> old(staged.size());
+  std::string error;
+  for (std::size_t i = 0; i < staged.size() && error.empty(); ++i) {
+    if (!old[i].take(staged[i].target.file)) error = cannotWrite(staged[i].path, systemReason(errno));
+  }
+  std::size_t renamed = 0;
+  for (; renamed < staged.size() && error.empty(); ++renamed) {
+    if (std::string failed = commit(staged[renamed]); !failed.empty()) {
+      error = failed;
+      break;
+    }
+  }
+  if (error.empty()) {
+    for (SetAside& o : old) o.drop();
+    return {};
+  }
+  // A part failed: the parts already renamed give way to their old ones.
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    if (!old[i].restore(i < renamed)) error += "; the old " + staged[i].path + " stays as " + old[i].aside();
+  }
+  return error;
+}
+
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+  return writeFileSet(files, kFolderLockWait);
 }
 
 void setUpSafeWriting() {

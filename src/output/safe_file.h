@@ -21,6 +21,7 @@
 // written in place.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,17 +42,24 @@ std::string fileSetRefusal(const std::string& path);
 
 // Writes files that belong together (a Shapefile's parts), each given as its
 // path and bytes, as one: every part to its temporary file, all flushed to the
-// disk, and only then all renamed over their targets, with the interrupts held
-// back and the folder locked against another writer of the same set. On any
-// failure before the renaming no target changes. Returns an empty string, or
-// the message for the user.
+// disk, and only then all renamed over their targets, with the folder locked
+// against another writer of the same set and the interrupts held back across
+// the renames. The old parts are kept aside until every rename has succeeded
+// and put back when one fails, so that a set is always one run's whole: on any
+// failure no target changes. A folder that another writer keeps locked is
+// waited for `lockWait` at most, then the set fails with a message naming it.
+// Returns an empty string, or the message for the user.
+inline constexpr std::chrono::milliseconds kFolderLockWait{5000};
+std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
+                         std::chrono::milliseconds lockWait);
 std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files);
 
 // Call once at start-up: a write beyond the process's file-size limit then
 // fails with its reason instead of ending the process (SIGXFSZ), and the
-// temporary file of a write in progress is removed when the process is
-// interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT), which then ends as the signal would
-// have ended it.
+// temporary file of a write in progress is removed when a signal ends the
+// process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
+// SIGPIPE, SIGVTALRM, SIGPROF; those the program has not set otherwise), which
+// then ends as the signal would have ended it.
 void setUpSafeWriting();
 
 }  // namespace hg::output

@@ -1,6 +1,7 @@
 #include "output/sheet_frame_features.h"
 
 #include "output/points_table.h"
+#include "output/xml_text.h"
 
 namespace hg::output {
 
@@ -22,8 +23,7 @@ void appendFrameFeature(const geometry::Chart& chart, const Georeference& place,
 
 std::string kmlFramePlacemark(const geometry::Chart& chart, const Georeference& place) {
   if (!chart.frame) return {};
-  std::string name;
-  for (const char c : chart.frame->sheet.name) name += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
+  const std::string name = xmlText(chart.frame->sheet.name);
   std::string coordinates;
   for (const geometry::GroundPoint& p : chart.frame->ring) {
     const Wgs84Point g = place.toWgs84(p);

@@ -18,6 +18,7 @@
 #include "cli/run_tool.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
+#include "output/xml_text.h"
 
 namespace hg::cli {
 namespace {
@@ -166,6 +167,36 @@ TEST(HostileInput, ChartFilesEndInTheirMessageAndWriteOnlyWhereAsked) {
        1,
        "FILE: slaves[0].name: must not hold a control character",
        {}},
+      // Characters that break a line or reorder or hide text, in a sheet's or a pair's name.
+      {"a name holding NEL", chart("\"a\u0085b\""), 1, "FILE: name: must not hold a control character (U+0085)", {}},
+      {"a name holding a line separator",
+       chart("\"a\u2028b\""),
+       1,
+       "FILE: name: must not hold a control character (U+2028)",
+       {}},
+      {"a pair's name reversing the text",
+       chart("\"r\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": "a\u202Eb"}])"),
+       1,
+       "FILE: slaves[0].name: must not hold a control character (U+202E)",
+       {}},
+      {"a pair's name of a zero-width space",
+       chart("\"z\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": "ВЩ\u200B"}])"),
+       1,
+       "FILE: slaves[0].name: must not hold a control character (U+200B)",
+       {}},
+      {"two slaves of one name",
+       chart("\"d\"", "[" + kSlave + R"(, {"x": "5640000", "y": "4450000", "wavelength": "0.18", "name": "ВЩ1"}])"),
+       1,
+       "FILE: slaves: slaves 0 and 1 are both named 'ВЩ1'",
+       {}},
+      {"two slaves whose names agree as a Shapefile cuts them",
+       chart("\"l\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ")" +
+                          std::string(254, 'n') +
+                          R"(a"}, {"x": "5640000", "y": "4450000", "wavelength": "0.18", "name": ")" +
+                          std::string(254, 'n') + R"(b"}])"),
+       1,
+       "FILE: slaves: slaves 0 and 1 have names that agree in their first 254 bytes",
+       {}},
       {"a sheet whose own CRS is in feet, beside a good one",
        "[" + chart("\"feet\", \"crs\": \"EPSG:2263\"") + "," + chart("\"ok\"") + "]",
        1,
@@ -230,6 +261,13 @@ TEST(HostileInput, CommandLineTextsEndInAUsageMessage) {
       {{"--chart", chain, "--fix", "485.3,1e999"}, 2, "'1e999' is not a line number"},
       {{"--chart", chain, "--fix", "485.3,612\x1b[2J"}, 2, "'612\uFFFD[2J' is not a line number"},
       {{"--chart", chain, "--fix", "485.3"}, 2, "a line number for each of two pairs or more"},
+      // Every list option takes and refuses the same texts as --fix.
+      {{"--chart", chain, "--svg", "c.svg", "--coverage", "0x10"},
+       2,
+       "Usage: hypergrid-calc --coverage LEVELS: '0x10' is not a number of metres"},
+      {{"--chart", chain, "--svg", "c.svg", "--coverage", "5,,10"}, 2, "'' is not a number of metres"},
+      {{"--chart", chain, "--svg", "c.svg", "--coverage", "10,"}, 2, "'' is not a number of metres"},
+      {{"--chart", chain, "--svg", "c.svg", "--coverage", "inf"}, 2, "'inf' is not a number of metres"},
       {{"--svg="}, 2, "--svg: the file name is empty"},
       {{"--pdf="}, 2, "--pdf: the file name is empty"},
       {{"--geojson="}, 2, "--geojson: the file name is empty"},
@@ -488,6 +526,27 @@ TEST(HostileInput, TheModelsComparisonInEachFormat) {
   const auto failure = nlohmann::json::parse(failed.out);
   EXPECT_EQ(failure["error"], "Floating point division by zero.");
   EXPECT_TRUE(failure["lines"].empty());
+}
+
+// A text inside XML keeps only the characters XML allows: the rest, and bytes
+// that are no UTF-8, become U+FFFD; markup is escaped.
+TEST(HostileInput, XmlTextsHoldOnlyWhatXmlAllows) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Pulkovo 1942", "Pulkovo 1942"},
+      {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+      {"esc\x1b[31m bel\x07", "esc\uFFFD[31m bel\uFFFD"},
+      {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+      {"del\x7F nel\u0085", "del\uFFFD nel\uFFFD"},
+      {"\uFFFE\uFFFF", "\uFFFD\uFFFD"},
+      {"surrogate \xED\xA0\x80", "surrogate \uFFFD"},
+      {"cut \xD0", "cut \uFFFD"},
+      {"overlong \xC0\xAF", "overlong \uFFFD\uFFFD"},
+      {"лист \U0001F5FA", "лист \U0001F5FA"},
+  };
+  for (const auto& [text, xml] : cases) EXPECT_EQ(output::xmlText(text), xml) << text;
+  std::string document = "<t>a\x1b</t>";
+  output::keepXmlCharacters(document);
+  EXPECT_EQ(document, "<t>a\uFFFD</t>");
 }
 
 TEST(HostileInput, CsvFieldsFollowRfc4180) {

@@ -39,7 +39,17 @@ expect 2 "unknown format" -- "$calc" --format xml
 expect 1 "output to a full device" -- sh -c "\"$calc\" > /dev/full"
 stderr_is "Cannot write the output: No space left on device" "full output message"
 expect 0 "broken pipe" -- sh -c "\"$calc\" --scale=10000 | head -n 1 > /dev/null"
-stderr_is "" "broken pipe is quiet"
+stderr_is "$captions" "broken pipe is quiet"
+# ... and the files asked for are still written.
+expect 0 "broken pipe with a drawing" -- sh -c "\"$calc\" --scale=10000 --svg \"$work/piped.svg\" | head -n 1 > /dev/null"
+[ -s "$work/piped.svg" ] || { echo "FAIL: a broken pipe kept the SVG from being written"; failures=$((failures + 1)); }
+# The help, the version and every format give the system's reason.
+for args in --help --version "--format=json" "--format=json --lonlat" "--sheet M-34-37 --sheet-info"; do
+  # shellcheck disable=SC2086
+  expect 1 "$args to a full device" -- sh -c "\"$calc\" $args > /dev/full"
+  grep -qx "Cannot write the output: No space left on device" "$work/err" ||
+    { echo "FAIL: $args to a full device:"; sed 's/^/  /' "$work/err"; failures=$((failures + 1)); }
+done
 
 # Every failing target, for every file the tool writes: exit 1 within the
 # timeout, the reason given, an existing file untouched.
@@ -76,6 +86,20 @@ for signal in TERM QUIT; do
       echo "FAIL: a write interrupted by SIG$signal after ${delay}s left a partial file"; failures=$((failures + 1))
     fi
   done
+done
+# Every signal that ends the program removes the temporary file, SIGXCPU (a
+# CPU-time limit) and the timers' and the user's signals as the interrupts.
+for signal in XCPU USR1 USR2 ALRM PIPE VTALRM PROF HUP INT; do
+  "$calc" --scale=20000 --svg "$work/interrupted/kept.svg" > /dev/null 2>&1 &
+  sleep 0.15
+  kill -"$signal" $! 2>/dev/null
+  wait $!
+  if ! cmp -s "$work/interrupted/kept.svg" "$work/kept.svg.orig" &&
+     [ "$(tail -c 7 "$work/interrupted/kept.svg" | head -c 6)" != '</svg>' ]; then
+    echo "FAIL: a write ended by SIG$signal left a partial file"; failures=$((failures + 1))
+  fi
+  [ "$(find "$work/interrupted" -name '.*' -type f | wc -l)" -eq 0 ] ||
+    { echo "FAIL: SIG$signal left a temporary file"; failures=$((failures + 1)); rm -f "$work/interrupted"/.*.svg.*; }
 done
 leftovers=$(find "$work/interrupted" -name '.*' -type f | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "FAIL: temporary files left behind"; failures=$((failures + 1)); }
@@ -119,6 +143,27 @@ for delay in 0.05 0.1 0.2 0.3 0.4; do
 done
 [ "$(find "$work/set" -name '.*' -type f | wc -l)" -eq 0 ] ||
   { echo "FAIL: temporary parts left behind"; failures=$((failures + 1)); }
+# Another program holding the folder's lock is waited for a bounded time, and
+# an interrupt during the wait ends the program at once, its parts removed.
+if command -v flock > /dev/null; then
+  flock "$work/set" sleep 30 &
+  holder=$!
+  sleep 0.2
+  expect 1 "a folder locked by another program" -- "$calc" --shp "$work/set/shared.shp"
+  stderr_is "$captions"$'\n'"Cannot write the set of files in $work/set/: another program kept the folder locked for 5 s." \
+    "a locked folder's message"
+  whole_set shared || { echo "FAIL: a locked folder broke the Shapefile"; failures=$((failures + 1)); }
+  "$calc" --shp "$work/set/shared.shp" > /dev/null 2>&1 &
+  waiting=$!
+  sleep 1
+  kill -TERM $waiting
+  wait $waiting
+  [ $? -eq 143 ] || { echo "FAIL: SIGTERM did not end a program waiting for the folder"; failures=$((failures + 1)); }
+  [ "$(find "$work/set" -name '.*' -type f | wc -l)" -eq 0 ] ||
+    { echo "FAIL: a wait for the folder left its parts"; failures=$((failures + 1)); }
+  kill $holder 2>/dev/null
+  wait $holder 2>/dev/null
+fi
 
 # A file that fails is reported and the others of the run are still written.
 expect 1 "one file of several fails" -- "$calc" --geojson "$work/missing/x.geojson" --kml "$work/others.kml" \
@@ -160,6 +205,39 @@ expect 2 "more readings than pairs" -- "$calc" --chart "$chain" --fix 485.3,612,
 sed 's/"default-sheet"/"..\/escaped"/' "$chain" > "$work/charts/climbing.json"
 expect 1 "a name climbing out of the folder" -- "$calc" --chart "$work/charts/climbing.json" --svg "$work/charts/out/{name}.svg"
 [ ! -e "$work/charts/escaped.svg" ] || { echo "FAIL: a sheet's name moved its file out of the folder"; failures=$((failures + 1)); }
+
+# Every XML the tool writes stays well-formed whatever the names of the CRS
+# (control characters from a WKT) and of the chart (markup, a non-character).
+if command -v xmllint > /dev/null; then
+  esc=$'\e' bel=$'\a'
+  wkt='PROJCRS["Gauss-Kruger '"$esc"'[31mzone 4'"$bel"'",BASEGEOGCRS["Pulkovo'"$esc"' 1942",DATUM["Pulkovo 1942'"$bel"'",
+ELLIPSOID["Krassowsky 1940",6378245,298.3,LENGTHUNIT["metre",1]]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]]],
+CONVERSION["zone '"$esc"'4",METHOD["Transverse Mercator",ID["EPSG",9807]],PARAMETER["Latitude of natural origin",0,ANGLEUNIT["degree",0.0174532925199433]],
+PARAMETER["Longitude of natural origin",21,ANGLEUNIT["degree",0.0174532925199433]],PARAMETER["Scale factor at natural origin",1,SCALEUNIT["unity",1]],
+PARAMETER["False easting",4500000,LENGTHUNIT["metre",1]],PARAMETER["False northing",0,LENGTHUNIT["metre",1]]],CS[Cartesian,2],
+AXIS["northing (X)",north,ORDER[1],LENGTHUNIT["metre",1]],AXIS["easting (Y)",east,ORDER[2],LENGTHUNIT["metre",1]],
+USAGE[SCOPE["'"$esc"'"],AREA["a'"$bel"'rea"],BBOX[40,18,70,24]]]'
+  expect 0 "a CRS with control characters in its names" -- "$calc" --crs "$wkt" --kml "$work/crs.kml" --svg "$work/crs.svg"
+  sed 's/"default-sheet"/"a<b \&amp; \\"c\\" \\uFFFE]]>"/; s/"ВЩ2"/"<\/name>\\uFFFF"/' "$chain" > "$work/charts/names.json"
+  expect 0 "a chart of names with markup" -- "$calc" --chart "$work/charts/names.json" --kml "$work/names.kml" --svg "$work/names.svg"
+  for xml in crs.kml crs.svg names.kml names.svg; do
+    xmllint --noout "$work/$xml" 2> "$work/xmllint" ||
+      { echo "FAIL: $xml is no well-formed XML:"; head -3 "$work/xmllint"; failures=$((failures + 1)); }
+  done
+fi
+
+# Memory running out ends a drawing in its message, never in an abort, under
+# any limit on the address space (a sanitizer's build needs more than any).
+if ! grep -q __asan_init "$calc"; then
+  for limit in 110000 120000 130000 140000 150000 170000 200000; do
+    timeout 60 sh -c "ulimit -v $limit; exec \"$calc\" --chart \"$chain\" --pdf \"$work/limited.pdf\" --svg \"$work/limited.svg\"" \
+      > /dev/null 2> "$work/err"
+    got=$?
+    if [ "$got" -gt 1 ] || grep -q 'terminate\|bad_alloc' "$work/err"; then
+      echo "FAIL: drawing under a limit of $limit KB: exit $got"; head -3 "$work/err"; failures=$((failures + 1))
+    fi
+  done
+fi
 
 # A plain run loads no Qt library; a drawing loads the module.
 if LD_DEBUG=libs "$calc" 2>&1 >/dev/null | grep -q 'libQt6'; then

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -160,6 +164,77 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
+}
+
+// Another writer holds the folder's lock (here this test, from a child that
+// writes the set): the set waits a bounded time, then fails naming the folder;
+// a part that becomes unwritable while the set waits makes the parts already
+// renamed give way to their old ones again.
+TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
+  const std::vector<std::pair<std::string, std::string>> old = {
+      {path("lines.shp"), "old shp"}, {path("lines.shx"), "old shx"}, {path("lines.dbf"), "old dbf"}};
+  ASSERT_EQ(writeFileSet(old), "");
+  const std::vector<std::pair<std::string, std::string>> fresh = {
+      {path("lines.shp"), "new shp"}, {path("lines.shx"), "new shx"}, {path("lines.dbf"), "new dbf"}};
+  const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  EXPECT_EQ(writeFileSet(fresh, std::chrono::milliseconds(200)),
+            "Cannot write the set of files in " + dir_ + "/: another program kept the folder locked for 0.2 s");
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
+
+  // The child stages its parts and waits for the lock; meanwhile the last
+  // part's target becomes a folder, so that its rename fails after the others.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string error = writeFileSet(fresh, std::chrono::seconds(20));
+    ::_exit(error == "Cannot write " + path("lines.dbf") + ": Is a directory" ? 0 : 1);
+  }
+  ::usleep(300000);
+  ASSERT_EQ(::unlink(path("lines.dbf").c_str()), 0);
+  ASSERT_EQ(::mkdir(path("lines.dbf").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(path("lines.dbf/inside").c_str(), 0755), 0);
+  ::flock(folder, LOCK_UN);
+  ::close(folder);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(readAll(path("lines.shp")), "old shp");
+  EXPECT_EQ(readAll(path("lines.shx")), "old shx");
+  EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
+
+  // A part new to the folder goes again when a later one fails.
+  ASSERT_EQ(writeFileSet({{path("new.cpg"), "UTF-8"}, {path("lines.dbf"), "new dbf"}}),
+            "Cannot write " + path("lines.dbf") + ": Is a directory");
+  EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
+}
+
+// Every signal that ends the process removes the temporary files of the write
+// in progress, also while a set waits for its folder's lock (held here by the
+// test): the wait holds no interrupt back.
+TEST_F(SafeFile, EverySignalThatEndsTheProcessRemovesTheTemporaryFiles) {
+  const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      setUpSafeWriting();
+      writeFileSet({{path("sheet.shp"), "shp"}, {path("sheet.dbf"), "dbf"}}, std::chrono::seconds(20));
+      ::_exit(0);
+    }
+    for (int i = 0; i < 500 && names().size() < 2; ++i) ::usleep(10000);  // both parts made
+    EXPECT_EQ(names().size(), 2u);
+    ::usleep(200000);  // and written, flushed and waiting for the lock
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(names(), std::vector<std::string>{}) << "signal " << signal;
+  }
+  ::close(folder);
 }
 
 TEST_F(SafeFile, FileSizeLimitKeepsTheOldFile) {
