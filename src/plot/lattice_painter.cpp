@@ -312,8 +312,8 @@ void ChartPainter::paint(QPainter& p) {
     if (!layer.points) continue;
     const grid::RunValues& lv = layer.lattice->values;
     for (const geometry::DrawnLine& line : layer.lattice->lines) {
-      for (const grid::ListedPoint& lp : line.listed) {
-        const QPointF c = toFrame(lv, frame_, geometry::groundPoint(lv, lp));
+      for (std::size_t i = 0; i < line.listed.size(); ++i) {
+        const QPointF c = toFrame(lv, frame_, geometry::listedPlace(lv, line, i));
         if (visible.contains(c)) p.drawPoint(c);
       }
     }
