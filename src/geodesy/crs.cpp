@@ -802,11 +802,11 @@ std::optional<std::pair<double, double>> polesOf(Context& context, const PJ* pro
 struct SheetCrs::Impl {
   // Declared first so that it outlives every PROJ object below.
   std::unique_ptr<Context> context = std::make_unique<Context>();
-  Pj source;      // the system transformations start from (possibly bound to one)
-  Pj projected;   // the projected system itself
-  Pj toWgs84;     // normalised: grid (easting, northing) -> WGS 84 (longitude, latitude)
-  Pj toGeodetic;  // normalised: grid -> own longitude, latitude
-  Pj chosen;      // the transformation to WGS 84 as PROJ made it (not normalised)
+  Pj source;               // the system transformations start from (possibly bound to one)
+  Pj projected;            // the projected system itself
+  Pj toWgs84;              // normalised: grid (easting, northing) -> WGS 84 (longitude, latitude)
+  Pj toGeodetic;           // normalised: grid -> own longitude, latitude
+  Pj chosen;               // the transformation to WGS 84 as PROJ made it (not normalised)
   std::string definition;  // as given, trimmed
 
   std::string identifier;
@@ -1106,8 +1106,8 @@ std::string SheetCrs::esriWkt() const {
   const auto written = [&](const PJ* object, PJ_WKT_TYPE type, const char* form) {
     const char* wkt = proj_as_wkt(ctx, object, type, nullptr);
     if (wkt == nullptr)
-      throw CrsError("PROJ cannot write " + impl_->name + " as " + form + " for the Shapefile's .prj: " +
-                     context.reason(proj_context_errno(ctx)) + ".");
+      throw CrsError("PROJ cannot write " + impl_->name + " as " + form +
+                     " for the Shapefile's .prj: " + context.reason(proj_context_errno(ctx)) + ".");
     return std::string(wkt);
   };
   // Already on WGS 84 (a conversion alone), or only a ballpark: the plain
@@ -1141,7 +1141,8 @@ std::string SheetCrs::esriWkt() const {
   }();
   Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
                      "PROJ cannot find WGS 84 (EPSG:4326) in its database");
-  Pj bound = created(context, proj_crs_create_bound_crs(ctx, impl_->projected.get(), wgs84.get(), shift.front().get()),
+  Pj bound = created(context,
+                     proj_crs_create_bound_crs(ctx, impl_->projected.get(), wgs84.get(), shift.front().get()),
                      "PROJ cannot bind " + impl_->name + " to its transformation to WGS 84");
   return written(bound.get(), PJ_WKT1_GDAL, "WKT with TOWGS84");
 }

@@ -127,7 +127,8 @@ std::string beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
   for (const auto& e : entries) {
     if (e.X > poles->second || e.X < poles->first)
       return "The northing of " + std::string(e.entry) + ", X " + metres(e.X) + ", lies beyond the " +
-             (e.X > poles->second ? "North Pole (X " + metres(poles->second) : "South Pole (X " + metres(poles->first)) +
+             (e.X > poles->second ? "North Pole (X " + metres(poles->second)
+                                  : "South Pole (X " + metres(poles->first)) +
              ") in " + crsShown(crs) + ": enter a northing the grid can hold";
   }
   return {};

@@ -220,9 +220,9 @@ Entries entriesOf(const RunValues& derived) {
 std::optional<Entries> typedEntries(const grid::EntryTexts& texts) {
   Entries e;
   const std::pair<grid::Entry, double*> fields[] = {
-      {grid::Entry::North, &e.Xn}, {grid::Entry::South, &e.Xs},           {grid::Entry::West, &e.Yw},
-      {grid::Entry::East, &e.Ye},  {grid::Entry::Xa, &e.Xa},              {grid::Entry::Ya, &e.Ya},
-      {grid::Entry::Xb, &e.Xb},    {grid::Entry::Yb, &e.Yb},              {grid::Entry::Wavelength, &e.wavelength},
+      {grid::Entry::North, &e.Xn},   {grid::Entry::South, &e.Xs}, {grid::Entry::West, &e.Yw},
+      {grid::Entry::East, &e.Ye},    {grid::Entry::Xa, &e.Xa},    {grid::Entry::Ya, &e.Ya},
+      {grid::Entry::Xb, &e.Xb},      {grid::Entry::Yb, &e.Yb},    {grid::Entry::Wavelength, &e.wavelength},
       {grid::Entry::Scale, &e.scale}};
   for (const auto& [entry, value] : fields) {
     const std::optional<Extended> read = numeric::parseFloat(texts[entry]);
@@ -236,7 +236,8 @@ TrueLattice trueLattice(const RunValues& derived, const GridEllipsoid& grid, uns
   return trueLattice(derived, entriesOf(derived), grid, threads);
 }
 
-TrueLattice trueLattice(const RunValues& derived, const Entries& typed, const GridEllipsoid& grid, unsigned threads) {
+TrueLattice trueLattice(const RunValues& derived, const Entries& typed, const GridEllipsoid& grid,
+                        unsigned threads) {
   RunValues v;
   v.Xn = derived.Xn;
   v.Xs = derived.Xs;

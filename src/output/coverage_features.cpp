@@ -59,9 +59,8 @@ void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std
     std::string coordinates;
     for (const auto& part : parts) coordinates += (coordinates.empty() ? "[" : ",[") + geoJsonPositions(part) + "]";
     feature("\"kind\":\"coverage\",\"drms2_m\":" + shortNumber(contour.level) + shared,
-            parts.size() == 1
-                ? "{\"type\":\"LineString\",\"coordinates\":[" + geoJsonPositions(parts.front()) + "]}"
-                : "{\"type\":\"MultiLineString\",\"coordinates\":[" + coordinates + "]}");
+            parts.size() == 1 ? "{\"type\":\"LineString\",\"coordinates\":[" + geoJsonPositions(parts.front()) + "]}"
+                              : "{\"type\":\"MultiLineString\",\"coordinates\":[" + coordinates + "]}");
   }
   for (const auto& polygon : polygons(map)) {
     std::vector<std::vector<Wgs84Point>> wgs84;
@@ -114,8 +113,8 @@ void addKml(const geometry::CoverageMap& map, const Georeference& place, std::st
     }
     out += "<Placemark><name>2drms " + shortNumber(contour.level) + " m</name>" + lineStyle + "<ExtendedData>" +
            kmlData("kind", "coverage") + kmlData("drms2_m", shortNumber(contour.level)) +
-           kmlData("sigma", shortNumber(map.sigma)) + kmlData("pairs", pairsText(map)) +
-           "</ExtendedData>" + kmlGeometries(lines) + "</Placemark>\n";
+           kmlData("sigma", shortNumber(map.sigma)) + kmlData("pairs", pairsText(map)) + "</ExtendedData>" +
+           kmlGeometries(lines) + "</Placemark>\n";
   }
   const std::string angle = shortNumber(geometry::kLowCrossingAngleDeg);
   for (const auto& polygon : polygons(map)) {

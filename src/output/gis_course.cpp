@@ -242,7 +242,8 @@ std::vector<std::vector<std::vector<Wgs84Point>>> cutPolygonAtAntimeridian(
 
 std::string geoJsonPositions(const std::vector<Wgs84Point>& points) {
   std::string out;
-  for (const Wgs84Point& p : points) out += (out.empty() ? "[" : ",[") + degreesText(p.lon) + "," + degreesText(p.lat) + "]";
+  for (const Wgs84Point& p : points)
+    out += (out.empty() ? "[" : ",[") + degreesText(p.lon) + "," + degreesText(p.lat) + "]";
   return out;
 }
 

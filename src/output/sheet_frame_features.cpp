@@ -41,7 +41,8 @@ std::string kmlFramePlacemark(const geometry::Chart& chart, const Georeference& 
     polygons += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" +
                 kmlPositions(ring) + "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
   }
-  if (polygons.find("<Polygon>", 1) != std::string::npos) polygons = "<MultiGeometry>" + polygons + "</MultiGeometry>";
+  if (polygons.find("<Polygon>", 1) != std::string::npos)
+    polygons = "<MultiGeometry>" + polygons + "</MultiGeometry>";
   return "<Placemark><name>" + name +
          "</name><Style><LineStyle><color>ff000000</color><width>2</width></LineStyle><PolyStyle><fill>0</fill>"
          "</PolyStyle></Style><ExtendedData><Data name=\"kind\"><value>frame</value></Data><Data name=\"sheet\"><value>" +

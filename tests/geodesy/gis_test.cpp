@@ -136,11 +136,8 @@ TEST(GisFiles, GdalPlacesTheShapefileWhereTheGeoJsonPutsIt) {
       "+towgs84=23.92,-141.27,-80.9,0,0.35,0.82,-0.12 +units=m +no_defs";
   const std::string wkt = commandOutput("projinfo -q -o WKT2_2019 EPSG:3334");
   const std::pair<std::string, std::string> cases[] = {
-      {"", "EPSG:3334"},
-      {"EPSG:3334", "EPSG:3334"},
-      {"EPSG:28404", "EPSG:28404"},
-      {towgs84, towgs84},
-      {wkt, "EPSG:3334"},
+      {"", "EPSG:3334"},  {"EPSG:3334", "EPSG:3334"}, {"EPSG:28404", "EPSG:28404"},
+      {towgs84, towgs84}, {wkt, "EPSG:3334"},
   };
   int n = 0;
   for (const auto& [crs, name] : cases) {

@@ -126,8 +126,8 @@ TEST(Antimeridian, FramesAndCoverageAreCutThereToo) {
   chart.pairs.push_back({"ВЩ2", "#00ff00", other});
   const geometry::CoveragePair pairs[] = {geometry::coveragePair(sheet.lattice.values),
                                           geometry::coveragePair(other.values)};
-  const geometry::CoverageMap map =
-      geometry::coverageMap(sheet.lattice.values, pairs, 0.01, {2, 5, 10, 20, 50, 100, 200, 500});
+  const geometry::CoverageMap map = geometry::coverageMap(sheet.lattice.values, pairs, 0.01,
+                                                          {2, 5, 10, 20, 50, 100, 200, 500});
   ASSERT_FALSE(map.contours.empty());
   std::string text = geoJson(chart, *sheet.place);
   ASSERT_NE(text.rfind("\n]}\n"), std::string::npos) << text.substr(text.size() - 20);
