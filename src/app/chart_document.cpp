@@ -98,7 +98,8 @@ struct ChartDocument::TrueJob {
       bool failed = false;
       for (const geometry::ChartPair& pair : plane->pairs) {
         if (cancelled) break;
-        std::optional<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, true, error);
+        std::optional<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, pair.lattice.entries, true,
+                                                                  error);
         if (!run) {
           failed = true;
           break;

@@ -155,7 +155,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
         // sheet (it reads each pair's stations from the pair's values).
         if (s == 0) warnAboutPlace(place.get(), options, err, batch ? numeric::shownText(sheet) : std::string());
         std::string error;
-        std::optional<geodesy::TrueModelRun> run = place->trueRun(*values, false, error);
+        std::optional<geodesy::TrueModelRun> run = place->trueRun(*values, entries, false, error);
         if (!run) {
           failure = numeric::shownText(pair) + ": " + numeric::shownMessage(error);
           break;

@@ -8,6 +8,8 @@
 #include "cli/modules.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
+#include "numeric/extended.h"
+#include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/points_table.h"
 
@@ -38,6 +40,24 @@ std::string infoField(const std::string& text) {
   return field;
 }
 
+// The sheet's edges as the run reads them (each rounded to Single), the
+// stations at its centre; the failure of the first edge that is not a number.
+std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::string& failure) {
+  try {
+    grid::RunValues v;
+    v.Xn = numeric::store(numeric::strToFloat(entries[grid::Entry::North]));
+    v.Xs = numeric::store(numeric::strToFloat(entries[grid::Entry::South]));
+    v.Yw = numeric::store(numeric::strToFloat(entries[grid::Entry::West]));
+    v.Ye = numeric::store(numeric::strToFloat(entries[grid::Entry::East]));
+    v.Xa = v.Xb = numeric::store((numeric::ext(v.Xn) + numeric::ext(v.Xs)) / 2);
+    v.Ya = v.Yb = numeric::store((numeric::ext(v.Yw) + numeric::ext(v.Ye)) / 2);
+    return v;
+  } catch (const std::exception& e) {
+    failure = numeric::shownMessage(e.what());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
@@ -47,9 +67,10 @@ int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err)
     err << error << '\n';
     return 1;
   }
-  // The sheet's edges come from the run's values, with the run's failures.
+  // Only the sheet's edges count: the stations, the wavelength and the scale
+  // need not make a run.
   std::string failure;
-  const std::optional<grid::RunValues> values = derive(options.entries, failure);
+  const std::optional<grid::RunValues> values = sheetEdges(options.entries, failure);
   if (!values) {
     err << failure << '\n';
     return 1;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
+#include "numeric/faults.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -106,6 +108,15 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   const geodesy::SheetFrame& frame = *placed;
+  // A named CRS of another zone holds the sheet in its own digits: the same
+  // name is then another rectangle of numbers than with the sheet's own zone.
+  const double centre = (frame.edges.Yw + frame.edges.Ye) / 2 / 1e6;
+  const int crsZone = std::isfinite(centre) && centre >= 1 && centre < 1000 ? static_cast<int>(centre) : 0;
+  if (!options.crs.empty() && crsZone != 0 && crsZone != sheet.zone) {
+    err << "Warning: sheet " << sheet.name << " lies in zone " << sheet.zone << ", but the CRS "
+        << numeric::shownText(frame.crs) << " is the grid of zone " << crsZone << ": its edges are given in zone "
+        << crsZone << "'s eastings; without --crs the sheet is placed in zone " << sheet.zone << "'s grid\n";
+  }
   if (options.sheetInfo) {
     out << sheetInfo(frame);
     return outputWritten(out, err) ? 0 : 1;

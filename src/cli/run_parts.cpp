@@ -62,8 +62,9 @@ void listTrueLattice(const geometry::Lattice& lattice, const CalcOptions& option
   const grid::RunValues& v = lattice.values;
   for (const geometry::DrawnLine& line : lattice.lines) {
     table.line(line.G);
-    for (const grid::ListedPoint& p : line.listed) {
-      const geometry::GroundPoint at = geometry::groundPoint(v, p);
+    for (std::size_t i = 0; i < line.listed.size(); ++i) {
+      const grid::ListedPoint& p = line.listed[i];
+      const geometry::GroundPoint at = geometry::listedPlace(v, line, i);
       const double lane = options.laneWidth ? geometry::laneWidth(geometry::coveragePair(v), at) : 0;
       if (options.latLon) {
         table.point(p, place->toWgs84(at), lane);

@@ -28,7 +28,7 @@ int runTrue(const CalcOptions& options, const grid::RunValues& values, const geo
   if (failure.empty()) {
     warnAboutPlace(place, options, err);
     std::string error;
-    run = place->trueRun(values, options.compare, error);
+    run = place->trueRun(values, options.entries, options.compare, error);
     if (!run) failure = numeric::shownMessage(error);
   }
   if (!failure.empty()) {

@@ -112,8 +112,7 @@ void screen(const std::array<std::vector<EdgeSample>, 4>& samples, bool BonSheet
 }
 
 void listPoints(const Run& run, const GridEllipsoid& grid, LineResult& line) {
-  const RunValues& v = run.v;
-  const Extended cmOnGround = ext(v.c) * 1000;  // metres per cm of paper
+  const Extended cmOnGround = run.metresPerCm;
   TrueFix::Continuation right, left;
   for (std::size_t k = 0;; ++k) {
     const double Da = run.Dmin + static_cast<double>(k) * run.step;
@@ -136,10 +135,14 @@ void listPoints(const Run& run, const GridEllipsoid& grid, LineResult& line) {
       line.stats.mostInversesPerCrossing = std::max(line.stats.mostInversesPerCrossing, c.inverses);
       const auto p = gridPlace(grid, c.at);
       if (!p || !run.sheet.contains(*p)) continue;
-      const Single north = store(p->X - run.sheet.Xs);
-      const Single east = store(p->Y - run.sheet.Yw);
-      line.drawn.listed.push_back({line.drawn.G, north, east, numeric::floatToStr(divide(ext(north), cmOnGround)),
-                                   numeric::floatToStr(divide(ext(east), cmOnGround))});
+      // The offsets stay in double: a Single holds an offset of 70 km only
+      // to 4 mm.
+      const double north = p->X - run.sheet.Xs;
+      const double east = p->Y - run.sheet.Yw;
+      line.drawn.listed.push_back({line.drawn.G, store(north), store(east),
+                                   numeric::floatToStr(divide(static_cast<Extended>(north), cmOnGround)),
+                                   numeric::floatToStr(divide(static_cast<Extended>(east), cmOnGround))});
+      line.drawn.places.push_back(*p);
       line.truth.listed.push_back({*p, c.at, Da, Db, c.side});
     }
   }

@@ -23,6 +23,9 @@ struct Run {
   const grid::RunValues& v;
   double Dmin, Dmax, step;
   double longestSegment = 0;  // of a course, grid metres
+  // Ground metres per cm of paper, from the scale as typed: the listed
+  // offsets' texts in cm.
+  long double metresPerCm = 0;
   // Ranges from B that reach the sheet, and the one side of the line through
   // the stations the sheet lies on when it lies clear of that line.
   double DbLow = 0, DbHigh = 0;

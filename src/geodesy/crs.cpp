@@ -2,8 +2,10 @@
 
 #include <geodesic.h>
 #include <proj.h>
+#include <proj_experimental.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -776,15 +778,36 @@ std::optional<int> zonePrefix(Context& context, const PJ* projected) {
   return static_cast<int>(std::round(zone));
 }
 
+// The northings of the poles in a transverse Mercator grid (the meridian's length from
+// the equator, scaled, plus the false northing): every meridian meets them there.
+std::optional<std::pair<double, double>> polesOf(Context& context, const PJ* projected, PJ* toGeodetic) {
+  PJ_CONTEXT* const ctx = context.get();
+  Pj conversion(proj_crs_get_coordoperation(ctx, projected));
+  if (conversion == nullptr) return std::nullopt;
+  const char* method = nullptr;
+  if (proj_coordoperation_get_method_info(ctx, conversion.get(), &method, nullptr, nullptr) == 0 ||
+      method == nullptr || std::string(method) != "Transverse Mercator")
+    return std::nullopt;
+  try {
+    const auto poles = convert(context, toGeodetic, From::Geographic, {lonLatCoord(0, -90), lonLatCoord(0, 90)},
+                               "the grid");
+    return std::pair(poles[0].xy.y, poles[1].xy.y);
+  } catch (const CrsError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 struct SheetCrs::Impl {
   // Declared first so that it outlives every PROJ object below.
   std::unique_ptr<Context> context = std::make_unique<Context>();
-  Pj source;      // the system transformations start from (possibly bound to one)
-  Pj projected;   // the projected system itself
-  Pj toWgs84;     // normalised: grid (easting, northing) -> WGS 84 (longitude, latitude)
-  Pj toGeodetic;  // normalised: grid -> own longitude, latitude
+  Pj source;               // the system transformations start from (possibly bound to one)
+  Pj projected;            // the projected system itself
+  Pj toWgs84;              // normalised: grid (easting, northing) -> WGS 84 (longitude, latitude)
+  Pj toGeodetic;           // normalised: grid -> own longitude, latitude
+  Pj chosen;               // the transformation to WGS 84 as PROJ made it (not normalised)
+  std::string definition;  // as given, trimmed
 
   std::string identifier;
   std::string name;
@@ -799,6 +822,7 @@ struct SheetCrs::Impl {
   bool areaHoldsSheet = true;
   bool areaHoldsCentre = true;
   std::optional<int> zone;
+  std::optional<std::pair<double, double>> poles;
 
   mutable std::mutex mutex;
 
@@ -810,6 +834,8 @@ struct SheetCrs::Impl {
     copy->projected = clonedInto(target, projected.get());
     copy->toWgs84 = clonedInto(target, toWgs84.get());
     copy->toGeodetic = clonedInto(target, toGeodetic.get());
+    copy->chosen = clonedInto(target, chosen.get());
+    copy->definition = definition;
     copy->identifier = identifier;
     copy->name = name;
     copy->area = area;
@@ -823,6 +849,7 @@ struct SheetCrs::Impl {
     copy->areaHoldsSheet = areaHoldsSheet;
     copy->areaHoldsCentre = areaHoldsCentre;
     copy->zone = zone;
+    copy->poles = poles;
     return copy;
   }
 
@@ -875,6 +902,8 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
   m.transformationArea = best.area;
   m.transformationHoldsSheet = best.holdsSheet;
   m.toWgs84 = normalized(context, best.operation.get(), what);
+  m.chosen = std::move(best.operation);
+  m.definition = std::string(trimmed(definition));
 
   if (m.area) {
     m.areaHoldsSheet = holds(m.area->box, m.sheetArea);
@@ -886,6 +915,7 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
   }
   context.clearMessages();
   m.zone = zonePrefix(context, projected);
+  m.poles = polesOf(context, projected, m.toGeodetic.get());
 }
 
 void SheetCrs::check(std::string_view definition) {
@@ -1011,6 +1041,7 @@ std::optional<double> SheetCrs::transformationAccuracy() const { return impl_->a
 bool SheetCrs::ballpark() const { return impl_->ballpark; }
 bool SheetCrs::transformationHoldsSheet() const { return impl_->transformationHoldsSheet; }
 std::optional<int> SheetCrs::zone() const { return impl_->zone; }
+std::optional<std::pair<double, double>> SheetCrs::poleNorthings() const { return impl_->poles; }
 bool SheetCrs::areaHoldsSheet() const { return impl_->areaHoldsSheet; }
 bool SheetCrs::areaHoldsCentre() const { return impl_->areaHoldsCentre; }
 
@@ -1032,15 +1063,101 @@ std::string SheetCrs::wkt2() const {
   return wkt;
 }
 
+namespace {
+
+// The one step of a transformation to WGS 84 that changes the datum, when it
+// is a Helmert transformation (3 or 7 parameters) to WGS 84 itself: the
+// parameters a .prj's TOWGS84 holds, position vector convention. Conversions
+// (the projection, axis order, units) around it do not count.
+std::optional<std::array<double, 7>> helmertToWgs84(Context& context, const PJ* operation) {
+  PJ_CONTEXT* const ctx = context.get();
+  std::vector<Pj> steps;
+  if (proj_get_type(operation) == PJ_TYPE_CONCATENATED_OPERATION) {
+    const int count = proj_concatoperation_get_step_count(ctx, operation);
+    for (int i = 0; i < count; ++i) steps.emplace_back(proj_concatoperation_get_step(ctx, operation, i));
+  } else {
+    steps.emplace_back(proj_clone(ctx, operation));
+  }
+  const PJ* datumShift = nullptr;
+  for (const Pj& step : steps) {
+    if (step == nullptr) return std::nullopt;
+    if (proj_get_type(step.get()) == PJ_TYPE_CONVERSION) continue;
+    if (datumShift != nullptr) return std::nullopt;  // more than one datum shift
+    datumShift = step.get();
+  }
+  if (datumShift == nullptr || proj_get_type(datumShift) != PJ_TYPE_TRANSFORMATION) return std::nullopt;
+  const Pj target(proj_get_target_crs(ctx, datumShift));
+  if (target == nullptr || objectName(target.get()) != "WGS 84") return std::nullopt;
+  std::array<double, 7> values{};
+  context.clearMessages();
+  if (proj_coordoperation_get_towgs84_values(ctx, datumShift, values.data(), 7, 0) == 0) return std::nullopt;
+  for (const double v : values)
+    if (!std::isfinite(v)) return std::nullopt;
+  return values;
+}
+
+}  // namespace
+
 std::string SheetCrs::esriWkt() const {
   const std::lock_guard lock(impl_->mutex);
   Context& context = *impl_->context;
+  PJ_CONTEXT* const ctx = context.get();
   context.clearMessages();
-  const char* wkt = proj_as_wkt(context.get(), impl_->projected.get(), PJ_WKT1_ESRI, nullptr);
-  if (wkt == nullptr)
-    throw CrsError("PROJ cannot write " + impl_->name +
-                   " as ESRI WKT: " + context.reason(proj_context_errno(context.get())) + ".");
-  return wkt;
+  const auto written = [&](const PJ* object, PJ_WKT_TYPE type, const char* form) {
+    const char* wkt = proj_as_wkt(ctx, object, type, nullptr);
+    if (wkt == nullptr)
+      throw CrsError("PROJ cannot write " + impl_->name + " as " + form +
+                     " for the Shapefile's .prj: " + context.reason(proj_context_errno(ctx)) + ".");
+    return std::string(wkt);
+  };
+  // Already on WGS 84 (a conversion alone), or only a ballpark: the plain
+  // system, which a GIS reads as it is (a ballpark's places are said to be
+  // rough wherever they are shown).
+  const bool conversionOnly = proj_get_type(impl_->chosen.get()) == PJ_TYPE_CONVERSION ||
+                              (impl_->accuracy && *impl_->accuracy == 0.0);
+  // A system bound to its transformation (+towgs84): as given, TOWGS84 and all.
+  if (proj_get_type(impl_->source.get()) == PJ_TYPE_BOUND_CRS)
+    return written(impl_->source.get(), PJ_WKT1_GDAL, "WKT with TOWGS84");
+  if (conversionOnly || impl_->ballpark) return written(impl_->projected.get(), PJ_WKT1_ESRI, "ESRI WKT");
+  // Otherwise the transformation chosen for the sheet goes with the system as
+  // its TOWGS84, so that a GIS places the lines where the WGS 84 files do; a
+  // transformation that is not one Helmert step has no such form.
+  if (!helmertToWgs84(context, impl_->chosen.get()))
+    throw CrsError("A Shapefile's .prj cannot carry the transformation from " + impl_->name + " to WGS 84 (" +
+                   impl_->transformationName +
+                   "): it holds only a Helmert transformation, and a GIS would place the lines elsewhere; "
+                   "write GeoJSON or KML, or name a CRS bound to its transformation (+towgs84).");
+  const std::vector<Pj> shift = [&] {
+    std::vector<Pj> found;
+    if (proj_get_type(impl_->chosen.get()) == PJ_TYPE_CONCATENATED_OPERATION) {
+      for (int i = 0; i < proj_concatoperation_get_step_count(ctx, impl_->chosen.get()); ++i) {
+        Pj step(proj_concatoperation_get_step(ctx, impl_->chosen.get(), i));
+        if (step != nullptr && proj_get_type(step.get()) == PJ_TYPE_TRANSFORMATION) found.push_back(std::move(step));
+      }
+    } else {
+      found.emplace_back(proj_clone(ctx, impl_->chosen.get()));
+    }
+    return found;
+  }();
+  Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
+                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+  Pj bound = created(context,
+                     proj_crs_create_bound_crs(ctx, impl_->projected.get(), wgs84.get(), shift.front().get()),
+                     "PROJ cannot bind " + impl_->name + " to its transformation to WGS 84");
+  return written(bound.get(), PJ_WKT1_GDAL, "WKT with TOWGS84");
+}
+
+std::string SheetCrs::givenName() const {
+  if (!impl_->name.empty() && impl_->name != "unknown") return impl_->name;
+  // A PROJ string has no name: the text itself, its blanks collapsed.
+  std::string text;
+  for (const char c : impl_->definition) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank && (text.empty() || text.back() == ' ')) continue;
+    text += blank ? ' ' : c;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 std::vector<Wgs84Point> SheetCrs::toWgs84(std::span<const GroundPoint> points) const {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geometry/points.h"
@@ -105,8 +106,15 @@ class SheetCrs {
   // The area of use's name and bounds, or "unknown".
   std::string areaOfUseText() const;
   std::string wkt2() const;
-  // The form a Shapefile's .prj holds. Throws CrsError when the system has none.
+  // The form a Shapefile's .prj holds, so that a GIS places the grid where the WGS 84
+  // files put it: the system with the transformation chosen for the sheet as its TOWGS84
+  // (or, bound to one by +towgs84, as given); the plain ESRI form for a system on WGS 84
+  // or with only a ballpark. Throws CrsError when the chosen transformation is not one
+  // Helmert step, which a .prj cannot hold, or PROJ cannot write it.
   std::string esriWkt() const;
+  // The CRS's name as the files and messages show it: PROJ's, or for a system PROJ names
+  // "unknown" (a PROJ string) the text as given, its blanks collapsed.
+  std::string givenName() const;
   const Ellipsoid& ellipsoid() const;
 
   // The sheet's extent in the grid's own longitude and latitude, the area the
@@ -130,6 +138,10 @@ class SheetCrs {
   // The Gauss–Krüger zone N whose number the grid's eastings carry as their leading digits
   // (a false easting of N million metres and 500 000); empty for other grids.
   std::optional<int> zone() const;
+  // For a transverse Mercator grid, the northings of the South and North Poles: the
+  // grid folds back beyond them, so a northing outside is no place. Empty for other
+  // projections.
+  std::optional<std::pair<double, double>> poleNorthings() const;
 
   // Conversions. A point that is not finite, is no place on the ellipsoid (latitude beyond
   // ±90°, longitude beyond ±360°), lies outside the projection's domain or cannot be

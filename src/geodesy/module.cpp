@@ -66,10 +66,11 @@ class ModulePlacement : public Placement {
   std::string areaOfUse() const override { return place_->crs().areaOfUseText(); }
   bool ballpark() const override { return place_->ballpark(); }
 
-  std::optional<TrueModelRun> trueRun(const grid::RunValues& values, bool compare,
+  std::optional<TrueModelRun> trueRun(const grid::RunValues& values, const grid::EntryTexts& entries, bool compare,
                                       std::string& error) const override {
     try {
-      TrueRun run = runTrueModel(values, *place_, compare);
+      const Entries typed = typedEntries(entries).value_or(entriesOf(values));
+      TrueRun run = runTrueModel(values, typed, *place_, compare);
       TrueModelRun result{std::move(run.lattice), std::move(run.lines), std::nullopt};
       if (run.comparison) {
         PlaneComparison& comparison = result.comparison.emplace();

@@ -21,7 +21,7 @@
 
 // The interface's version: raised with every change to the classes below, so
 // that a module built against another version cannot be loaded.
-#define HYPERGRID_GEODESY_MODULE_VERSION 1
+#define HYPERGRID_GEODESY_MODULE_VERSION 2
 #define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {
@@ -85,10 +85,11 @@ class Placement : public geometry::Georeference {
   virtual bool ballpark() const = 0;
 
   // The true lattice of a run's derived values on this sheet, with `compare`
-  // compared with the plane one. Nothing, with `error` set, when the true
-  // model fails.
-  virtual std::optional<TrueModelRun> trueRun(const grid::RunValues& values, bool compare,
-                                              std::string& error) const = 0;
+  // compared with the plane one. The lattice is defined by the entries as
+  // typed (`entries`; the derived values serve where a text is not a number).
+  // Nothing, with `error` set, when the true model fails.
+  virtual std::optional<TrueModelRun> trueRun(const grid::RunValues& values, const grid::EntryTexts& entries,
+                                              bool compare, std::string& error) const = 0;
 
   // The fix in the true model: where the true line of reading `first` of one
   // pair crosses that of reading `second` of another on this sheet, sought

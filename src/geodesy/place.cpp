@@ -21,7 +21,7 @@ std::string metres(double value) {
 }
 
 std::string crsShown(const SheetCrs& crs) {
-  return crs.name() + (crs.identifier().empty() ? "" : " (" + crs.identifier() + ")");
+  return crs.givenName() + (crs.identifier().empty() ? "" : " (" + crs.identifier() + ")");
 }
 
 // The zone an easting carries as its leading digits.
@@ -106,14 +106,48 @@ std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet) {
   return {};
 }
 
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
-  return sheet ? crsRefusal(text, geometry::sheetOf(*sheet)) : crsRefusal(text);
-}
-
 namespace {
+
+std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::RunValues& sheet,
+                                       const std::string& optionName, std::string& error);
+
+// The first entry whose northing lies beyond a pole of a transverse Mercator grid, where
+// the grid folds back on itself: those digits are no place the CRS can hold (the
+// projection would take them for a place on the far side of the pole).
+std::string beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
+  const std::optional<std::pair<double, double>> poles = crs.poleNorthings();
+  if (!poles) return {};
+  const struct {
+    const char* entry;
+    double X;
+  } entries[] = {{"the sheet's north edge", double(v.Xn)},
+                 {"the sheet's south edge", double(v.Xs)},
+                 {"station ВМ (A)", double(v.Xa)},
+                 {"station ВЩ (B)", double(v.Xb)}};
+  for (const auto& e : entries) {
+    if (e.X > poles->second || e.X < poles->first)
+      return "The northing of " + std::string(e.entry) + ", X " + metres(e.X) + ", lies beyond the " +
+             (e.X > poles->second ? "North Pole (X " + metres(poles->second)
+                                  : "South Pole (X " + metres(poles->first)) +
+             ") in " + crsShown(crs) + ": enter a northing the grid can hold";
+  }
+  return {};
+}
 
 std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
                                  const std::string& optionName, std::string& error) {
+  try {
+    std::optional<SheetCrs> crs = sheetCrsOrNone(crsText, sheet, optionName, error);
+    if (crs) error = beyondPole(*crs, sheet);
+    if (crs && error.empty()) return crs;
+  } catch (const CrsError& e) {
+    error = e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::RunValues& sheet,
+                                       const std::string& optionName, std::string& error) {
   try {
     if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
     if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
@@ -128,6 +162,15 @@ std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValu
 }
 
 }  // namespace
+
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
+  if (!sheet) return crsRefusal(text);
+  try {
+    return beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
+  } catch (const CrsError& e) {
+    return e.what();
+  }
+}
 
 std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
                                        const std::string& optionName, std::string& error) {
@@ -147,7 +190,7 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
     const Wgs84Point chosenCentre = chosen->toWgs84(centre);
     const auto choice = [&](const SheetCrs& crs, bool isChosen) {
       return CrsChoice{crs.identifier(),
-                       crs.name(),
+                       crs.givenName(),
                        crs.transformationName(),
                        crs.transformationAccuracy(),
                        crs.ballpark(),

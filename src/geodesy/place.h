@@ -22,7 +22,7 @@ class SheetPlace : public geometry::Georeference {
       : crs_(std::move(crs)), notes_(std::move(notes)) {}
   geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override;
   geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override;
-  std::string name() const override { return crs_.name(); }
+  std::string name() const override { return crs_.givenName(); }
   std::string identifier() const override { return crs_.identifier(); }
   std::string esriWkt() const override { return crs_.esriWkt(); }
   const SheetCrs& crs() const { return crs_; }

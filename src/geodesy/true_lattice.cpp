@@ -88,20 +88,27 @@ Single diagonal(const RunValues& v) {
   return store(divide(numeric::hypot(ext(v.Xn) - ext(v.Xs), ext(v.Ye) - ext(v.Yw)), 1000));
 }
 
-// The run from the entered values in v (sheet, stations, W, c, Diag).
-TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned threads) {
+// The run from the entered values in v (sheet, stations, W, c, Diag) and the
+// same entries as typed, which define the lattice.
+TrueLattice trueLatticeFrom(RunValues v, const Entries& typed, const GridEllipsoid& grid, unsigned threads) {
   TrueLattice result;
-  result.A = station(grid, v.Xa, v.Ya, "ВМ");
-  result.B = station(grid, v.Xb, v.Yb, "ВЩ");
+  result.A = station(grid, typed.Xa, typed.Ya, "ВМ");
+  result.B = station(grid, typed.Xb, typed.Yb, "ВЩ");
   const TrueFix fix(grid.a(), grid.f(), result.A, result.B);
   result.baseline = fix.baseline();
-  result.wavelength = double(v.W) * 1000;
+  result.wavelength = typed.wavelength * 1000;
   v.Dab = store(result.baseline / 1000);
 
-  const Sheet sheet = geometry::sheetOf(v);
+  Sheet sheet = geometry::sheetOf(v);
+  sheet.Xn = typed.Xn;
+  sheet.Xs = typed.Xs;
+  sheet.Yw = typed.Yw;
+  sheet.Ye = typed.Ye;
+  if (!(sheet.Xs <= sheet.Xn && sheet.Yw <= sheet.Ye)) sheet = geometry::sheetOf(v);
   TrueRunStats stats;
   auto corner = [&](double X, double Y) { return rangesAt(fix, grid, {X, Y}, stats.courseSolutions); };
-  const Ranges sw = corner(v.Xs, v.Yw), nw = corner(v.Xn, v.Yw), ne = corner(v.Xn, v.Ye), se = corner(v.Xs, v.Ye);
+  const Ranges sw = corner(sheet.Xs, sheet.Yw), nw = corner(sheet.Xn, sheet.Yw), ne = corner(sheet.Xn, sheet.Ye),
+               se = corner(sheet.Xs, sheet.Ye);
   v.Dasw = store(sw.fromA / 1000);
   v.Danw = store(nw.fromA / 1000);
   v.Dane = store(ne.fromA / 1000);
@@ -135,8 +142,8 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
 
   // The sheet's edges, sampled once for every line.
   const double fiveCm = 5 * sheet.metresPerCm();  // metres on the ground
-  const double Xlow = std::min<double>(v.Xs, v.Xn), Xhigh = std::max<double>(v.Xs, v.Xn);
-  const double Ylow = std::min<double>(v.Yw, v.Ye), Yhigh = std::max<double>(v.Yw, v.Ye);
+  const double Xlow = std::min(sheet.Xs, sheet.Xn), Xhigh = std::max(sheet.Xs, sheet.Xn);
+  const double Ylow = std::min(sheet.Yw, sheet.Ye), Yhigh = std::max(sheet.Yw, sheet.Ye);
   const std::array<Edge, 4> edges{Edge{true, Xlow, Ylow, Yhigh}, Edge{false, Yhigh, Xlow, Xhigh},
                                   Edge{true, Xhigh, Ylow, Yhigh}, Edge{false, Ylow, Xlow, Xhigh}};
   std::array<std::vector<EdgeSample>, 4> samples;
@@ -147,7 +154,7 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   for (std::size_t n : edgeSolutions) stats.courseSolutions += n;
 
   // The sweep starts at the range of the sheet's point nearest A.
-  const double Dmin = sheet.contains({v.Xa, v.Ya})
+  const double Dmin = sheet.contains({typed.Xa, typed.Ya})
                           ? 0
                           : leastRangeFromA(edges, samples, fix, grid, stats.courseSolutions);
   v.Dmin = store(Dmin / 1000);
@@ -173,7 +180,8 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
   const double diagonal = std::hypot(Xhigh - Xlow, Yhigh - Ylow);
   Run run{fix, sheet, edges, samples, v, Dmin, Dmax, step};
   run.longestSegment = std::max(diagonal / 32, 0.05);
-  screen(samples, sheet.contains({v.Xb, v.Yb}), run);
+  run.metresPerCm = typed.scale > 0 ? static_cast<Extended>(typed.scale) / 100 : ext(v.c) * 1000;
+  screen(samples, sheet.contains({typed.Xb, typed.Yb}), run);
   forEachIndex(lines.size(), threads, grid, [&](std::size_t i, const GridEllipsoid& own) {
     listPoints(run, own, lines[i]);
     traceCourse(run, own, lines[i]);
@@ -194,7 +202,42 @@ TrueLattice trueLatticeFrom(RunValues v, const GridEllipsoid& grid, unsigned thr
 
 }  // namespace
 
+Entries entriesOf(const RunValues& derived) {
+  Entries e;
+  e.Xn = derived.Xn;
+  e.Xs = derived.Xs;
+  e.Yw = derived.Yw;
+  e.Ye = derived.Ye;
+  e.Xa = derived.Xa;
+  e.Ya = derived.Ya;
+  e.Xb = derived.Xb;
+  e.Yb = derived.Yb;
+  e.wavelength = derived.W;
+  e.scale = static_cast<double>(ext(derived.c) * 100000);
+  return e;
+}
+
+std::optional<Entries> typedEntries(const grid::EntryTexts& texts) {
+  Entries e;
+  const std::pair<grid::Entry, double*> fields[] = {
+      {grid::Entry::North, &e.Xn},   {grid::Entry::South, &e.Xs}, {grid::Entry::West, &e.Yw},
+      {grid::Entry::East, &e.Ye},    {grid::Entry::Xa, &e.Xa},    {grid::Entry::Ya, &e.Ya},
+      {grid::Entry::Xb, &e.Xb},      {grid::Entry::Yb, &e.Yb},    {grid::Entry::Wavelength, &e.wavelength},
+      {grid::Entry::Scale, &e.scale}};
+  for (const auto& [entry, value] : fields) {
+    const std::optional<Extended> read = numeric::parseFloat(texts[entry]);
+    if (!read || !std::isfinite(static_cast<double>(*read))) return std::nullopt;
+    *value = static_cast<double>(*read);
+  }
+  return e;
+}
+
 TrueLattice trueLattice(const RunValues& derived, const GridEllipsoid& grid, unsigned threads) {
+  return trueLattice(derived, entriesOf(derived), grid, threads);
+}
+
+TrueLattice trueLattice(const RunValues& derived, const Entries& typed, const GridEllipsoid& grid,
+                        unsigned threads) {
   RunValues v;
   v.Xn = derived.Xn;
   v.Xs = derived.Xs;
@@ -207,7 +250,7 @@ TrueLattice trueLattice(const RunValues& derived, const GridEllipsoid& grid, uns
   v.W = derived.W;
   v.c = derived.c;
   v.Diag = derived.Diag;
-  return trueLatticeFrom(v, grid, threads);
+  return trueLatticeFrom(v, typed, grid, threads);
 }
 
 TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned threads) {
@@ -226,7 +269,9 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   v.W = store(e.wavelength);
   v.Diag = diagonal(v);
   v.c = store(divide(divide(static_cast<Extended>(e.scale), 100), 1000));
-  return trueLatticeFrom(v, grid, threads);
+  Entries typed = entriesOf(v);
+  typed.scale = e.scale;
+  return trueLatticeFrom(v, typed, grid, threads);
 }
 
 }  // namespace hg::geodesy

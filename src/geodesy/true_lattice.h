@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,16 @@ struct Entries {
 // Throws numeric::ConversionError or numeric::FloatFault. (For trials of the
 // true model on entries of their own; a run starts from its derived values.)
 Entries entriesFromTexts(const grid::EntryTexts& texts);
+
+// The entries as typed, each decimal text read to the nearest double: the
+// values the true lattice is defined by (the plane calculation's Single
+// rounding moves a wavelength of 0.18 km by 7 micrometres and an easting
+// beyond 16 777 216 m by up to 2 m). Nothing when a text is not a number.
+std::optional<Entries> typedEntries(const grid::EntryTexts& texts);
+
+// The entries a run's derived values hold, for a run whose texts are not at
+// hand: the Single values, the scale as c * 10^5.
+Entries entriesOf(const grid::RunValues& derived);
 
 // A listed point as computed, before its offsets are rounded to Single.
 struct TruePoint {
@@ -112,6 +123,13 @@ struct TrueLattice {
 // numbers, OutsideGrid, StationsRefused, NoConvergence, or GeodesyError for a
 // broken ellipsoid.
 TrueLattice trueLattice(const grid::RunValues& derived, const GridEllipsoid& grid, unsigned threads = 0);
+
+// The same with the sheet, the stations, the wavelength and the scale as
+// typed (typedEntries): the lattice's places, ranges and line numbers come
+// from these; `derived` gives the drawing's choices (the step between drawn
+// lines, the diagonal) and the panels' values.
+TrueLattice trueLattice(const grid::RunValues& derived, const Entries& typed, const GridEllipsoid& grid,
+                        unsigned threads = 0);
 
 // The same from entries given as numbers, each rounded to Single as the plane
 // calculation rounds them, c from the scale; a value that is not a number is

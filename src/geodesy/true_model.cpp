@@ -19,7 +19,8 @@ namespace {
 // files: its gradient in the grid is taken over a metre on either side.
 class TrueLines : public geometry::LineModel {
  public:
-  explicit TrueLines(const SheetGridEllipsoid& grid) : grid_(grid), geodesic_(grid.a(), grid.f()) {}
+  TrueLines(const SheetGridEllipsoid& grid, const Entries& typed)
+      : grid_(grid), geodesic_(grid.a(), grid.f()), typed_(typed) {}
 
   double distanceToLine(const grid::RunValues& pair, grid::Single G, geometry::GroundPoint p) const override {
     const Level level = levelOf(pair, G);
@@ -69,26 +70,33 @@ class TrueLines : public geometry::LineModel {
     }
   };
 
+  // The pair's stations and wavelength: as typed for the run the lines were
+  // made for, else as the pair's values hold them.
   Level levelOf(const grid::RunValues& pair, grid::Single G) const {
-    const GeodeticPoint A = grid_.toGeographic(pair.Xa, pair.Ya), B = grid_.toGeographic(pair.Xb, pair.Yb);
+    const bool own = grid::Single(typed_.Xa) == pair.Xa && grid::Single(typed_.Ya) == pair.Ya &&
+                     grid::Single(typed_.Xb) == pair.Xb && grid::Single(typed_.Yb) == pair.Yb &&
+                     grid::Single(typed_.wavelength) == pair.W;
+    const Entries e = own ? typed_ : entriesOf(pair);
+    const GeodeticPoint A = grid_.toGeographic(e.Xa, e.Ya), B = grid_.toGeographic(e.Xb, e.Yb);
     double baseline = 0;
     geodesic_.Inverse(A.lat, A.lon, B.lat, B.lon, baseline);
-    return {this, A, B, double(G) * double(pair.W) * 1000 - baseline};
+    return {this, A, B, double(G) * e.wavelength * 1000 - baseline};
   }
 
   SheetGridEllipsoid grid_;
   GeographicLib::Geodesic geodesic_;
+  Entries typed_;
 };
 
 }  // namespace
 
-TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, bool compare) {
+TrueRun runTrueModel(const grid::RunValues& values, const Entries& typed, const SheetPlace& place, bool compare) {
   const SheetGridEllipsoid grid(place.crs());
-  TrueLattice run = trueLattice(values, grid);
+  TrueLattice run = trueLattice(values, typed, grid);
   TrueRun result;
   if (compare) result.comparison = compareWithPlane(run, grid);
   result.lattice = std::move(run.lattice);
-  result.lines = std::make_unique<TrueLines>(grid);
+  result.lines = std::make_unique<TrueLines>(grid, typed);
   return result;
 }
 

@@ -35,8 +35,9 @@ struct TrueRun {
 };
 
 // The true lattice of a run whose values the plane calculation derived, on the
-// sheet placed by `place`. The lattice carries no entry texts: the caller
-// adds them for the files. Throws numeric::Error for the true model's failures.
-TrueRun runTrueModel(const grid::RunValues& values, const SheetPlace& place, bool compare);
+// sheet placed by `place`, defined by the entries as typed. The lattice
+// carries no entry texts: the caller adds them for the files. Throws
+// numeric::Error for the true model's failures.
+TrueRun runTrueModel(const grid::RunValues& values, const Entries& typed, const SheetPlace& place, bool compare);
 
 }  // namespace hg::geodesy

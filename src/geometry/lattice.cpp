@@ -154,7 +154,7 @@ std::vector<std::vector<GroundPoint>> courseOnSheet(const RunValues& v, Single G
 
 void LatticeRecorder::sweepStarting(const RunValues& values) { lattice_ = Lattice{values, {}, {}}; }
 
-void LatticeRecorder::lineStarting(Single G) { lattice_.lines.push_back({G, {}, {}}); }
+void LatticeRecorder::lineStarting(Single G) { lattice_.lines.push_back({G, {}, {}, {}}); }
 
 // A point belongs to the line being swept.
 void LatticeRecorder::pointListed(const ListedPoint& point) { lattice_.lines.back().listed.push_back(point); }

@@ -29,7 +29,17 @@ struct DrawnLine {
   // order along the line, with points of the true line filled in where listed
   // points are more than 5 cm of paper apart.
   std::vector<std::vector<GroundPoint>> pieces;
+  // The listed points' places in grid metres, one for one with `listed`,
+  // where they are known more closely than the Single offsets hold them (the
+  // true model keeps them in double); empty when the offsets are the places
+  // (the plane calculation).
+  std::vector<GroundPoint> places;
 };
+
+// Where the line's i-th listed point lies on the ground.
+inline GroundPoint listedPlace(const RunValues& values, const DrawnLine& line, std::size_t i) {
+  return i < line.places.size() ? line.places[i] : groundPoint(values, line.listed[i]);
+}
 
 struct Lattice {
   RunValues values;              // sheet edges, stations, scale, line numbers

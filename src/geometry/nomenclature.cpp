@@ -185,10 +185,12 @@ std::string itemText(const Level& level, int k) {
 }
 
 // How many sheets of a row `width` sheets wide one joined sheet takes in a
-// band of latitude whose sheets join `band` (1, 2 or 4).
+// band of latitude whose sheets join `band` (1, 2 or 4): north of 76° four,
+// or three where the parent's row holds six (1:200 000); 0 where four would
+// span two parent sheets (a parent's row of two).
 int joined(int band, int width) {
   if (band <= 2) return band;
-  return width % 4 == 0 ? 4 : width % 3 == 0 ? 3 : 2;
+  return width % 4 == 0 ? 4 : width % 3 == 0 ? 3 : 0;
 }
 
 const char* countWord(int count) {
@@ -207,13 +209,10 @@ std::string bandText(int band) {
 }
 
 // The 1:1 000 000 columns of a joined sheet: pairs from an odd column, fours
-// from columns 3, 7, …, 59; the one from 59 goes on across 180° to 1 and 2.
-int firstColumnOfGroup(int column, int count) {
-  const int offset = count == 4 ? 3 : 1;
-  return (column - offset + 60 - ((column - offset + 60) % count)) % 60 + offset;
-}
+// from columns 1, 5, …, 57; none crosses 180°.
+int firstColumnOfGroup(int column, int count) { return column - (column - 1) % count; }
 
-int nextColumn(int column) { return column % 60 + 1; }
+int nextColumn(int column) { return column + 1; }
 
 }  // namespace
 
@@ -343,6 +342,12 @@ NamedSheet parseSheetName(std::string_view text) {
     const int width = (sheet.east - sheet.west) / level.n;
     const bool last = l + 1 == levels.size();
     const int count = last ? joined(band, level.n) : 1;
+    if (count == 0) {
+      refuse(bandText(band) + " four " + scaleText(level.scale) +
+             " sheets join along the parallel across two sheets of the scale above, and such a sheet has no "
+             "name here: enter the sheet by its edges: " +
+             quoted(name));
+    }
     const int first = items.front();
     const int start = first - first % level.n % count;
     bool right = items.size() == static_cast<std::size_t>(count) && start == first;

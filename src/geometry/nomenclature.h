@@ -13,11 +13,14 @@
 //
 // From 60° to 76° (rows P to S) every sheet joins two neighbours along the
 // parallel (P-35,36; P-35-37,38; P-35-37-А,Б); from 76° to 88° (rows T to V)
-// four (T-35,36,37,38; T-35-1,2,3,4), or as many as its parent sheet holds
-// in a row when that is fewer: three at 1:200 000 (T-35-I,II,III), two at
-// 1:500 000, 1:50 000, 1:25 000 and 1:10 000. Joined 1:1 000 000 sheets pair
-// from an odd column and go in fours from columns 3, 7, …, 59 (59,60,1,2
-// crosses 180°); finer ones group from the west edge of their parent.
+// four (T-41,42,43,44; T-41-1,2,3,4), except 1:200 000 sheets, which join in
+// threes (U-47-I,II,III). Joined 1:1 000 000 sheets pair from an odd column
+// and go in fours from columns 1, 5, 9, …, 57, so that none crosses 180°;
+// finer ones group from the west edge of their parent (1:100 000: 1,2,3,4,
+// 5,6,7,8, 9,10,11,12). A joined sheet is named by its western sheet and the
+// last index of each of the others. Four sheets of 1:500 000, 1:50 000,
+// 1:25 000 or 1:10 000 north of 76° would span two parent sheets: such a
+// sheet has no name here and is entered by its edges.
 //
 // Plain C++: no PROJ, no Qt.
 #pragma once

@@ -50,8 +50,11 @@ Lattice clippedToOutline(const Lattice& lattice, const SheetOutline& outline) {
   for (const DrawnLine& line : lattice.lines) {
     DrawnLine kept;
     kept.G = line.G;
-    for (const ListedPoint& p : line.listed) {
-      if (insideOutline(outline, groundPoint(lattice.values, p))) kept.listed.push_back(p);
+    for (std::size_t i = 0; i < line.listed.size(); ++i) {
+      const GroundPoint at = listedPlace(lattice.values, line, i);
+      if (!insideOutline(outline, at)) continue;
+      kept.listed.push_back(line.listed[i]);
+      if (!line.places.empty()) kept.places.push_back(at);
     }
     for (const std::vector<GroundPoint>& piece : line.pieces) {
       // Each step is cut where it crosses the ring; of its parts those whose

@@ -3,15 +3,17 @@
 #include <charconv>
 
 #include "geometry/contours.h"
+#include "output/gis_course.h"
 #include "output/points_table.h"
 
 namespace hg::output {
 
 namespace {
 
-std::string lonLat(const Georeference& place, geometry::GroundPoint p) {
-  const Wgs84Point g = place.toWgs84(p);
-  return degreesText(g.lon) + "," + degreesText(g.lat);
+std::vector<Wgs84Point> inWgs84(const Georeference& place, const std::vector<geometry::GroundPoint>& points) {
+  std::vector<Wgs84Point> out;
+  for (const geometry::GroundPoint& p : points) out.push_back(place.toWgs84(p));
+  return out;
 }
 
 // The low-angle areas as polygons: each outer ring with the holes inside it.
@@ -51,33 +53,42 @@ void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std
     features += "{\"type\":\"Feature\",\"properties\":{" + properties + "},\"geometry\":" + geometry + "}";
   };
   const std::string shared = ",\"sigma\":" + shortNumber(map.sigma) + ",\"pairs\":\"" + pairsText(map) + "\"";
+  // Cut at the antimeridian as the lattice's lines are.
   for (const geometry::CoverageContour& contour : map.contours) {
+    const auto parts = cutLineAtAntimeridian(inWgs84(place, contour.points));
     std::string coordinates;
-    for (const geometry::GroundPoint& p : contour.points) {
-      coordinates += (coordinates.empty() ? "[" : ",[") + lonLat(place, p) + "]";
-    }
+    for (const auto& part : parts) coordinates += (coordinates.empty() ? "[" : ",[") + geoJsonPositions(part) + "]";
     feature("\"kind\":\"coverage\",\"drms2_m\":" + shortNumber(contour.level) + shared,
-            "{\"type\":\"LineString\",\"coordinates\":[" + coordinates + "]}");
+            parts.size() == 1 ? "{\"type\":\"LineString\",\"coordinates\":[" + geoJsonPositions(parts.front()) + "]}"
+                              : "{\"type\":\"MultiLineString\",\"coordinates\":[" + coordinates + "]}");
   }
   for (const auto& polygon : polygons(map)) {
-    std::string rings;
-    for (const auto* ring : polygon) {
-      std::string coordinates;
-      for (const geometry::GroundPoint& p : *ring)
-        coordinates += (coordinates.empty() ? "[" : ",[") + lonLat(place, p) + "]";
-      rings += (rings.empty() ? "[" : ",[") + coordinates + "]";
+    std::vector<std::vector<Wgs84Point>> wgs84;
+    for (const auto* ring : polygon) wgs84.push_back(inWgs84(place, *ring));
+    const auto parts = cutPolygonAtAntimeridian(wgs84);
+    std::string all;
+    for (const auto& part : parts) {
+      std::string rings;
+      for (const auto& ring : part) rings += (rings.empty() ? "[" : ",[") + geoJsonPositions(ring) + "]";
+      all += (all.empty() ? "[" : ",[") + rings + "]";
     }
     feature("\"kind\":\"low_angle\",\"angle_below_deg\":" + shortNumber(geometry::kLowCrossingAngleDeg) +
                 ",\"note\":\"crossing angle under " + shortNumber(geometry::kLowCrossingAngleDeg) + "°\"",
-            "{\"type\":\"Polygon\",\"coordinates\":[" + rings + "]}");
+            parts.size() == 1 ? "{\"type\":\"Polygon\",\"coordinates\":" + all.substr(1, all.size() - 2) + "}"
+                              : "{\"type\":\"MultiPolygon\",\"coordinates\":[" + all + "]}");
   }
   bytes.insert(at, features);
 }
 
-std::string kmlRing(const Georeference& place, const std::vector<geometry::GroundPoint>& ring) {
-  std::string coordinates;
-  for (const geometry::GroundPoint& p : ring) coordinates += lonLat(place, p) + ",0 ";
-  return "<LinearRing><coordinates>" + coordinates + "</coordinates></LinearRing>";
+std::string kmlRing(const std::vector<Wgs84Point>& ring) {
+  return "<LinearRing><coordinates>" + kmlPositions(ring) + "</coordinates></LinearRing>";
+}
+
+// One geometry, or a MultiGeometry of the parts either side of the antimeridian.
+std::string kmlGeometries(const std::vector<std::string>& parts) {
+  std::string all;
+  for (const std::string& part : parts) all += part;
+  return parts.size() == 1 ? all : "<MultiGeometry>" + all + "</MultiGeometry>";
 }
 
 std::string kmlData(const std::string& name, const std::string& value) {
@@ -95,23 +106,31 @@ void addKml(const geometry::CoverageMap& map, const Georeference& place, std::st
       "<PolyStyle><color>40808080</color></PolyStyle></Style>";
   std::string out;
   for (const geometry::CoverageContour& contour : map.contours) {
-    std::string coordinates;
-    for (const geometry::GroundPoint& p : contour.points) coordinates += lonLat(place, p) + ",0 ";
+    std::vector<std::string> lines;
+    for (const auto& part : cutLineAtAntimeridian(inWgs84(place, contour.points))) {
+      lines.push_back("<LineString><tessellate>1</tessellate><coordinates>" + kmlPositions(part) +
+                      "</coordinates></LineString>");
+    }
     out += "<Placemark><name>2drms " + shortNumber(contour.level) + " m</name>" + lineStyle + "<ExtendedData>" +
            kmlData("kind", "coverage") + kmlData("drms2_m", shortNumber(contour.level)) +
-           kmlData("sigma", shortNumber(map.sigma)) + kmlData("pairs", pairsText(map)) +
-           "</ExtendedData><LineString><tessellate>1</tessellate><coordinates>" + coordinates +
-           "</coordinates></LineString></Placemark>\n";
+           kmlData("sigma", shortNumber(map.sigma)) + kmlData("pairs", pairsText(map)) + "</ExtendedData>" +
+           kmlGeometries(lines) + "</Placemark>\n";
   }
   const std::string angle = shortNumber(geometry::kLowCrossingAngleDeg);
   for (const auto& polygon : polygons(map)) {
-    std::string boundaries = "<outerBoundaryIs>" + kmlRing(place, *polygon.front()) + "</outerBoundaryIs>";
-    for (std::size_t k = 1; k < polygon.size(); ++k) {
-      boundaries += "<innerBoundaryIs>" + kmlRing(place, *polygon[k]) + "</innerBoundaryIs>";
+    std::vector<std::vector<Wgs84Point>> wgs84;
+    for (const auto* ring : polygon) wgs84.push_back(inWgs84(place, *ring));
+    std::vector<std::string> parts;
+    for (const auto& part : cutPolygonAtAntimeridian(wgs84)) {
+      std::string boundaries = "<outerBoundaryIs>" + kmlRing(part.front()) + "</outerBoundaryIs>";
+      for (std::size_t k = 1; k < part.size(); ++k) {
+        boundaries += "<innerBoundaryIs>" + kmlRing(part[k]) + "</innerBoundaryIs>";
+      }
+      parts.push_back("<Polygon>" + boundaries + "</Polygon>");
     }
     out += "<Placemark><name>crossing angle under " + angle + "°</name>" + areaStyle + "<ExtendedData>" +
-           kmlData("kind", "low_angle") + kmlData("angle_below_deg", angle) + "</ExtendedData><Polygon>" +
-           boundaries + "</Polygon></Placemark>\n";
+           kmlData("kind", "low_angle") + kmlData("angle_below_deg", angle) + "</ExtendedData>" +
+           kmlGeometries(parts) + "</Placemark>\n";
   }
   bytes.insert(at, out);
 }

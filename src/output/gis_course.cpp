@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/sheet.h"
+#include "output/points_table.h"
 
 namespace hg::output {
 
@@ -139,6 +140,117 @@ std::vector<geometry::GroundPoint> gridCourse(const geometry::Lattice& lattice, 
   std::vector<geometry::GroundPoint> course;
   for (const Vertex& v : Densifier(lattice, G, nullptr, lines).course(piece)) course.push_back(v.ground);
   return course;
+}
+
+namespace {
+
+// The longitudes made continuous from the first vertex on.
+std::vector<Wgs84Point> unwrapped(const std::vector<Wgs84Point>& points) {
+  std::vector<Wgs84Point> out = points;
+  for (std::size_t i = 1; i < out.size(); ++i) out[i].lon = out[i - 1].lon + eastward(out[i - 1].lon, out[i].lon);
+  return out;
+}
+
+// The meridian (an odd multiple of 180) an unwrapped vertex lies beyond, as
+// the number of the 360° band it lies in.
+long band(double lon) { return static_cast<long>(std::floor((lon + 180) / 360)); }
+
+Wgs84Point shifted(Wgs84Point p, long by) { return {p.lat, p.lon - 360.0 * static_cast<double>(by)}; }
+
+}  // namespace
+
+std::vector<std::vector<Wgs84Point>> cutLineAtAntimeridian(const std::vector<Wgs84Point>& line) {
+  const std::vector<Wgs84Point> u = unwrapped(line);
+  std::vector<std::vector<Wgs84Point>> parts;
+  if (u.empty()) return parts;
+  long current = band(u.front().lon);
+  parts.push_back({shifted(u.front(), current)});
+  for (std::size_t i = 1; i < u.size(); ++i) {
+    const long next = band(u[i].lon);
+    if (next != current) {
+      const double meridian = 360.0 * static_cast<double>(std::max(current, next)) - 180;
+      const double k = (meridian - u[i - 1].lon) / (u[i].lon - u[i - 1].lon);
+      const Wgs84Point cut{u[i - 1].lat + k * (u[i].lat - u[i - 1].lat), meridian};
+      parts.back().push_back(shifted(cut, current));
+      parts.push_back({shifted(cut, next)});
+      current = next;
+    }
+    parts.back().push_back(shifted(u[i], current));
+  }
+  if (parts.size() == 1) parts.front() = line;
+  return parts;
+}
+
+std::vector<std::vector<Wgs84Point>> cutRingAtAntimeridian(const std::vector<Wgs84Point>& ring) {
+  const std::vector<Wgs84Point> u = unwrapped(ring);
+  long low = 0, high = 0;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    low = i ? std::min(low, band(u[i].lon)) : band(u[i].lon);
+    high = i ? std::max(high, band(u[i].lon)) : band(u[i].lon);
+  }
+  if (u.empty() || low == high) return {ring};
+  // Each band's part of the ring: the ring clipped to the band's 360° of
+  // longitude, then moved into -180..180.
+  std::vector<std::vector<Wgs84Point>> parts;
+  for (long b = low; b <= high; ++b) {
+    std::vector<Wgs84Point> part = u;
+    for (const bool west : {true, false}) {
+      const double edge = 360.0 * static_cast<double>(b) + (west ? -180 : 180);
+      const auto inside = [&](const Wgs84Point& p) { return west ? p.lon >= edge : p.lon <= edge; };
+      std::vector<Wgs84Point> kept;
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        const Wgs84Point& a = part[i];
+        const Wgs84Point& c = part[(i + 1) % part.size()];
+        if (inside(a)) kept.push_back(a);
+        if (inside(a) != inside(c)) {
+          const double k = (edge - a.lon) / (c.lon - a.lon);
+          kept.push_back({a.lat + k * (c.lat - a.lat), edge});
+        }
+      }
+      part = std::move(kept);
+    }
+    if (part.size() < 3) continue;
+    for (Wgs84Point& p : part) p = shifted(p, b);
+    if (part.front().lat != part.back().lat || part.front().lon != part.back().lon) part.push_back(part.front());
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+std::vector<std::vector<std::vector<Wgs84Point>>> cutPolygonAtAntimeridian(
+    const std::vector<std::vector<Wgs84Point>>& rings) {
+  std::vector<std::vector<std::vector<Wgs84Point>>> polygons;
+  if (rings.empty()) return polygons;
+  for (std::vector<Wgs84Point>& outer : cutRingAtAntimeridian(rings.front())) polygons.push_back({std::move(outer)});
+  const auto east = [](const std::vector<Wgs84Point>& ring) {
+    double sum = 0;
+    for (const Wgs84Point& p : ring) sum += p.lon;
+    return sum > 0;
+  };
+  for (std::size_t h = 1; h < rings.size(); ++h) {
+    for (std::vector<Wgs84Point>& hole : cutRingAtAntimeridian(rings[h])) {
+      for (auto& polygon : polygons) {
+        if (polygons.size() == 1 || east(polygon.front()) == east(hole)) {
+          polygon.push_back(std::move(hole));
+          break;
+        }
+      }
+    }
+  }
+  return polygons;
+}
+
+std::string geoJsonPositions(const std::vector<Wgs84Point>& points) {
+  std::string out;
+  for (const Wgs84Point& p : points)
+    out += (out.empty() ? "[" : ",[") + degreesText(p.lon) + "," + degreesText(p.lat) + "]";
+  return out;
+}
+
+std::string kmlPositions(const std::vector<Wgs84Point>& points) {
+  std::string out;
+  for (const Wgs84Point& p : points) out += degreesText(p.lon) + "," + degreesText(p.lat) + ",0 ";
+  return out;
 }
 
 }  // namespace hg::output

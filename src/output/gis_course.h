@@ -4,6 +4,7 @@
 // Shapefile) lies more than 5 cm on the ground from the line.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "geometry/lattice.h"
@@ -31,5 +32,25 @@ std::vector<std::vector<Wgs84Point>> gisCourse(const geometry::Lattice& lattice,
 std::vector<geometry::GroundPoint> gridCourse(const geometry::Lattice& lattice, grid::Single G,
                                               const std::vector<geometry::GroundPoint>& piece,
                                               const LineModel& lines = planeLines());
+
+// A line or ring in WGS 84 cut where it crosses the antimeridian, as the
+// lattice's courses are (RFC 7946, 3.1.9): longitudes made continuous along
+// it, every part on one side, the cut point (interpolated between the two
+// vertices either side, which lie close on a frame or contour) at 180 on the
+// eastern part and -180 on the western. A line gives its parts in order; a
+// ring gives one closed ring per side it reaches. Nothing crossing: the input
+// as it is, as one part.
+std::vector<std::vector<Wgs84Point>> cutLineAtAntimeridian(const std::vector<Wgs84Point>& line);
+std::vector<std::vector<Wgs84Point>> cutRingAtAntimeridian(const std::vector<Wgs84Point>& ring);
+
+// A polygon (outer ring, then holes) cut the same way: one polygon per side,
+// each hole's parts with the outer part on their side.
+std::vector<std::vector<std::vector<Wgs84Point>>> cutPolygonAtAntimeridian(
+    const std::vector<std::vector<Wgs84Point>>& rings);
+
+// The positions as GeoJSON writes them, "[lon,lat],[lon,lat]…", and as KML
+// does, "lon,lat,0 lon,lat,0 …".
+std::string geoJsonPositions(const std::vector<Wgs84Point>& points);
+std::string kmlPositions(const std::vector<Wgs84Point>& points);
 
 }  // namespace hg::output

@@ -175,11 +175,11 @@ std::string pointsTable(const geometry::Chart& chart, TableFormat format, const 
     const geometry::Lattice& lattice = pair.lattice;
     for (const geometry::DrawnLine& line : lattice.lines) {
       table.line(line.G);
-      for (const grid::ListedPoint& p : line.listed) {
+      for (std::size_t i = 0; i < line.listed.size(); ++i) {
         if (place) {
-          table.point(p, place->toWgs84(geometry::groundPoint(lattice.values, p)));
+          table.point(line.listed[i], place->toWgs84(geometry::listedPlace(lattice.values, line, i)));
         } else {
-          table.point(p);
+          table.point(line.listed[i]);
         }
       }
     }

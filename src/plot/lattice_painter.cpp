@@ -417,8 +417,9 @@ void ChartPainter::paint(QPainter& p) {
     const auto& lines = layer.lattice->lines;
     for (std::size_t index = 0; index < lines.size(); ++index) {
       if (!lineDrawn(*layer.lattice, index, layer.every)) continue;
-      for (const grid::ListedPoint& lp : lines[index].listed) {
-        const QPointF c = toFrame(lv, frame_, geometry::groundPoint(lv, lp));
+      const geometry::DrawnLine& line = lines[index];
+      for (std::size_t i = 0; i < line.listed.size(); ++i) {
+        const QPointF c = toFrame(lv, frame_, geometry::listedPlace(lv, line, i));
         if (visible.contains(c)) p.drawPoint(c);
       }
     }

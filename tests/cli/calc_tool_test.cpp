@@ -156,8 +156,15 @@ TEST(CalcTool, TheSheetsPlaceNamedOrByItsZone) {
             "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: name "
             "the sheet's CRS in --crs.\n");
   const std::string kml = ::testing::TempDir() + "/calc.kml";
-  const Result named = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000", "--crs=EPSG:2180",
-                            "--kml", kml});  // Poland's own grid
+  // Poland's own grid, whose false northing is -5 300 000 m: the northings of
+  // the default entries lie beyond its North Pole (X 4 694 964) and are refused.
+  const Result beyond = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000", "--crs=EPSG:2180"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.err.find("The northing of the sheet's north edge, X 5600000, lies beyond the North Pole"),
+            std::string::npos)
+      << beyond.err;
+  const Result named = run({"--north=600000", "--south=530000", "--xa=470000", "--xb=390000", "--west=300000",
+                            "--east=400000", "--ya=280000", "--yb=410000", "--crs=EPSG:2180", "--kml", kml});
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_TRUE(std::ifstream(kml).good());
 }

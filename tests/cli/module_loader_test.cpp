@@ -108,13 +108,13 @@ TEST(GeodesyModule, FailuresAreReturnedAsMessages) {
   const std::unique_ptr<geodesy::Placement> place = geodesy->place("", values, "--crs", error);
   ASSERT_NE(place, nullptr) << error;
   error.clear();
-  const auto run = place->trueRun(values, true, error);
+  const auto run = place->trueRun(values, grid::EntryTexts::defaults(), true, error);
   ASSERT_TRUE(run) << error;
   EXPECT_TRUE(run->comparison);
   EXPECT_FALSE(run->lattice.lines.empty());
 
   values.Xb = values.Xa, values.Yb = values.Ya;  // one station twice: no lattice
-  EXPECT_FALSE(place->trueRun(values, false, error));
+  EXPECT_FALSE(place->trueRun(values, grid::EntryTexts{}, false, error));
   EXPECT_FALSE(error.empty());
 }
 

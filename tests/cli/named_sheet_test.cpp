@@ -20,6 +20,35 @@ namespace {
 
 using hg::testing::commandOutput;
 
+// A named CRS of another zone places the sheet in its own digits, with a
+// warning naming both zones; the sheet's own zone without a CRS. --crs-info
+// needs only the sheet, not a run of the default stations far away.
+TEST(NamedSheet, ACrsOfAnotherZoneIsSaidAndCrsInfoNeedsOnlyTheSheet) {
+  const struct {
+    std::vector<std::string> args;
+    const char* west;
+    bool warned;
+  } cases[] = {
+      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3334", "--sheet-info"}, "4651980", true},
+      {{"--sheet", "P-35-37,38", "--sheet-info"}, "5346288", false},
+      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3335", "--sheet-info"}, "5346288", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2]);
+    const Result r = run(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("\"west\":") + c.west), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4") !=
+                  std::string::npos,
+              c.warned)
+        << r.err;
+  }
+  const Result info = run({"--crs-info", "--sheet", "M-60"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_TRUE(info.out.starts_with("role\tcrs\tname")) << info.out;
+  EXPECT_NE(info.out.find("chosen\tEPSG:"), std::string::npos) << info.out;
+}
+
 TEST(NamedSheet, InfoGivesExactCornersAndTheEnclosingWholeMetres) {
   // A locale with a decimal comma changes nothing.
   const std::string before = std::setlocale(LC_ALL, nullptr);

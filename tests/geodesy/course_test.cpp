@@ -123,7 +123,7 @@ TEST(GisCourses, StayOnTheSheetAndOnTheirLinesWhereverTheStationsAre) {
     if (n % 8 != 0) continue;  // the true model, on every eighth placement
     TrueRun truth;
     try {
-      truth = runTrueModel(values, *place, false);
+      truth = runTrueModel(values, entriesOf(values), *place, false);
     } catch (const numeric::Error&) {
       continue;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "output/georeference.h"
@@ -173,6 +174,97 @@ TEST(GisFiles, CoursesAgreeWithCs2csAndStayWithinFiveCentimetresOfTheirLines) {
     EXPECT_NEAR(ours[i].lat, theirs[i][0], 1e-7);
     EXPECT_NEAR(ours[i].lon, theirs[i][1], 1e-7);
   }
+}
+
+// The Shapefile's .prj carries the transformation the WGS 84 files use: GDAL
+// turns its lines to WGS 84 within 1 cm of where our own transformation puts
+// every vertex, for a CRS named by its EPSG code, the zone's default, a PROJ
+// string bound by +towgs84 and a WKT. The GeoJSON's "crs" names what was given.
+TEST(GisFiles, GdalPlacesTheShapefileWhereTheGeoJsonPutsIt) {
+  if (!haveGdal()) GTEST_SKIP() << "GDAL's ogr2ogr is not installed";
+  const std::string towgs84 =
+      "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass "
+      "+towgs84=23.92,-141.27,-80.9,0,0.35,0.82,-0.12 +units=m +no_defs";
+  const std::string wkt = commandOutput("projinfo -q -o WKT2_2019 EPSG:3334");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "EPSG:3334"},  {"EPSG:3334", "EPSG:3334"}, {"EPSG:28404", "EPSG:28404"},
+      {towgs84, towgs84}, {wkt, "EPSG:3334"},
+  };
+  int n = 0;
+  for (const auto& [crs, name] : cases) {
+    SCOPED_TRACE(crs.substr(0, 60));
+    DefaultRun run;
+    std::string error;
+    run.place = placeSheet(crs, run.lattice.values, "--crs", error);
+    ASSERT_TRUE(run.place) << error;
+    const std::string stem = "prj" + std::to_string(n++);
+    const std::string shp = run.write(output::FileKind::Shapefile, stem + ".shp");
+    // The Shapefile's vertices in its grid, and as GDAL turns them to WGS 84.
+    const auto read = [&](const std::string& target, const std::string& name) {
+      const std::string out = run.dir + stem + name;
+      std::remove(out.c_str());
+      EXPECT_EQ(std::system(("ogr2ogr " + target + " -f GeoJSON -lco COORDINATE_PRECISION=10 " + out + " " + shp +
+                             " 2>/dev/null")
+                                .c_str()),
+                0);
+      std::ifstream file(out);
+      std::vector<std::array<double, 2>> vertices;
+      const auto doc = nlohmann::json::parse(file);
+      for (const auto& feature : doc["features"]) {
+        for (const auto& c : feature["geometry"]["coordinates"]) vertices.push_back({double(c[0]), double(c[1])});
+      }
+      return vertices;
+    };
+    const auto grid = read("", "-grid.geojson");
+    const auto theirs = read("-t_srs EPSG:4326", "-4326.geojson");
+    ASSERT_EQ(grid.size(), theirs.size());
+    ASSERT_GT(grid.size(), 1000u);
+    double worst = 0;
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+      const output::Wgs84Point ours = run.place->toWgs84({grid[k][1], grid[k][0]});
+      worst = std::max(worst, wgs84Distance(ours, {theirs[k][1], theirs[k][0]}));
+    }
+    EXPECT_LT(worst, 0.01);
+
+    std::ifstream geojson(run.write(output::FileKind::GeoJson, stem + ".geojson"));
+    const auto lines = nlohmann::json::parse(geojson);
+    EXPECT_EQ(lines["features"][0]["properties"]["crs"], name);
+  }
+}
+
+// A northing beyond a pole of a transverse Mercator grid is no place: the
+// grid folds back there. The run is refused naming the entry.
+TEST(SheetPlaces, NorthingsBeyondThePoleAreRefusedNamingTheEntry) {
+  DefaultRun run;
+  const grid::RunValues fine = run.lattice.values;
+  struct Case {
+    const char* what;
+    std::function<void(grid::RunValues&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"sheet beyond the North Pole", [](grid::RunValues& v) { v.Xn = 10450000, v.Xs = 10400000; },
+       "The northing of the sheet's north edge, X 10450000, lies beyond the North Pole (X 10002137.498)"},
+      {"only the north edge", [](grid::RunValues& v) { v.Xn = 10010000, v.Xs = 9990000; },
+       "the sheet's north edge, X 10010000"},
+      {"station beyond the South Pole", [](grid::RunValues& v) { v.Xb = -10100000; },
+       "The northing of station ВЩ (B), X -10100000, lies beyond the South Pole (X -10002137.498)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid::RunValues v = fine;
+    c.change(v);
+    for (const char* crs : {"", "EPSG:28404"}) {
+      std::string error;
+      EXPECT_FALSE(placeSheet(crs, v, "--crs", error));
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_NE(crsRefusal("EPSG:28404", &v).find(c.message), std::string::npos);
+  }
+  std::string error;
+  grid::RunValues north = fine;
+  north.Xn = 9990000, north.Xs = 9950000;  // below the pole: a place, if far from the area of use
+  EXPECT_TRUE(placeSheet("EPSG:28404", north, "--crs", error)) << error;
 }
 
 TEST(GisFiles, NeedTheSheetsPlace) {

@@ -18,7 +18,7 @@ std::string zoneProjection(int zone) {
 }
 
 TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
-  for (const char* name : {"M-34-37-А", "M-34", "P-35-37,38", "T-35,36,37,38", "V-59,60,1,2"}) {
+  for (const char* name : {"M-34-37-А", "M-34", "P-35-37,38", "T-33,34,35,36", "V-57,58,59,60"}) {
     SCOPED_TRACE(name);
     const SheetFrame frame = frameSheet(geometry::parseSheetName(name), "");
     EXPECT_TRUE(frame.crs.starts_with("EPSG:")) << frame.crs;
@@ -37,9 +37,9 @@ TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
 }
 
 TEST(SheetFrame, EdgesEncloseTheBowedParallelsInWholeMetres) {
-  // Each straddles its zone's central meridian (21°, 27°), where the south
-  // parallel lies furthest south, well below its corners.
-  for (const char* name : {"M-34", "P-35,36", "T-35,36,37,38"}) {
+  // Each straddles its zone's central meridian (21°, 27°, 15°), where the
+  // south parallel lies furthest south, well below its corners.
+  for (const char* name : {"M-34", "P-35,36", "T-33,34,35,36"}) {
     SCOPED_TRACE(name);
     const SheetFrame frame = frameSheet(geometry::parseSheetName(name), "");
     const geometry::NamedSheet& s = frame.sheet;

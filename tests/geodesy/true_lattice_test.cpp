@@ -444,6 +444,70 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
   EXPECT_LE(r.stats.mostInversesPerCrossing, 10);
 }
 
+// The lattice of the entries as typed: every listed point, read back from its
+// texts (cm on paper from the sheet's typed south and west edges), lies within
+// 0.5 mm of its line as GeodSolve's ranges define it from the typed stations
+// and wavelength. A wavelength rounded to Single (0.18 km becomes
+// 180.0000072 m) or offsets rounded to Single would move points by
+// millimetres.
+TEST(EllipsoidTypedEntries, EveryListedPointLiesWithinHalfAMillimetreOfItsLine) {
+  const std::pair<const char*, Texts> cases[] = {
+      {"default sheet", kDefaultEntries},
+      {"sheet at 60° N, stations 200 km apart",
+       {"6670000", "6640000", "4470000", "4520000", "50000", "6760000", "4400000", "6620000", "4600000", "0.18"}},
+      {"station ВМ on the sheet, a wavelength with no exact binary form",
+       {"5600000", "5530000", "4300000", "4400000", "100000", "5560000", "4350000", "5390000", "4410000",
+        "0.1234567"}},
+  };
+  const GaussKrugerZone4 gk;
+  const GeographicLib::Geodesic geodesic(kA, kF);
+  for (const auto& [name, texts] : cases) {
+    SCOPED_TRACE(name);
+    const std::optional<Entries> typed = typedEntries(texts);
+    ASSERT_TRUE(typed);
+    const TrueLattice r = trueLattice(grid::deriveRunValues(texts), *typed, gk);
+    const GeodeticPoint A = gk.toGeographic(typed->Xa, typed->Ya), B = gk.toGeographic(typed->Xb, typed->Yb);
+    const double metresPerCm = typed->scale / 100;
+    const double W = std::stod(texts[9]) * 1000;
+
+    std::vector<Pair> pairs{{A, B}};
+    std::vector<std::pair<GroundPoint, grid::Single>> points;
+    for (const geometry::DrawnLine& line : r.lattice.lines) {
+      ASSERT_EQ(line.places.size(), line.listed.size());
+      for (const grid::ListedPoint& p : line.listed) {
+        const auto north = numeric::parseFloat(p.northText), east = numeric::parseFloat(p.eastText);
+        ASSERT_TRUE(north && east);
+        const GroundPoint at{typed->Xs + double(*north) * metresPerCm, typed->Yw + double(*east) * metresPerCm};
+        const GeodeticPoint g = gk.toGeographic(at.X, at.Y);
+        pairs.push_back({g, A});
+        pairs.push_back({g, B});
+        points.emplace_back(at, line.G);
+      }
+    }
+    ASSERT_GT(points.size(), 20u);
+    const std::vector<double> s = geodSolveDistances(pairs);
+    double worst = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [at, G] = points[i];
+      // The range difference's gradient in the grid, by central differences.
+      auto difference = [&](double X, double Y) {
+        const GeodeticPoint g = gk.toGeographic(X, Y);
+        double sA = 0, sB = 0;
+        geodesic.Inverse(g.lat, g.lon, A.lat, A.lon, sA);
+        geodesic.Inverse(g.lat, g.lon, B.lat, B.lon, sB);
+        return sA - sB;
+      };
+      const double gradient = std::hypot(difference(at.X + 1, at.Y) - difference(at.X - 1, at.Y),
+                                         difference(at.X, at.Y + 1) - difference(at.X, at.Y - 1)) /
+                              2;
+      const double off = std::abs(s[1 + 2 * i] - s[2 + 2 * i] - (double(G) * W - s[0])) / gradient;
+      worst = std::max(worst, off);
+      EXPECT_LT(off, 0.0005) << "line " << G << " at X " << at.X << ", Y " << at.Y;
+    }
+    RecordProperty(name, std::to_string(worst));
+  }
+}
+
 TEST(EllipsoidDefaultRun, SheetsNearestPointToAStartsTheSweep) {
   const TrueLattice r = run(kDefaultEntries);
   const RunValues& v = r.lattice.values;

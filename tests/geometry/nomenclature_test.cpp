@@ -44,19 +44,20 @@ const Corners kSheets[] = {
     {"P-35-37-А-а-3,4", "P-35-37-А-а-3,4", 10000, 5, dms(62, 55), dms(62, 57, 30), dms(24), dms(24, 7, 30)},
     // Columns 1 and 2 lie west of Greenwich, in zones 31 and 32.
     {"Q-1,2", "Q-1,2", 1000000, 31, dms(64), dms(68), dms(-180), dms(-168)},
-    // Quadrupled: T = 76°–80°; three at 1:200 000, two where the parent is 2 × 2.
-    {"T-35,36,37,38", "T-35,36,37,38", 1000000, 5, dms(76), dms(80), dms(24), dms(48)},
+    // Quadrupled: T = 76°–80°, in fours of columns from 1, 5, …, 57 (none
+    // crosses 180°); three at 1:200 000; 1:100 000 from 1, 5 and 9 of a row.
+    {"T-41,42,43,44", "T-41,42,43,44", 1000000, 11, dms(76), dms(80), dms(60), dms(84)},
+    {"U-37,38,39,40", "U-37,38,39,40", 1000000, 7, dms(80), dms(84), dms(36), dms(60)},
     {"T-35-1,2,3,4", "T-35-1,2,3,4", 100000, 5, dms(79, 40), dms(80), dms(24), dms(26)},
+    {"T-35-9,10,11,12", "T-35-9,10,11,12", 100000, 5, dms(79, 40), dms(80), dms(28), dms(30)},
     {"T-35-IV,V,VI", "T-35-IV,V,VI", 200000, 5, dms(79, 20), dms(80), dms(27), dms(30)},
-    {"T-35-В,Г", "T-35-В,Г", 500000, 5, dms(76), dms(78), dms(24), dms(30)},
-    {"T-35-9-А-а-1,2", "T-35-9-А-а-1,2", 10000, 5, dms(79, 57, 30), dms(80), dms(28), dms(28, 7, 30)},
-    // The four from column 59 cross 180°.
-    {"V-59,60,1,2", "V-59,60,1,2", 1000000, 29, dms(84), dms(88), dms(168), dms(192)},
+    {"U-47-I,II,III", "U-47-I,II,III", 200000, 17, dms(83, 20), dms(84), dms(96), dms(99)},
+    {"V-57,58,59,60", "V-57,58,59,60", 1000000, 27, dms(84), dms(88), dms(156), dms(180)},
     // Look-alike letters of the other alphabet, a small row letter, blanks.
     {"m-34-37-A-a-1", "M-34-37-А-а-1", 10000, 4, dms(50, 57, 30), dms(51), dms(18), dms(18, 3, 45)},
     {"М-34-B", "M-34-В", 500000, 4, dms(48), dms(50), dms(18), dms(21)},
     {"Р-35-ХV,ХVI", "P-35-XV,XVI", 200000, 5, dms(62), dms(62, 40), dms(26), dms(28)},
-    {" Т-35, 36, 37, 38 ", "T-35,36,37,38", 1000000, 5, dms(76), dms(80), dms(24), dms(48)},
+    {" Т-41, 42, 43, 44 ", "T-41,42,43,44", 1000000, 11, dms(76), dms(80), dms(60), dms(84)},
 };
 
 TEST(Nomenclature, TrapezoidOfEverySheetIsExact) {
@@ -102,9 +103,18 @@ TEST(Nomenclature, RefusesNamingTheWrongPart) {
       {"P-35-37-Б,В", "as P-35-37-А,Б"},
       {"M-34,35", "below 60° a 1:1 000 000 sheet stands alone, as M-34"},
       {"M-34-37,38", "below 60° a 1:100 000 sheet stands alone, as M-34-37"},
-      {"T-35,36", "between 76° and 88° a 1:1 000 000 sheet joins four along the parallel, as T-35,36,37,38"},
-      {"T-2", "as T-59,60,1,2"},
+      {"T-41,42", "between 76° and 88° a 1:1 000 000 sheet joins four along the parallel, as T-41,42,43,44"},
+      {"T-35,36,37,38", "as T-33,34,35,36: "},
+      {"T-2", "as T-1,2,3,4: "},
+      {"V-59,60,1,2", "as V-57,58,59,60: "},
       {"T-35-II,III,IV", "joins three along the parallel, as T-35-I,II,III"},
+      {"T-35-2,3,4,5", "joins four along the parallel, as T-35-1,2,3,4"},
+      // Four would span two parent sheets: entered by the edges.
+      {"T-35-В,Г", "four 1:500 000 sheets join along the parallel across two sheets of the scale above"},
+      {"T-35-А", "enter the sheet by its edges"},
+      {"T-35-9-А,Б", "four 1:50 000 sheets"},
+      {"T-35-9-А-а,б", "four 1:25 000 sheets"},
+      {"U-35-9-А-а-1,2", "four 1:10 000 sheets"},
       {"P-35,36-37,38", "only the last part of a name joins sheets"},
       {"P-35-37,", "a sheet is missing from the list"},
       {"SM-34", "northern hemisphere"},

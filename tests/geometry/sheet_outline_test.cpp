@@ -16,7 +16,7 @@ SheetOutline ring(std::vector<GroundPoint> points) {
 
 std::vector<std::vector<GroundPoint>> clipped(const SheetOutline& outline, std::vector<GroundPoint> piece) {
   Lattice lattice;
-  lattice.lines.push_back(DrawnLine{7, {}, {std::move(piece)}});
+  lattice.lines.push_back(DrawnLine{7, {}, {std::move(piece)}, {}});
   const Lattice cut = clippedToOutline(lattice, outline);
   EXPECT_EQ(cut.lines.size(), 1u);
   EXPECT_EQ(cut.lines[0].G, 7);

@@ -11,6 +11,10 @@
 
 #include "geodesy/place.h"
 #include "grid/fake_window.h"
+#include "geometry/coverage.h"
+#include "geometry/nomenclature.h"
+#include "geometry/sheet_outline.h"
+#include "output/coverage_features.h"
 #include "output/exports.h"
 #include "output/geojson.h"
 #include "output/kml.h"
@@ -88,6 +92,71 @@ TEST(Antimeridian, CoursesAreCutThereWithTheCutPointOnTheLine) {
       previous = lon;
     }
   }
+}
+
+// Every ring and line of the files jumps nowhere across the Earth.
+void expectNoJump(const nlohmann::json& geometry, std::size_t& parts) {
+  const std::string type = geometry["type"];
+  const auto& c = geometry["coordinates"];
+  std::vector<nlohmann::json> lines;
+  if (type == "LineString") lines = {c};
+  if (type == "MultiLineString" || type == "Polygon") lines.assign(c.begin(), c.end());
+  if (type == "MultiPolygon") {
+    for (const auto& polygon : c) lines.insert(lines.end(), polygon.begin(), polygon.end());
+  }
+  if (type.starts_with("Multi")) parts += c.size();
+  for (const auto& line : lines) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      EXPECT_LE(std::abs(double(line[i][0]) - double(line[i - 1][0])), 180) << type << " jumps across the Earth";
+      EXPECT_LE(std::abs(double(line[i][0])), 180);
+    }
+  }
+}
+
+TEST(Antimeridian, FramesAndCoverageAreCutThereToo) {
+  // The frame of a standard sheet whose east edge is 180° on its own datum
+  // (beyond it in WGS 84), and the coverage of a chain across the meridian.
+  const Sheet sheet(kChukotka);
+  ASSERT_TRUE(sheet.place);
+  std::array<std::string, 10> second = kChukotka;
+  second[7] = "7700000", second[8] = "30700000";  // lines nearly parallel to the first pair's
+  const geometry::Lattice other = grid::testing::latticeOf(second);
+  geometry::Chart chart;
+  chart.pairs.push_back({"ВЩ1", "#ff0000", sheet.lattice});
+  chart.pairs.push_back({"ВЩ2", "#00ff00", other});
+  const geometry::CoveragePair pairs[] = {geometry::coveragePair(sheet.lattice.values),
+                                          geometry::coveragePair(other.values)};
+  const geometry::CoverageMap map = geometry::coverageMap(sheet.lattice.values, pairs, 0.01,
+                                                          {2, 5, 10, 20, 50, 100, 200, 500});
+  ASSERT_FALSE(map.contours.empty());
+  std::string text = geoJson(chart, *sheet.place);
+  ASSERT_NE(text.rfind("\n]}\n"), std::string::npos) << text.substr(text.size() - 20);
+  addCoverageFeatures(FileKind::GeoJson, map, sheet.place.get(), text);
+  std::size_t parts = 0, features = 0;
+  const auto coverage = nlohmann::json::parse(text);
+  for (const auto& feature : coverage["features"]) {
+    const std::string kind = feature["properties"].value("kind", "");
+    if (kind != "coverage" && kind != "low_angle") continue;
+    ++features;
+    expectNoJump(feature["geometry"], parts);
+  }
+  EXPECT_GT(features, 3u);
+  EXPECT_GE(parts, 2u);  // one at least cut in two
+
+  auto outline = std::make_shared<geometry::SheetOutline>();
+  const double lat[] = {68, 68, 67.6666666667, 67.6666666667}, lon[] = {179, 180, 179, 180};
+  for (int i : {0, 1, 3, 2, 0}) outline->ring.push_back(sheet.place->fromWgs84({lat[i], lon[i] + 0.01}));
+  outline->sheet = geometry::parseSheetName("Q-60-11,12");
+  chart.frame = outline;
+  parts = 0;
+  const auto doc = nlohmann::json::parse(geoJson(chart, *sheet.place));
+  for (const auto& feature : doc["features"]) {
+    if (feature["properties"].value("kind", "") != "frame") continue;
+    EXPECT_EQ(feature["geometry"]["type"], "MultiPolygon");
+    expectNoJump(feature["geometry"], parts);
+  }
+  EXPECT_EQ(parts, 2u);
+  EXPECT_NE(kml(chart, *sheet.place).find("<MultiGeometry><Polygon>"), std::string::npos);
 }
 
 TEST(GisProperties, TheTransformationBesideTheCrs) {
