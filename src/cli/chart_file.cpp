@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "cli/file_patterns.h"
 #include "cli/shown_texts.h"
@@ -22,7 +23,7 @@ using nlohmann::json;
 
 class Reader {
  public:
-  explicit Reader(const std::string& path) : path_(numeric::shownText(path)) {}
+  explicit Reader(const std::string& path) : path_(path == "-" ? "standard input" : numeric::shownText(path)) {}
 
   [[noreturn]] void fail(const std::string& field, const std::string& problem) const {
     throw ChartFileError(path_ + ": " + field + ": " + problem);
@@ -125,10 +126,16 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
 
 std::vector<ChartInput> readCharts(const std::string& path) {
   const Reader reader(path);
-  std::error_code error;
-  if (std::filesystem::is_directory(utf8Path(path), error)) reader.fail("is a folder, not a chart file");
-  std::ifstream file(utf8Path(path), std::ios::binary);
-  if (!file) reader.fail(std::string("cannot be read: ") + std::strerror(errno));
+  // "-" is the standard input.
+  const bool standardInput = path == "-";
+  std::ifstream named;
+  if (!standardInput) {
+    std::error_code error;
+    if (std::filesystem::is_directory(utf8Path(path), error)) reader.fail("is a folder, not a chart file");
+    named.open(utf8Path(path), std::ios::binary);
+    if (!named) reader.fail(std::string("cannot be read: ") + std::strerror(errno));
+  }
+  std::istream& file = standardInput ? std::cin : named;
   // A list of charts is read one chart at a time: each is taken as it is
   // complete and its JSON let go, so a batch of any length is held only as
   // its entries' texts.

@@ -10,6 +10,7 @@
 
 #include "cli/chart_file.h"
 #include "cli/file_patterns.h"
+#include "cli/log_runs.h"
 #include "cli/named_sheet.h"
 #include "cli/result_tables.h"
 #include "cli/run_files.h"
@@ -90,6 +91,11 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       return 2;
     }
   }
+  if (batch && options.log()) {
+    err << "Usage: hypergrid-calc: " << (options.fixes.empty() ? "--readings" : "--fixes")
+        << " takes a chart of one sheet, not a list of charts\n";
+    return 2;
+  }
   std::vector<std::string> refusals;
   if (const int status = checkChartFiles(options, inputs, refusals, err); status >= 0) return status;
   // Each sheet's named CRS is checked against the sheet (as its first pair
@@ -142,7 +148,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys,
+  output::PointsTable table(options.fix.empty() && !options.log() ? out : nowhere, options.format, options.latLon, keys,
                             options.laneWidth);
   const bool record = options.anyFile() || !options.fix.empty();
   std::optional<FixTable> fixes;
@@ -227,6 +233,11 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       }
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
+    }
+    if (failure.empty() && options.log()) {
+      LogSheet log{sheet, {}, derived, place.get()};
+      for (const geometry::ChartPair& pair : chart.pairs) log.pairs.push_back(pair.name);
+      status = std::max(status, runLog(options, log, out, err));
     }
     if (failure.empty() && options.anyFile()) {
       failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get()));

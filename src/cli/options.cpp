@@ -111,7 +111,63 @@ std::vector<std::string> splitReadings(const std::vector<std::string>& values) {
   return readings;
 }
 
+// The options of a log of readings and the standard streams: a usage error's
+// status, or -1 to go on. A file option's "-" becomes the standard output's name.
+int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
+  const auto usage = [&](const std::string& message) {
+    err << "Usage: hypergrid-calc " << message << '\n';
+    return 2;
+  };
+  if (!options.fixes.empty() && !options.readingsAt.empty())
+    return usage("--fixes FILE and --readings FILE: one at a time");
+  if (options.log() && options.chart.empty()) {
+    return usage(std::string(options.fixes.empty() ? "--readings" : "--fixes") +
+                 " FILE: the readings are those of a chart's pairs: give --chart FILE");
+  }
+  if (!options.fixes.empty() && !options.fix.empty())
+    return usage("--fixes FILE: the readings come from the file, not from --fix");
+  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings: goes with --fixes FILE");
+  if (inputGiven && options.readingsAt.empty()) return usage("--input: tells the points of --readings FILE");
+  if (!options.gpx.empty() && options.chart.empty())
+    return usage("--gpx FILE: the stations and fixes of a chart: give --chart FILE");
+  int readers = 0;
+  for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
+  if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
+  if (options.output == "-") options.output.clear();
+  std::string* toStandardOutput = nullptr;
+  const char* optionName = "";
+  const std::pair<const char*, std::string*> files[] = {{"--pdf", &options.pdf},         {"--svg", &options.svg},
+                                                        {"--geojson", &options.geojson}, {"--kml", &options.kml},
+                                                        {"--shp", &options.shp},         {"--gpx", &options.gpx}};
+  for (const auto& [name, path] : files) {
+    if (*path != "-") continue;
+    if (toStandardOutput) {
+      return usage(std::string(optionName) + " - and " + name + " -: only one file can go to the standard output");
+    }
+    toStandardOutput = path;
+    optionName = name;
+  }
+  if (toStandardOutput) {
+    if (options.output.empty()) {
+      return usage(std::string(optionName) +
+                   " -: the table goes to the standard output: name a file for it with --output FILE");
+    }
+    *toStandardOutput = standardOutputPath();
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::string standardOutputPath() {
+#if defined(_WIN32)
+  return "CON";
+#elif defined(__linux__)
+  return "/proc/self/fd/1";  // the descriptor itself, written in place whatever it leads to
+#else
+  return "/dev/stdout";
+#endif
+}
 
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                                         int& status) {
@@ -227,6 +283,35 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_option("--sigma", options.sigma, "the readings' error in lanes, for --coverage and --fix")
       ->capture_default_str();
   app.add_flag("--lane-width", options.laneWidth, "add the lane's width in metres (lane_m) to every point");
+  app.add_option("--fixes", options.fixes,
+                 "with --chart: the fixes of a log of readings, one reading set a line (tab- or "
+                 "comma-separated, one line number per pair, an optional first column id or time in ISO 8601 "
+                 "carried through; '-' for the standard input), one row each, streamed; a line that cannot be "
+                 "read is reported with its number and the others go on")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_flag("--all-crossings", options.allCrossings,
+               "with --fixes: every crossing of each reading set, numbered nearest first, not only the nearest");
+  app.add_option("--readings", options.readingsAt,
+                 "with --chart: what a receiver reads at points, one a line (grid X and Y, or latitude and "
+                 "longitude with --input lonlat; an optional first column id or time; '-' for the standard "
+                 "input): each pair's reading in lanes and lane width, the 2drms and crossing angle")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  std::string input = "grid";
+  CLI::Option* inputOption = app.add_option("--input", input, "the points of --readings: grid (X, Y in metres) or lonlat (WGS 84 lat, lon)")
+      ->check(CLI::IsMember({"grid", "lonlat"}))
+      ->capture_default_str();
+  app.add_option("--gpx", options.gpx,
+                 "with --chart: the stations as waypoints and the fixes of --fixes (or the points of "
+                 "--readings) as a GPX 1.1 track (WGS 84), with their times where the log gives them")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_option("--output", options.output,
+                 "write the table (points, fixes or readings) into FILE instead of the standard output, "
+                 "which a file option may then take as '-'")
+      ->type_name("FILE")
+      ->check(fileNamed);
 
   const std::vector<std::string> given = parserArguments(argc, argv);
   std::vector<std::string> args = given;  // the parser takes them up
@@ -257,6 +342,12 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   if (options.sheetInfo && (options.anyFile() || options.latLon || options.ellipsoid || options.compare)) {
     err << "Usage: hypergrid-calc --sheet NAME --sheet-info prints the sheet alone, without points or files\n";
     status = 2;
+    return std::nullopt;
+  }
+  options.inputLonLat = input == "lonlat";
+  if (const int usage = checkStreams(options, inputOption->count() > 0, err);
+      usage >= 0) {
+    status = usage;
     return std::nullopt;
   }
   options.coverageAll = coveragePairs == "all";

@@ -22,4 +22,13 @@ double readingAt(const grid::RunValues& pair, GroundPoint p);
 std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double first,
                                      const grid::RunValues& secondPair, double second);
 
+// The same crossings, nearest the sheet's centre first, found in closed form
+// when the two pairs share their master (a chain's chart): with the range r
+// from the master, each reading is a straight line in the plane, and the
+// master's range circle leaves a quadratic in r. Each crossing is settled by
+// Newton's method to a micrometre. Pairs with different masters, or masters
+// and slaves on one straight line, are searched as positionFix searches.
+std::vector<GroundPoint> chainFix(const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair,
+                                  double second);
+
 }  // namespace hg::geometry
