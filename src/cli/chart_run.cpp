@@ -84,7 +84,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   const bool batch = inputs.size() > 1;
-  for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
+  for (const std::string* file :
+       {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp, &options.gpkg}) {
     if (batch && !file->empty() && !isPattern(*file)) {
       err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: "
           << numeric::shownText(*file) << '\n';
@@ -234,13 +235,18 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }
+    std::vector<output::PointRow> logFixes;  // for the GeoPackage
+    std::string logKey;
     if (failure.empty() && options.log()) {
-      LogSheet log{sheet, {}, derived, place.get()};
+      LogSheet log{sheet, {}, derived, place.get(), nullptr, {}};
+      if (!options.gpkg.empty() && !options.fixes.empty()) log.fixes = &logFixes;
       for (const geometry::ChartPair& pair : chart.pairs) log.pairs.push_back(pair.name);
       status = std::max(status, runLog(options, log, out, err));
+      logKey = log.keyName;
     }
     if (failure.empty() && options.anyFile()) {
-      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get()));
+      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get(),
+                                                 options.fixes.empty() ? nullptr : &logFixes, logKey));
     }
     if (!failure.empty()) {
       // Each failure on its own line, each naming the sheet.

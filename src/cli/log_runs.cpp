@@ -160,6 +160,7 @@ class FixLog {
     }
     table_.sheet(line.key, rows_);
     if (firstPlace) gpx_.point(keyName_, line.key, *firstPlace);
+    if (sheet_.fixes) sheet_.fixes->push_back({line.key, crossings.front(), rows_.front().drms2_m, rows_.front().angle_deg});
   }
 
   const CalcOptions& options_;
@@ -286,7 +287,7 @@ class PointLog {
 };
 
 template <class Run>
-int readLog(const std::string& path, const CalcOptions& options, const LogSheet& sheet, std::ostream& out,
+int readLog(const std::string& path, const CalcOptions& options, LogSheet& sheet, std::ostream& out,
             std::ostream& err) {
   std::optional<ReadingLog> log;
   try {
@@ -295,6 +296,7 @@ int readLog(const std::string& path, const CalcOptions& options, const LogSheet&
     err << e.what() << '\n';
     return 1;
   }
+  sheet.keyName = log->keyName();
   Run run(options, sheet, out, err, log->keyName());
   int status = 0;
   LogLine line;
@@ -317,7 +319,7 @@ int readLog(const std::string& path, const CalcOptions& options, const LogSheet&
 
 }  // namespace
 
-int runLog(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err) {
+int runLog(const CalcOptions& options, LogSheet& sheet, std::ostream& out, std::ostream& err) {
   if (!options.fixes.empty()) {
     if (sheet.derived.size() < 2) {
       err << "The fixes need a chart of two pairs or more\n";

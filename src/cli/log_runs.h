@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "geodesy/module.h"
 #include "grid/calculation.h"
+#include "output/geopackage.h"
 
 namespace hg::cli {
 
@@ -20,11 +21,13 @@ struct LogSheet {
   std::vector<std::string> pairs;        // each pair's name
   std::vector<grid::RunValues> derived;  // each pair's values
   const geodesy::Placement* place = nullptr;  // the sheet's place, when an option needs it
+  std::vector<output::PointRow>* fixes = nullptr;  // the first fix of each set kept here, when given
+  std::string keyName;                             // set to the log's key column's name
 };
 
 // Runs options.fixes or options.readingsAt. A line that cannot be read (or
 // gives no fix) is reported on `err` with its number and gives no row; the
 // others go on. Returns 0, or 1 when any line or the GPX failed.
-int runLog(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err);
+int runLog(const CalcOptions& options, LogSheet& sheet, std::ostream& out, std::ostream& err);
 
 }  // namespace hg::cli

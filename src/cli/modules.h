@@ -8,6 +8,7 @@
 
 #include "geodesy/module.h"
 #include "output/exports.h"
+#include "output/geopackage.h"
 
 namespace hg::cli {
 
@@ -17,6 +18,7 @@ namespace hg::cli {
 // later request gets the same message.
 const output::Drawing* loadDrawing(std::string& error);
 const geodesy::Module* loadGeodesy(std::string& error);
+const output::GeoPackageWriter* loadGeoPackage(std::string& error);
 
 // The entry point `entryPoint` (an interface's name for its `version`) of the
 // first module file of `candidates` that exists, loaded. Nothing, with `error`

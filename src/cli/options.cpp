@@ -128,8 +128,8 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
     return usage("--fixes FILE: the readings come from the file, not from --fix");
   if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings: goes with --fixes FILE");
   if (inputGiven && options.readingsAt.empty()) return usage("--input: tells the points of --readings FILE");
-  if (!options.gpx.empty() && options.chart.empty())
-    return usage("--gpx FILE: the stations and fixes of a chart: give --chart FILE");
+  if (!options.gpx.empty() && !options.log())
+    return usage("--gpx FILE: the stations with the fixes of --fixes FILE or the points of --readings FILE");
   int readers = 0;
   for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
   if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
@@ -138,7 +138,8 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   const char* optionName = "";
   const std::pair<const char*, std::string*> files[] = {{"--pdf", &options.pdf},         {"--svg", &options.svg},
                                                         {"--geojson", &options.geojson}, {"--kml", &options.kml},
-                                                        {"--shp", &options.shp},         {"--gpx", &options.gpx}};
+                                                        {"--shp", &options.shp},         {"--gpx", &options.gpx},
+                                                        {"--gpkg", &options.gpkg}};
   for (const auto& [name, path] : files) {
     if (*path != "-") continue;
     if (toStandardOutput) {
@@ -303,8 +304,14 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       ->check(CLI::IsMember({"grid", "lonlat"}))
       ->capture_default_str();
   app.add_option("--gpx", options.gpx,
-                 "with --chart: the stations as waypoints and the fixes of --fixes (or the points of "
-                 "--readings) as a GPX 1.1 track (WGS 84), with their times where the log gives them")
+                 "with --fixes or --readings: the chart's stations as waypoints and the fixes (or the points) "
+                 "as a GPX 1.1 track (WGS 84), with their times where the log gives them")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_option("--gpkg", options.gpkg,
+                 "also write a GeoPackage in the sheet's grid: layers lines (pair, line, piece, model, "
+                 "wavelength_km), stations, frame (a named sheet), coverage and low_angle (with --coverage), "
+                 "fixes (with --fixes); the run's entries, model and transformation to WGS 84 in its metadata")
       ->type_name("FILE")
       ->check(fileNamed);
   app.add_option("--output", options.output,
@@ -345,11 +352,6 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     return std::nullopt;
   }
   options.inputLonLat = input == "lonlat";
-  if (const int usage = checkStreams(options, inputOption->count() > 0, err);
-      usage >= 0) {
-    status = usage;
-    return std::nullopt;
-  }
   options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
   if (!options.chart.empty() && options.compare) {
@@ -395,11 +397,16 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       return std::nullopt;
     }
   }
-  if (!options.coverage.empty() && (options.chart.empty() || (options.pdf.empty() && options.svg.empty() &&
-                                                              options.geojson.empty() && options.kml.empty()))) {
+  if (!options.coverage.empty() &&
+      (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
+                                 options.kml.empty() && options.gpkg.empty()))) {
     err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
-           "on --pdf, --svg, --geojson or --kml\n";
+           "on --pdf, --svg, --geojson, --kml or --gpkg\n";
     status = 2;
+    return std::nullopt;
+  }
+  if (const int usage = checkStreams(options, inputOption->count() > 0, err); usage >= 0) {
+    status = usage;
     return std::nullopt;
   }
   return options;

@@ -40,12 +40,13 @@ struct CalcOptions {
   std::string readingsAt;      // points to give the readings at ("-": the standard input)
   bool inputLonLat = false;    // the points as WGS 84 latitude and longitude rather than grid X and Y
   std::string gpx;             // the stations and the fixes as GPX; empty for none
+  std::string gpkg;            // the chart's layers as a GeoPackage; empty for none
   std::string output;          // the table into this file instead of the standard output
 
   bool log() const { return !fixes.empty() || !readingsAt.empty(); }
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
-  bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
+  bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty() || !gpkg.empty(); }
   bool anyFile() const { return drawing() || gisFile(); }
   // The sheet's place on the Earth is needed.
   bool place() const { return latLon || gisFile() || ellipsoid || compare || !gpx.empty() || inputLonLat; }

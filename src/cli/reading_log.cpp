@@ -19,6 +19,13 @@ constexpr std::size_t kLongestLine = 64 * 1024;
 // An id or time longer than this is refused.
 constexpr std::size_t kLongestKey = 255;
 
+// A line without its blanks at either end; a tab there separates an empty field.
+std::string trimmedLine(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -26,10 +33,21 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// The fields of a line: at its tabs when it has any, else at its commas.
+// The fields of a line: at its tabs when it has any, else at its commas, else
+// at its runs of blanks.
 std::vector<std::string> fields(const std::string& text) {
-  const char separator = text.find('\t') != std::string::npos ? '\t' : ',';
   std::vector<std::string> out;
+  if (text.find_first_of("\t,") == std::string::npos) {
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = text.find(' ', at);
+      out.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+      at = end;
+    }
+    if (out.empty()) out.emplace_back();
+    return out;
+  }
+  const char separator = text.find('\t') != std::string::npos ? '\t' : ',';
   for (std::size_t from = 0;;) {
     const std::size_t at = text.find(separator, from);
     out.push_back(trimmed(std::string_view(text).substr(from, at == std::string::npos ? at : at - from)));
@@ -123,7 +141,7 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
   std::string text;
   bool tooLong = false;
   while (rawLine(text, tooLong)) {
-    const std::string line = trimmed(text);
+    const std::string line = trimmedLine(text);
     if (line.empty() || line.front() == '#') continue;
     const std::vector<std::string> first = fields(line);
     std::string head = first.front();
@@ -226,7 +244,7 @@ bool ReadingLog::next(LogLine& line, std::string& error) {
       error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes";
       return true;
     }
-    const std::string trimmedText = trimmed(text);
+    const std::string trimmedText = trimmedLine(text);
     if (trimmedText.empty() || trimmedText.front() == '#') continue;
     parse(trimmedText, line, error);
     return true;

@@ -107,6 +107,9 @@ class SheetCrs {
   std::string wkt2() const;
   // The form a Shapefile's .prj holds. Throws CrsError when the system has none.
   std::string esriWkt() const;
+  // The system bound to WGS 84 by the chosen transformation (WKT 1 with TOWGS84
+  // for a Helmert transformation, else WKT 2), as a GeoPackage holds it.
+  std::string boundWkt() const;
   const Ellipsoid& ellipsoid() const;
 
   // The sheet's extent in the grid's own longitude and latitude, the area the

@@ -62,6 +62,7 @@ class ModulePlacement : public Placement {
       throw std::runtime_error(e.what());
     }
   }
+  std::string boundWkt() const override { return place_->boundWkt(); }
   std::string transformation() const override { return place_->transformation(); }
   std::optional<double> accuracyMetres() const override { return place_->accuracyMetres(); }
 

@@ -60,3 +60,32 @@ class GeoPackageWriter {
 using GeoPackageEntry = const GeoPackageWriter* (*)();
 
 }  // namespace hg::output
+
+#include <optional>
+
+#include "geometry/chart.h"
+#include "output/georeference.h"
+
+namespace hg::geometry {
+struct CoverageMap;
+}
+
+namespace hg::output {
+
+// A fix of a log for the GeoPackage's fixes layer.
+struct PointRow {
+  std::string key;  // the reading set's id or time; empty for none
+  geometry::GroundPoint at;
+  std::optional<double> drms2_m, angle_deg;
+};
+
+// The GeoPackage of a chart whose courses are traced: layers "lines" (every
+// pair's pieces, with pair, line, piece, model, wavelength_km), "stations",
+// "frame" (a named sheet's), "coverage" and "low_angle" (with a coverage),
+// "fixes" (with fixes; `keyName` their key's field), all in the sheet's grid;
+// the metadata the run's entries, model, CRS and transformation to WGS 84.
+GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georeference& place, const LineModel& lines,
+                                    const geometry::CoverageMap* coverage, const std::vector<PointRow>* fixes,
+                                    const std::string& keyName);
+
+}  // namespace hg::output

@@ -103,7 +103,9 @@ std::string write(const GeoPackageContent& content, const std::string& path) {
   }
   for (const auto& [name, value] : content.metadata) dataset->SetMetadataItem(name.c_str(), value.c_str());
   GDALDataset* closing = dataset.release();
-  if (GDALClose(closing) != CE_None) return lastError("GDAL cannot finish the GeoPackage");
+  CPLErrorReset();
+  GDALClose(closing);
+  if (CPLGetLastErrorType() >= CE_Failure) return lastError("GDAL cannot finish the GeoPackage");
   return {};
 }
 

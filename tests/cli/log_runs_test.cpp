@@ -96,7 +96,7 @@ TEST(FixLog, FormatsKeysAndEveryCrossing) {
 }
 
 TEST(FixLog, HostileLinesAreRefusedOneByOne) {
-  std::string text = "1\t485.3\t612\n";
+  std::string text = "id\tВЩ1\tВЩ2\n1\t485.3\t612\n";
   text += "2\t" + std::string(70000, '7') + "\n";                // longer than a line may be
   text += std::string("3\t485.3\t612\0\n", 13);                    // a NUL
   text += "\xff\xfe\t485.3\t612\n";                                // not UTF-8
@@ -110,8 +110,9 @@ TEST(FixLog, HostileLinesAreRefusedOneByOne) {
   ASSERT_EQ(table.size(), 3u) << r.out;
   EXPECT_EQ(table[1][0], "1");
   EXPECT_EQ(table[2][0], "8");
-  for (const char* message : {"line 2: longer than 65536 bytes", "line 3:", "line 4: the id", "line 5:", "line 6:",
-                              "line 7: the lines of these readings do not cross"}) {
+  for (const char* message : {"line 3: longer than 65536 bytes", "line 4: '612\xEF\xBF\xBD' is not a number",
+                              "line 5: the id", "line 6: '1e400' is not a number", "line 7: '' is not a number",
+                              "line 8: the lines of these readings do not cross"}) {
     EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
   }
 }
@@ -199,8 +200,9 @@ TEST(StandardStreams, ChartAndLogFromStandardInputFilesToStandardOutput) {
   const std::string logFromPipe = commandOutput("cat " + log + " | " + kCalc + " --chart " + kChain + " --fixes -");
   EXPECT_EQ(logFromPipe, fromPipe.empty() ? "" : commandOutput(kCalc + " --chart " + kChain + " --fixes " + log));
   const std::string table = ::testing::TempDir() + "points-beside.tsv";
-  const std::string geojson = commandOutput(kCalc + " --geojson - --output " + table + " | head -c 200");
-  EXPECT_EQ(geojson.rfind("{\"type\":\"FeatureCollection\"", 0), 0u) << geojson;
+  const std::string geojson = ::testing::TempDir() + "stdout.geojson";
+  EXPECT_EQ(std::system((kCalc + " --geojson - --output " + table + " > " + geojson + " 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(readFile(geojson).rfind("{\"type\":\"FeatureCollection\"", 0), 0u);
   EXPECT_EQ(readFile(table).rfind("line\tnorth_cm\teast_cm\n", 0), 0u);
 }
 
@@ -234,6 +236,77 @@ TEST(Gpx, StationsAndTrackAsGdalAndGpsbabelReadThem) {
     EXPECT_NE(waypoints.find("ВЩ2"), std::string::npos) << waypoints;
   } else {
     ADD_FAILURE() << "gpsbabel is not installed";
+  }
+}
+
+
+bool installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(GeoPackage, EveryLayerWithItsCrsExtentAndMetadataAsGdalReadsIt) {
+  const std::string log = written("gpkg-fixes.tsv", "time\tВЩ1\tВЩ2\n2024-05-17T08:30:00Z\t485.3\t612\n"
+                                                    "2024-05-17T08:31:00Z\t486\t612.5\n");
+  const std::string gpkg = ::testing::TempDir() + "chain.gpkg";
+  std::remove(gpkg.c_str());
+  const Result r = run({"--chart", kChain, "--fixes", log, "--coverage", "5,10", "--gpkg", gpkg});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(installed("ogrinfo")) << "GDAL's ogrinfo is not installed";
+  const std::string info = commandOutput("ogrinfo -ro -so -al " + gpkg);
+  for (const char* layer : {"Layer name: lines", "Layer name: stations", "Layer name: coverage",
+                            "Layer name: low_angle", "Layer name: fixes"}) {
+    EXPECT_NE(info.find(layer), std::string::npos) << layer << "\n" << info;
+  }
+  // The lines in the sheet's grid, the CRS with its datum shift.
+  EXPECT_NE(info.find("Extent: (4300000.000000, 5530000.000000) - (4400000.000000, 5600000.000000)"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("TOWGS84[") , std::string::npos) << info;
+  EXPECT_NE(info.find("Pulkovo 1942(58) / Gauss-Kruger zone 4"), std::string::npos);
+  for (const char* field : {"pair: String", "line: Integer", "piece: Integer", "model: String",
+                            "wavelength_km: Real", "drms2_m: Real", "time: String"}) {
+    EXPECT_NE(info.find(field), std::string::npos) << field;
+  }
+  const std::string counts = commandOutput("ogrinfo -ro -q -sql \"SELECT COUNT(*) AS n FROM stations\" " + gpkg);
+  EXPECT_NE(counts.find("n (Integer) = 4"), std::string::npos) << counts;
+  const std::string fixes = commandOutput("ogrinfo -ro -q " + gpkg + " fixes");
+  EXPECT_NE(fixes.find("POINT (4335588.56"), std::string::npos) << fixes;
+  for (const char* item : {"wavelength_km=0.18", "model=plane", "transformation=Inverse of"}) {
+    EXPECT_NE(info.find(item), std::string::npos) << item << "\n" << info;
+  }
+  // A named sheet's frame.
+  const std::string sheet = ::testing::TempDir() + "sheet.gpkg";
+  std::remove(sheet.c_str());
+  ASSERT_EQ(run({"--sheet", "M-34-37-А", "--gpkg", sheet}).status, 0);
+  const std::string frame = commandOutput("ogrinfo -ro -q " + sheet + " frame");
+  EXPECT_NE(frame.find("sheet (String) = M-34-37-А"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("POLYGON (("), std::string::npos) << frame;
+}
+
+// QGIS opens every layer of the GeoPackage with its CRS.
+TEST(GeoPackage, QgisOpensEveryLayer) {
+  if (!installed("/usr/bin/python3") ||
+      std::system("/usr/bin/python3 -c 'import qgis.core' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "PyQGIS (python3-qgis) is not installed";
+  }
+  const std::string gpkg = ::testing::TempDir() + "qgis.gpkg";
+  std::remove(gpkg.c_str());
+  ASSERT_EQ(run({"--chart", kChain, "--coverage", "5,10", "--gpkg", gpkg}).status, 0);
+  const std::string home = ::testing::TempDir() + "qgis-home";
+  const std::string script = written("open_gpkg.py",
+                                     "import sys\n"
+                                     "from qgis.core import QgsApplication, QgsVectorLayer\n"
+                                     "app = QgsApplication([], False)\n"
+                                     "app.initQgis()\n"
+                                     "for name in ['lines', 'stations', 'coverage', 'low_angle']:\n"
+                                     "    layer = QgsVectorLayer(sys.argv[1] + '|layername=' + name, name, 'ogr')\n"
+                                     "    print(name, layer.isValid(), layer.featureCount() > 0, layer.crs().authid())\n"
+                                     "app.exitQgis()\n");
+  const std::string out = commandOutput("mkdir -p " + home + " -m 700 && HOME=" + home + " XDG_RUNTIME_DIR=" + home +
+                                        " QT_QPA_PLATFORM=offscreen /usr/bin/python3 " + script + " " + gpkg);
+  for (const char* line : {"lines True True EPSG:3334", "stations True True EPSG:3334", "coverage True True",
+                           "low_angle True"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
 }
 
