@@ -20,7 +20,8 @@ packages=(g++ clang cmake ninja-build pkg-config
           libproj-dev proj-data proj-bin libshp-dev gdal-bin libutfcpp-dev
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
-          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format)
+          g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format
+          libgdal-dev gpsbabel libxml2-utils qgis qgis-providers python3-qgis)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
