@@ -149,8 +149,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.fix.empty() && !options.log() ? out : nowhere, options.format, options.latLon, keys,
-                            options.laneWidth);
+  output::PointsTable table(options.fix.empty() && !options.log() ? out : nowhere, options.format, options.latLon,
+                            keys, options.laneWidth);
   const bool record = options.anyFile() || !options.fix.empty();
   std::optional<FixTable> fixes;
   if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);

@@ -84,8 +84,8 @@ class FixLog {
                             std::to_string(pairs_.size()) + " pairs: a line number for each of two pairs or more");
       return;
     }
-    std::vector<geometry::GroundPoint> crossings =
-        geometry::chainFix(sheet_.derived[0], line.values[0], sheet_.derived[1], line.values[1]);
+    std::vector<geometry::GroundPoint> crossings = geometry::chainFix(sheet_.derived[0], line.values[0],
+                                                                      sheet_.derived[1], line.values[1]);
     if (!options_.ellipsoid) {
       finishLine(line, std::move(crossings));
       return;
@@ -160,7 +160,8 @@ class FixLog {
     }
     table_.sheet(line.key, rows_);
     if (firstPlace) gpx_.point(keyName_, line.key, *firstPlace);
-    if (sheet_.fixes) sheet_.fixes->push_back({line.key, crossings.front(), rows_.front().drms2_m, rows_.front().angle_deg});
+    if (sheet_.fixes)
+      sheet_.fixes->push_back({line.key, crossings.front(), rows_.front().drms2_m, rows_.front().angle_deg});
   }
 
   const CalcOptions& options_;

@@ -17,10 +17,10 @@ namespace hg::cli {
 
 // What the chart's run made of its sheet.
 struct LogSheet {
-  std::string name;                      // the chart's, for the GPX
-  std::vector<std::string> pairs;        // each pair's name
-  std::vector<grid::RunValues> derived;  // each pair's values
-  const geodesy::Placement* place = nullptr;  // the sheet's place, when an option needs it
+  std::string name;                                // the chart's, for the GPX
+  std::vector<std::string> pairs;                  // each pair's name
+  std::vector<grid::RunValues> derived;            // each pair's values
+  const geodesy::Placement* place = nullptr;       // the sheet's place, when an option needs it
   std::vector<output::PointRow>* fixes = nullptr;  // the first fix of each set kept here, when given
   std::string keyName;                             // set to the log's key column's name
 };

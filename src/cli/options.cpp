@@ -136,10 +136,9 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   if (options.output == "-") options.output.clear();
   std::string* toStandardOutput = nullptr;
   const char* optionName = "";
-  const std::pair<const char*, std::string*> files[] = {{"--pdf", &options.pdf},         {"--svg", &options.svg},
-                                                        {"--geojson", &options.geojson}, {"--kml", &options.kml},
-                                                        {"--shp", &options.shp},         {"--gpx", &options.gpx},
-                                                        {"--gpkg", &options.gpkg}};
+  const std::pair<const char*, std::string*> files[] = {
+      {"--pdf", &options.pdf}, {"--svg", &options.svg}, {"--geojson", &options.geojson}, {"--kml", &options.kml},
+      {"--shp", &options.shp}, {"--gpx", &options.gpx}, {"--gpkg", &options.gpkg}};
   for (const auto& [name, path] : files) {
     if (*path != "-") continue;
     if (toStandardOutput) {
@@ -300,9 +299,11 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       ->type_name("FILE")
       ->check(fileNamed);
   std::string input = "grid";
-  CLI::Option* inputOption = app.add_option("--input", input, "the points of --readings: grid (X, Y in metres) or lonlat (WGS 84 lat, lon)")
-      ->check(CLI::IsMember({"grid", "lonlat"}))
-      ->capture_default_str();
+  CLI::Option* inputOption = app.add_option(
+                                    "--input", input,
+                                    "the points of --readings: grid (X, Y in metres) or lonlat (WGS 84 lat, lon)")
+                                 ->check(CLI::IsMember({"grid", "lonlat"}))
+                                 ->capture_default_str();
   app.add_option("--gpx", options.gpx,
                  "with --fixes or --readings: the chart's stations as waypoints and the fixes (or the points) "
                  "as a GPX 1.1 track (WGS 84), with their times where the log gives them")

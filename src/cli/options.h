@@ -35,13 +35,13 @@ struct CalcOptions {
   bool coverageAll = false;                             // the coverage of every pair rather than the first two
   double sigma = 0.01;                                  // the readings' error, lanes
   bool laneWidth = false;                               // every listed point with its lane's width
-  std::string fixes;           // a log of reading sets, one a line ("-": the standard input)
-  bool allCrossings = false;   // every crossing of a reading set, not only the nearest
-  std::string readingsAt;      // points to give the readings at ("-": the standard input)
-  bool inputLonLat = false;    // the points as WGS 84 latitude and longitude rather than grid X and Y
-  std::string gpx;             // the stations and the fixes as GPX; empty for none
-  std::string gpkg;            // the chart's layers as a GeoPackage; empty for none
-  std::string output;          // the table into this file instead of the standard output
+  std::string fixes;          // a log of reading sets, one a line ("-": the standard input)
+  bool allCrossings = false;  // every crossing of a reading set, not only the nearest
+  std::string readingsAt;     // points to give the readings at ("-": the standard input)
+  bool inputLonLat = false;   // the points as WGS 84 latitude and longitude rather than grid X and Y
+  std::string gpx;            // the stations and the fixes as GPX; empty for none
+  std::string gpkg;           // the chart's layers as a GeoPackage; empty for none
+  std::string output;         // the table into this file instead of the standard output
 
   bool log() const { return !fixes.empty() || !readingsAt.empty(); }
 

@@ -96,7 +96,7 @@ bool plainText(const std::string& t) {
       if ((static_cast<unsigned char>(t[i + k]) & 0xc0) != 0x80) return false;
     }
     const auto second = extra ? static_cast<unsigned char>(t[i + 1]) : 0;
-    if ((c == 0xc2 && second < 0xa0) ||                     // C1 controls
+    if ((c == 0xc2 && second < 0xa0) ||                                  // C1 controls
         (c == 0xe0 && second < 0xa0) || (c == 0xed && second > 0x9f) ||  // overlong, surrogates
         (c == 0xf0 && second < 0x90) || (c == 0xf4 && second > 0x8f)) {
       return false;
@@ -115,7 +115,8 @@ bool isoTime(const std::string& t) {
     return false;
   }
   const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
-  const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)), second = std::stoi(t.substr(17, 2));
+  const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)),
+            second = std::stoi(t.substr(17, 2));
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
   std::size_t at = 19;
   if (at < t.size() && t[at] == '.') {

@@ -53,11 +53,11 @@ class FixTable {
 // What a receiver reads at a point: per pair its reading (line number and
 // fraction of a lane) and the lane's width there, and how good a fix is there.
 struct ReadingRow {
-  double x = 0, y = 0;             // grid metres
-  std::optional<double> lat, lon;  // WGS 84 degrees, with --lonlat
-  std::vector<double> readings;    // per pair, lanes
-  std::vector<double> laneWidths;  // per pair, metres (inf on a baseline's extension)
-  double drms2_m = 0;              // of every pair by least squares
+  double x = 0, y = 0;              // grid metres
+  std::optional<double> lat, lon;   // WGS 84 degrees, with --lonlat
+  std::vector<double> readings;     // per pair, lanes
+  std::vector<double> laneWidths;   // per pair, metres (inf on a baseline's extension)
+  double drms2_m = 0;               // of every pair by least squares
   std::optional<double> angle_deg;  // of the first two pairs
 };
 

@@ -167,9 +167,9 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (writer && !place) error = "The GeoPackage needs the sheet's CRS";
     if (writer && place) {
       std::string bytes;
-      const output::GeoPackageContent content =
-          output::geopackageContent(chart, *place, lines ? *lines : output::planeLines(),
-                                    options.coverage.empty() ? nullptr : &coverage, fixes, fixKey);
+      const output::GeoPackageContent content = output::geopackageContent(
+          chart, *place, lines ? *lines : output::planeLines(), options.coverage.empty() ? nullptr : &coverage,
+          fixes, fixKey);
       error = writer->geopackage(content, bytes);
       if (error.empty()) error = output::writeFile(target, bytes);
     }

@@ -111,8 +111,8 @@ class ModulePlacement : public Placement {
   }
 
   std::optional<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
-      const grid::RunValues& firstPair, const grid::RunValues& secondPair, const std::vector<TrueFixRequest>& requests,
-      std::string& error) const override {
+      const grid::RunValues& firstPair, const grid::RunValues& secondPair,
+      const std::vector<TrueFixRequest>& requests, std::string& error) const override {
     try {
       const SheetGridEllipsoid grid(place_->crs());
       std::vector<std::vector<geometry::GroundPoint>> fixes(requests.size());

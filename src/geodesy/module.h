@@ -111,8 +111,8 @@ class Placement : public geometry::Georeference {
   // The fixes of many reading sets at once, as trueFix makes each, spread over
   // every core: one list of crossings per request, in the requests' order.
   virtual std::optional<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
-      const grid::RunValues& firstPair, const grid::RunValues& secondPair, const std::vector<TrueFixRequest>& requests,
-      std::string& error) const = 0;
+      const grid::RunValues& firstPair, const grid::RunValues& secondPair,
+      const std::vector<TrueFixRequest>& requests, std::string& error) const = 0;
 
   // What a receiver reads at each point in the true model: per point, per
   // pair, the line number with its fraction of a lane, (s(P, A) - s(P, B) +

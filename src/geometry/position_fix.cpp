@@ -44,9 +44,7 @@ bool converge(const Level& one, const Level& two, GroundPoint& p) {
 }
 
 // The sheet's centre, from which the crossings are ordered.
-GroundPoint sheetCentre(const grid::RunValues& v) {
-  return {(double(v.Xn) + v.Xs) / 2, (double(v.Yw) + v.Ye) / 2};
-}
+GroundPoint sheetCentre(const grid::RunValues& v) { return {(double(v.Xn) + v.Xs) / 2, (double(v.Yw) + v.Ye) / 2}; }
 
 void nearestFirst(std::vector<GroundPoint>& found, GroundPoint centre) {
   std::sort(found.begin(), found.end(), [&](const GroundPoint& a, const GroundPoint& b) {

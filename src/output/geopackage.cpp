@@ -49,8 +49,10 @@ GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georefer
   content.layers.push_back(std::move(lineLayer));
   content.layers.push_back(std::move(stations));
   if (chart.frame && chart.frame->ring.size() >= 4) {
-    content.layers.push_back(
-        {"frame", LayerGeometry::Polygon, {{"sheet", FieldType::Text}}, {{{chart.frame->sheet.name}, {chart.frame->ring}}}});
+    content.layers.push_back({"frame",
+                              LayerGeometry::Polygon,
+                              {{"sheet", FieldType::Text}},
+                              {{{chart.frame->sheet.name}, {chart.frame->ring}}}});
   }
   if (coverage) {
     const std::string pairs = coverage->allPairs ? "all" : "first";
@@ -89,9 +91,9 @@ GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georefer
   content.metadata.push_back({"accuracy_m", accuracy ? shortestText(*accuracy) : "unknown"});
   for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
     const grid::RunValues& v = chart.pairs[n].lattice.values;
-    content.metadata.push_back({"pair_" + std::to_string(n + 1), chart.pairs[n].name + ": xb " + shortestText(double(v.Xb)) +
-                                                                     ", yb " + shortestText(double(v.Yb)) +
-                                                                     ", wavelength_km " + shortestText(double(v.W))});
+    content.metadata.push_back({"pair_" + std::to_string(n + 1),
+                                chart.pairs[n].name + ": xb " + shortestText(double(v.Xb)) + ", yb " +
+                                    shortestText(double(v.Yb)) + ", wavelength_km " + shortestText(double(v.W))});
   }
   return content;
 }

@@ -84,7 +84,8 @@ std::string write(const GeoPackageContent& content, const std::string& path) {
     if (!made) return lastError("GDAL cannot make the layer " + layer.name);
     for (const LayerField& field : layer.fields) {
       OGRFieldDefn definition(field.name.c_str(), fieldType(field.type));
-      if (made->CreateField(&definition) != OGRERR_NONE) return lastError("GDAL cannot make the field " + field.name);
+      if (made->CreateField(&definition) != OGRERR_NONE)
+        return lastError("GDAL cannot make the field " + field.name);
     }
     if (made->StartTransaction() != OGRERR_NONE) return lastError("GDAL cannot write the layer " + layer.name);
     for (const LayerFeature& f : layer.features) {
@@ -97,7 +98,8 @@ std::string write(const GeoPackageContent& content, const std::string& path) {
         }
       }
       feature.SetGeometryDirectly(geometryOf(layer.geometry, f).release());
-      if (made->CreateFeature(&feature) != OGRERR_NONE) return lastError("GDAL cannot write a feature of " + layer.name);
+      if (made->CreateFeature(&feature) != OGRERR_NONE)
+        return lastError("GDAL cannot write a feature of " + layer.name);
     }
     if (made->CommitTransaction() != OGRERR_NONE) return lastError("GDAL cannot write the layer " + layer.name);
   }

@@ -97,13 +97,13 @@ TEST(FixLog, FormatsKeysAndEveryCrossing) {
 
 TEST(FixLog, HostileLinesAreRefusedOneByOne) {
   std::string text = "id\tВЩ1\tВЩ2\n1\t485.3\t612\n";
-  text += "2\t" + std::string(70000, '7') + "\n";                // longer than a line may be
-  text += std::string("3\t485.3\t612\0\n", 13);                    // a NUL
-  text += "\xff\xfe\t485.3\t612\n";                                // not UTF-8
-  text += "5\t1e400\t612\n";                                       // beyond a double
-  text += "6\t485.3\t\n";                                          // an empty reading
-  text += "7\t-1e9\t612\n";                                        // lines that do not cross
-  text += "8\t485.3\t612";                                         // no line end
+  text += "2\t" + std::string(70000, '7') + "\n";  // longer than a line may be
+  text += std::string("3\t485.3\t612\0\n", 13);    // a NUL
+  text += "\xff\xfe\t485.3\t612\n";                // not UTF-8
+  text += "5\t1e400\t612\n";                       // beyond a double
+  text += "6\t485.3\t\n";                          // an empty reading
+  text += "7\t-1e9\t612\n";                        // lines that do not cross
+  text += "8\t485.3\t612";                         // no line end
   const Result r = run({"--chart", kChain, "--fixes", written("hostile.tsv", text)});
   EXPECT_EQ(r.status, 1);
   const auto table = rows(r.out);
@@ -158,7 +158,8 @@ void closeTheLoop(const std::vector<std::string>& model, int count) {
   EXPECT_EQ(table[0], (std::vector<std::string>{"id", "X", "Y", "ВЩ1", "ВЩ1_lane_m", "ВЩ2", "ВЩ2_lane_m", "ВЩ3",
                                                 "ВЩ3_lane_m", "drms2_m", "angle_deg"}));
   std::string log = "id,ВЩ1,ВЩ2,ВЩ3\n";
-  for (std::size_t i = 1; i < table.size(); ++i) log += table[i][0] + ',' + table[i][3] + ',' + table[i][5] + ',' + table[i][7] + '\n';
+  for (std::size_t i = 1; i < table.size(); ++i)
+    log += table[i][0] + ',' + table[i][3] + ',' + table[i][5] + ',' + table[i][7] + '\n';
   args = {"--chart", kChain, "--fixes", written("loop.csv", log)};
   args.insert(args.end(), model.begin(), model.end());
   const Result fixes = run(args);
@@ -180,8 +181,8 @@ TEST(ReadingsLog, LatitudeAndLongitudeAreTheSamePlace) {
   const Result grid = run({"--chart", kChain, "--readings", written("grid.tsv", "5550000\t4350000\n"), "--lonlat"});
   ASSERT_EQ(grid.status, 0) << grid.err;
   const auto row = rows(grid.out)[1];
-  const Result lonlat =
-      run({"--chart", kChain, "--readings", written("lonlat.tsv", row[2] + "\t" + row[3] + "\n"), "--input", "lonlat"});
+  const Result lonlat = run(
+      {"--chart", kChain, "--readings", written("lonlat.tsv", row[2] + "\t" + row[3] + "\n"), "--input", "lonlat"});
   ASSERT_EQ(lonlat.status, 0) << lonlat.err;
   const auto back = rows(lonlat.out)[1];
   EXPECT_NEAR(std::stod(back[0]), 5550000, 0.02);
@@ -194,8 +195,8 @@ TEST(ReadingsLog, LatitudeAndLongitudeAreTheSamePlace) {
 // The program as a process: "-" for the standard streams.
 TEST(StandardStreams, ChartAndLogFromStandardInputFilesToStandardOutput) {
   const std::string log = written("stream.tsv", "485.3\t612\n");
-  const std::string fromPipe =
-      commandOutput("cat " + kChain + " | " + kCalc + " --chart - --fixes " + log + " --format csv");
+  const std::string fromPipe = commandOutput("cat " + kChain + " | " + kCalc + " --chart - --fixes " + log +
+                                             " --format csv");
   EXPECT_EQ(fromPipe.substr(0, 2), "X,") << fromPipe;
   const std::string logFromPipe = commandOutput("cat " + log + " | " + kCalc + " --chart " + kChain + " --fixes -");
   EXPECT_EQ(logFromPipe, fromPipe.empty() ? "" : commandOutput(kCalc + " --chart " + kChain + " --fixes " + log));
@@ -207,10 +208,11 @@ TEST(StandardStreams, ChartAndLogFromStandardInputFilesToStandardOutput) {
 }
 
 TEST(Gpx, StationsAndTrackAsGdalAndGpsbabelReadThem) {
-  const std::string log = written("track.tsv", "time\tВЩ1\tВЩ2\n"
-                                               "2024-05-17T08:30:00Z\t485.3\t612\n"
-                                               "2024-05-17T08:31:00Z\t486\t612.5\n"
-                                               "2024-05-17T08:32:00Z\t487\t613\n");
+  const std::string log = written("track.tsv",
+                                  "time\tВЩ1\tВЩ2\n"
+                                  "2024-05-17T08:30:00Z\t485.3\t612\n"
+                                  "2024-05-17T08:31:00Z\t486\t612.5\n"
+                                  "2024-05-17T08:32:00Z\t487\t613\n");
   const std::string gpx = ::testing::TempDir() + "chain.gpx";
   const Result r = run({"--chart", kChain, "--fixes", log, "--gpx", gpx});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -239,14 +241,14 @@ TEST(Gpx, StationsAndTrackAsGdalAndGpsbabelReadThem) {
   }
 }
 
-
 bool installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 TEST(GeoPackage, EveryLayerWithItsCrsExtentAndMetadataAsGdalReadsIt) {
-  const std::string log = written("gpkg-fixes.tsv", "time\tВЩ1\tВЩ2\n2024-05-17T08:30:00Z\t485.3\t612\n"
-                                                    "2024-05-17T08:31:00Z\t486\t612.5\n");
+  const std::string log = written("gpkg-fixes.tsv",
+                                  "time\tВЩ1\tВЩ2\n2024-05-17T08:30:00Z\t485.3\t612\n"
+                                  "2024-05-17T08:31:00Z\t486\t612.5\n");
   const std::string gpkg = ::testing::TempDir() + "chain.gpkg";
   std::remove(gpkg.c_str());
   const Result r = run({"--chart", kChain, "--fixes", log, "--coverage", "5,10", "--gpkg", gpkg});
@@ -261,7 +263,7 @@ TEST(GeoPackage, EveryLayerWithItsCrsExtentAndMetadataAsGdalReadsIt) {
   EXPECT_NE(info.find("Extent: (4300000.000000, 5530000.000000) - (4400000.000000, 5600000.000000)"),
             std::string::npos)
       << info;
-  EXPECT_NE(info.find("TOWGS84[") , std::string::npos) << info;
+  EXPECT_NE(info.find("TOWGS84["), std::string::npos) << info;
   EXPECT_NE(info.find("Pulkovo 1942(58) / Gauss-Kruger zone 4"), std::string::npos);
   for (const char* field : {"pair: String", "line: Integer", "piece: Integer", "model: String",
                             "wavelength_km: Real", "drms2_m: Real", "time: String"}) {
@@ -285,27 +287,27 @@ TEST(GeoPackage, EveryLayerWithItsCrsExtentAndMetadataAsGdalReadsIt) {
 
 // QGIS opens every layer of the GeoPackage with its CRS.
 TEST(GeoPackage, QgisOpensEveryLayer) {
-  if (!installed("/usr/bin/python3") ||
-      std::system("/usr/bin/python3 -c 'import qgis.core' >/dev/null 2>&1") != 0) {
+  if (!installed("/usr/bin/python3") || std::system("/usr/bin/python3 -c 'import qgis.core' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "PyQGIS (python3-qgis) is not installed";
   }
   const std::string gpkg = ::testing::TempDir() + "qgis.gpkg";
   std::remove(gpkg.c_str());
   ASSERT_EQ(run({"--chart", kChain, "--coverage", "5,10", "--gpkg", gpkg}).status, 0);
   const std::string home = ::testing::TempDir() + "qgis-home";
-  const std::string script = written("open_gpkg.py",
-                                     "import sys\n"
-                                     "from qgis.core import QgsApplication, QgsVectorLayer\n"
-                                     "app = QgsApplication([], False)\n"
-                                     "app.initQgis()\n"
-                                     "for name in ['lines', 'stations', 'coverage', 'low_angle']:\n"
-                                     "    layer = QgsVectorLayer(sys.argv[1] + '|layername=' + name, name, 'ogr')\n"
-                                     "    print(name, layer.isValid(), layer.featureCount() > 0, layer.crs().authid())\n"
-                                     "app.exitQgis()\n");
+  const std::string script = written(
+      "open_gpkg.py",
+      "import sys\n"
+      "from qgis.core import QgsApplication, QgsVectorLayer\n"
+      "app = QgsApplication([], False)\n"
+      "app.initQgis()\n"
+      "for name in ['lines', 'stations', 'coverage', 'low_angle']:\n"
+      "    layer = QgsVectorLayer(sys.argv[1] + '|layername=' + name, name, 'ogr')\n"
+      "    print(name, layer.isValid(), layer.featureCount() > 0, layer.crs().authid())\n"
+      "app.exitQgis()\n");
   const std::string out = commandOutput("mkdir -p " + home + " -m 700 && HOME=" + home + " XDG_RUNTIME_DIR=" + home +
                                         " QT_QPA_PLATFORM=offscreen /usr/bin/python3 " + script + " " + gpkg);
-  for (const char* line : {"lines True True EPSG:3334", "stations True True EPSG:3334", "coverage True True",
-                           "low_angle True"}) {
+  for (const char* line :
+       {"lines True True EPSG:3334", "stations True True EPSG:3334", "coverage True True", "low_angle True"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
 }
