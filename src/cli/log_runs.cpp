@@ -51,7 +51,7 @@ struct GpxLog {
   int finish(const CalcOptions& options, std::ostream& err) {
     if (!wanted) return 0;
     if (const std::string error = output::writeGpx(document, options.gpx); !error.empty()) {
-      err << shownIn(error, {options.gpx}) << '\n';
+      err << standardOutputNamed(shownIn(error, {options.gpx})) << '\n';
       return 1;
     }
     return 0;

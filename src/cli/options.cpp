@@ -169,6 +169,13 @@ std::string standardOutputPath() {
 #endif
 }
 
+std::string standardOutputNamed(std::string message) {
+  const std::string path = standardOutputPath();
+  for (std::size_t at = 0; (at = message.find(path, at)) != std::string::npos; at += 1)
+    message.replace(at, path.size(), "-");
+  return message;
+}
+
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                                         int& status) {
   CLI::App app{

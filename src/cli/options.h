@@ -54,6 +54,8 @@ struct CalcOptions {
 
 // The name a file option takes for the standard output ("-" as given).
 std::string standardOutputPath();
+// A message with that name as the user gave it: "-".
+std::string standardOutputNamed(std::string message);
 
 // Reads the arguments. Returns the options, or nothing with `status` set when
 // the tool is done: 0 after --help or --version (written to `out`), 2 after a

@@ -173,13 +173,13 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
       error = writer->geopackage(content, bytes);
       if (error.empty()) error = output::writeFile(target, bytes);
     }
-    if (!error.empty()) failures += shownIn(error, {target});
+    if (!error.empty()) failures += standardOutputNamed(shownIn(error, {target}));
   }
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
     if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
-      failures += (failures.empty() ? "" : ".\n") + shownIn(error, {target});
+      failures += (failures.empty() ? "" : ".\n") + standardOutputNamed(shownIn(error, {target}));
     }
   }
   return failures;
