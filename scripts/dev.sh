@@ -21,7 +21,7 @@ packages=(g++ clang cmake ninja-build pkg-config
           libgeographiclib-dev geographiclib-tools
           help2man dpkg-dev file lintian desktop-file-utils man-db poppler-utils
           libxml2-utils g++-mingw-w64-x86-64 wine wine64 locales ccache clang-format
-          appstream)
+          appstream libgdal-dev gpsbabel qgis qgis-providers python3-qgis)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)

@@ -1,7 +1,9 @@
 #include "cli/calc_tool.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <sstream>
 
 #include "cli/chart_run.h"
 #include "cli/named_sheet.h"
@@ -11,8 +13,31 @@
 #include "cli/shown_texts.h"
 #include "cli/single_run.h"
 #include "numeric/text.h"
+#include "output/safe_file.h"
 
 namespace hg::cli {
+
+namespace {
+
+int runWith(CalcOptions& options, std::ostream& out, std::ostream& err) {
+  // Whatever a library throws ends here with its message, never in an abort.
+  try {
+    int status = 0;
+    if (!options.sheet.empty() && (status = placeNamedSheet(options, out, err)) >= 0) return status;
+    if (options.chart.empty()) {
+      if (const int checked = checkSingleRunFiles(options, err); checked >= 0) return checked;
+      return runSingle(options, out, err);
+    }
+    return runCharts(options, out, err);
+  } catch (const std::exception& failure) {
+    err << shownIn(numeric::shownMessage(failure.what())) << '\n';
+  } catch (...) {
+    err << "The run failed in an unknown way.\n";
+  }
+  return 1;
+}
+
+}  // namespace
 
 int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   int status = 0;
@@ -23,20 +48,15 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
     return status;
   }
   numeric::setDecimalSeparator('.');
-  // Whatever a library throws ends here with its message, never in an abort.
-  try {
-    if (!options->sheet.empty() && (status = placeNamedSheet(*options, out, err)) >= 0) return status;
-    if (options->chart.empty()) {
-      if (const int checked = checkSingleRunFiles(*options, err); checked >= 0) return checked;
-      return runSingle(*options, out, err);
-    }
-    return runCharts(*options, out, err);
-  } catch (const std::exception& failure) {
-    err << shownIn(numeric::shownMessage(failure.what())) << '\n';
-  } catch (...) {
-    err << "The run failed in an unknown way.\n";
+  if (options->output.empty()) return runWith(*options, out, err);
+  // --output: the table into its file, written whole once the run is done.
+  std::ostringstream table;
+  status = runWith(*options, table, err);
+  if (const std::string error = output::writeFile(options->output, table.str()); !error.empty()) {
+    err << shownIn(error, {options->output}) << '\n';
+    return std::max(status, 1);
   }
-  return 1;
+  return status;
 }
 
 }  // namespace hg::cli

@@ -10,6 +10,7 @@
 
 #include "cli/chart_file.h"
 #include "cli/file_patterns.h"
+#include "cli/log_runs.h"
 #include "cli/named_sheet.h"
 #include "cli/result_tables.h"
 #include "cli/run_files.h"
@@ -51,12 +52,18 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   const bool batch = inputs.size() > 1;
-  for (const std::string* file : {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp}) {
+  for (const std::string* file :
+       {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp, &options.gpkg}) {
     if (batch && !file->empty() && !isPattern(*file)) {
       err << "Usage: hypergrid-calc: with a list of charts, name each file with {name} or {n}: "
           << numeric::shownText(*file) << '\n';
       return 2;
     }
+  }
+  if (batch && options.log()) {
+    err << "Usage: hypergrid-calc: " << (options.fixes.empty() ? "--readings" : "--fixes")
+        << " takes a chart of one sheet, not a list of charts\n";
+    return 2;
   }
   std::vector<std::string> refusals;
   if (const int status = checkChartFiles(options, inputs, refusals, err); status >= 0) return status;
@@ -110,8 +117,8 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (batch) keys.insert(keys.begin(), "sheet");
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
-  output::PointsTable table(options.fix.empty() ? out : nowhere, options.format, options.latLon, keys,
-                            options.laneWidth);
+  output::PointsTable table(options.fix.empty() && !options.log() ? out : nowhere, options.format, options.latLon,
+                            keys, options.laneWidth);
   const bool record = options.anyFile() || !options.fix.empty();
   std::optional<FixTable> fixes;
   if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);
@@ -196,8 +203,18 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());
     }
+    std::vector<output::PointRow> logFixes;  // for the GeoPackage
+    std::string logKey;
+    if (failure.empty() && options.log()) {
+      LogSheet log{sheet, {}, derived, place.get(), nullptr, {}};
+      if (!options.gpkg.empty() && !options.fixes.empty()) log.fixes = &logFixes;
+      for (const geometry::ChartPair& pair : chart.pairs) log.pairs.push_back(pair.name);
+      status = std::max(status, runLog(options, log, out, err));
+      logKey = log.keyName;
+    }
     if (failure.empty() && options.anyFile()) {
-      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get()));
+      failure = numeric::shownMessage(writeFiles(std::move(chart), options, place.get(), sheet, n + 1, lines.get(),
+                                                 options.fixes.empty() ? nullptr : &logFixes, logKey));
     }
     if (!failure.empty()) {
       // Each failure on its own line, each naming the sheet.

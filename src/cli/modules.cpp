@@ -166,4 +166,15 @@ std::string moduleLibraries() {
   return text;
 }
 
+const output::GeoPackageWriter* loadGeoPackage(std::string& error) {
+#if HYPERGRID_GDAL_MODULE
+  static const Loaded<output::GeoPackageWriter> writer = load<output::GeoPackageWriter, output::GeoPackageEntry>(
+      "hypergrid-gdal.so", output::kGeoPackageEntryPoint, output::kGeoPackageModuleVersion);
+  return remembered(writer, error);
+#else
+  error = "The GeoPackage is not available in this build of hypergrid-calc";
+  return nullptr;
+#endif
+}
+
 }  // namespace hg::cli

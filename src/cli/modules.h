@@ -8,6 +8,7 @@
 
 #include "geodesy/module.h"
 #include "output/exports.h"
+#include "output/geopackage.h"
 
 namespace hg::cli {
 
@@ -17,6 +18,7 @@ namespace hg::cli {
 // later request gets the same message.
 const output::Drawing* loadDrawing(std::string& error);
 const geodesy::Module* loadGeodesy(std::string& error);
+const output::GeoPackageWriter* loadGeoPackage(std::string& error);
 
 // The libraries the modules run with, one a line ("PROJ 9.1.1", "Qt 6.4.2"),
 // for --version; for a module that cannot be loaded, its libraries' names and

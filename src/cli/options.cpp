@@ -121,7 +121,70 @@ class WrappedHelp : public CLI::Formatter {
   }
 };
 
+// The options of a log of readings and the standard streams: a usage error's
+// status, or -1 to go on. A file option's "-" becomes the standard output's name.
+int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
+  const auto usage = [&](const std::string& message) {
+    err << "Usage: hypergrid-calc " << message << '\n';
+    return 2;
+  };
+  if (!options.fixes.empty() && !options.readingsAt.empty())
+    return usage("--fixes FILE and --readings FILE: one at a time");
+  if (options.log() && options.chart.empty()) {
+    return usage(std::string(options.fixes.empty() ? "--readings" : "--fixes") +
+                 " FILE: the readings are those of a chart's pairs: give --chart FILE");
+  }
+  if (!options.fixes.empty() && !options.fix.empty())
+    return usage("--fixes FILE: the readings come from the file, not from --fix");
+  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings: goes with --fixes FILE");
+  if (inputGiven && options.readingsAt.empty()) return usage("--input: tells the points of --readings FILE");
+  if (!options.gpx.empty() && !options.log())
+    return usage("--gpx FILE: the stations with the fixes of --fixes FILE or the points of --readings FILE");
+  int readers = 0;
+  for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
+  if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
+  if (options.output == "-") options.output.clear();
+  std::string* toStandardOutput = nullptr;
+  const char* optionName = "";
+  const std::pair<const char*, std::string*> files[] = {
+      {"--pdf", &options.pdf}, {"--svg", &options.svg}, {"--geojson", &options.geojson}, {"--kml", &options.kml},
+      {"--shp", &options.shp}, {"--gpx", &options.gpx}, {"--gpkg", &options.gpkg}};
+  for (const auto& [name, path] : files) {
+    if (*path != "-") continue;
+    if (toStandardOutput) {
+      return usage(std::string(optionName) + " - and " + name + " -: only one file can go to the standard output");
+    }
+    toStandardOutput = path;
+    optionName = name;
+  }
+  if (toStandardOutput) {
+    if (options.output.empty()) {
+      return usage(std::string(optionName) +
+                   " -: the table goes to the standard output: name a file for it with --output FILE");
+    }
+    *toStandardOutput = standardOutputPath();
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::string standardOutputPath() {
+#if defined(_WIN32)
+  return "CON";
+#elif defined(__linux__)
+  return "/proc/self/fd/1";  // the descriptor itself, written in place whatever it leads to
+#else
+  return "/dev/stdout";
+#endif
+}
+
+std::string standardOutputNamed(std::string message) {
+  const std::string path = standardOutputPath();
+  for (std::size_t at = 0; (at = message.find(path, at)) != std::string::npos; at += 1)
+    message.replace(at, path.size(), "-");
+  return message;
+}
 
 std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                                         int& status) {
@@ -240,6 +303,43 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
   app.add_option("--sigma", options.sigma, "the readings' error in lanes, for --coverage and --fix")
       ->capture_default_str();
   app.add_flag("--lane-width", options.laneWidth, "add the lane's width in metres (lane_m) to every point");
+  app.add_option("--fixes", options.fixes,
+                 "with --chart: the fixes of a log of readings, one reading set a line (tab- or "
+                 "comma-separated, one line number per pair, an optional first column id or time in ISO 8601 "
+                 "carried through; '-' for the standard input), one row each, streamed; a line that cannot be "
+                 "read is reported with its number and the others go on")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_flag("--all-crossings", options.allCrossings,
+               "with --fixes: every crossing of each reading set, numbered nearest first, not only the nearest");
+  app.add_option("--readings", options.readingsAt,
+                 "with --chart: what a receiver reads at points, one a line (grid X and Y, or latitude and "
+                 "longitude with --input lonlat; an optional first column id or time; '-' for the standard "
+                 "input): each pair's reading in lanes and lane width, the 2drms and crossing angle")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  std::string input = "grid";
+  CLI::Option* inputOption = app.add_option(
+                                    "--input", input,
+                                    "the points of --readings: grid (X, Y in metres) or lonlat (WGS 84 lat, lon)")
+                                 ->check(CLI::IsMember({"grid", "lonlat"}))
+                                 ->capture_default_str();
+  app.add_option("--gpx", options.gpx,
+                 "with --fixes or --readings: the chart's stations as waypoints and the fixes (or the points) "
+                 "as a GPX 1.1 track (WGS 84), with their times where the log gives them")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_option("--gpkg", options.gpkg,
+                 "also write a GeoPackage in the sheet's grid: layers lines (pair, line, piece, model, "
+                 "wavelength_km), stations, frame (a named sheet), coverage and low_angle (with --coverage), "
+                 "fixes (with --fixes); the run's entries, model and transformation to WGS 84 in its metadata")
+      ->type_name("FILE")
+      ->check(fileNamed);
+  app.add_option("--output", options.output,
+                 "write the table (points, fixes or readings) into FILE instead of the standard output, "
+                 "which a file option may then take as '-'")
+      ->type_name("FILE")
+      ->check(fileNamed);
 
   const std::vector<std::string> given = parserArguments(argc, argv);
   std::vector<std::string> args = given;  // the parser takes them up
@@ -272,6 +372,7 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
+  options.inputLonLat = input == "lonlat";
   options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
   if (!options.chart.empty() && options.compare) {
@@ -324,11 +425,16 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
       return std::nullopt;
     }
   }
-  if (!options.coverage.empty() && (options.chart.empty() || (options.pdf.empty() && options.svg.empty() &&
-                                                              options.geojson.empty() && options.kml.empty()))) {
+  if (!options.coverage.empty() &&
+      (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
+                                 options.kml.empty() && options.gpkg.empty()))) {
     err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
-           "on --pdf, --svg, --geojson or --kml\n";
+           "on --pdf, --svg, --geojson, --kml or --gpkg\n";
     status = 2;
+    return std::nullopt;
+  }
+  if (const int usage = checkStreams(options, inputOption->count() > 0, err); usage >= 0) {
+    status = usage;
     return std::nullopt;
   }
   return options;

@@ -35,13 +35,27 @@ struct CalcOptions {
   bool coverageAll = false;                             // the coverage of every pair rather than the first two
   double sigma = 0.01;                                  // the readings' error, lanes
   bool laneWidth = false;                               // every listed point with its lane's width
+  std::string fixes;          // a log of reading sets, one a line ("-": the standard input)
+  bool allCrossings = false;  // every crossing of a reading set, not only the nearest
+  std::string readingsAt;     // points to give the readings at ("-": the standard input)
+  bool inputLonLat = false;   // the points as WGS 84 latitude and longitude rather than grid X and Y
+  std::string gpx;            // the stations and the fixes as GPX; empty for none
+  std::string gpkg;           // the chart's layers as a GeoPackage; empty for none
+  std::string output;         // the table into this file instead of the standard output
+
+  bool log() const { return !fixes.empty() || !readingsAt.empty(); }
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
-  bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty(); }
+  bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty() || !gpkg.empty(); }
   bool anyFile() const { return drawing() || gisFile(); }
   // The sheet's place on the Earth is needed.
-  bool place() const { return latLon || gisFile() || ellipsoid || compare; }
+  bool place() const { return latLon || gisFile() || ellipsoid || compare || !gpx.empty() || inputLonLat; }
 };
+
+// The name a file option takes for the standard output ("-" as given).
+std::string standardOutputPath();
+// A message with that name as the user gave it: "-".
+std::string standardOutputNamed(std::string message);
 
 // Reads the arguments. Returns the options, or nothing with `status` set when
 // the tool is done: 0 after --help or --version (written to `out`), 2 after a

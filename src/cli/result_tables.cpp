@@ -91,29 +91,41 @@ std::string lowered(std::string text) {
 }  // namespace
 
 FixTable::FixTable(std::ostream& out, TableFormat format, bool withLatLon, bool bySheet)
-    : out_(out), format_(format), withLatLon_(withLatLon), bySheet_(bySheet) {
+    : FixTable(out, format, withLatLon, bySheet ? "sheet" : "", true) {}
+
+FixTable::FixTable(std::ostream& out, TableFormat format, bool withLatLon, std::string key, bool numbered)
+    : out_(out), format_(format), withLatLon_(withLatLon), key_(std::move(key)), numbered_(numbered) {
   if (format_ == TableFormat::Json) {
     out_ << "{\"fixes\":[";
     return;
   }
-  const char d = format_ == TableFormat::Csv ? ',' : '\t';
-  if (bySheet_) out_ << "sheet" << d;
-  out_ << "fix";
+  const char* separator = "";
+  if (!key_.empty()) {
+    out_ << key_;
+    separator = format_ == TableFormat::Csv ? "," : "\t";
+  }
+  if (numbered_) {
+    out_ << separator << "fix";
+    separator = format_ == TableFormat::Csv ? "," : "\t";
+  }
   for (const FixColumn& c : kFixColumns) {
-    if (!c.lonlat || withLatLon_) out_ << d << c.header;
+    if (!c.lonlat || withLatLon_) {
+      out_ << separator << c.header;
+      separator = format_ == TableFormat::Csv ? "," : "\t";
+    }
   }
   out_ << '\n';
 }
 
 void FixTable::sheet(const std::string& name, const std::vector<FixRow>& rows) {
-  const char d = format_ == TableFormat::Csv ? ',' : '\t';
+  const char* d = format_ == TableFormat::Csv ? "," : "\t";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (format_ == TableFormat::Json) {
       out_ << (first_ ? "{" : ",{");
       first_ = false;
       const char* separator = "";
-      if (bySheet_) {
-        out_ << "\"sheet\":" << output::jsonString(name);
+      if (!key_.empty()) {
+        out_ << output::jsonString(key_) << ':' << output::jsonString(name);
         separator = ",";
       }
       for (const FixColumn& c : kFixColumns) {
@@ -125,15 +137,75 @@ void FixTable::sheet(const std::string& name, const std::vector<FixRow>& rows) {
       out_ << '}';
       continue;
     }
-    if (bySheet_) out_ << field(name, format_) << d;
-    out_ << i + 1;
+    const char* separator = "";
+    if (!key_.empty()) {
+      out_ << field(name, format_);
+      separator = d;
+    }
+    if (numbered_) {
+      out_ << separator << i + 1;
+      separator = d;
+    }
     for (const FixColumn& c : kFixColumns) {
       if (c.lonlat && !withLatLon_) continue;
       const std::optional<double> v = c.value(rows[i]);
-      out_ << d << (v ? fixedText(*v, c.decimals) : "");
+      out_ << separator << (v ? fixedText(*v, c.decimals) : "");
+      separator = d;
     }
     out_ << '\n';
   }
+}
+
+ReadingTable::ReadingTable(std::ostream& out, TableFormat format, bool withLatLon, std::string key,
+                           std::vector<std::string> pairs)
+    : out_(out), format_(format), withLatLon_(withLatLon), key_(std::move(key)), pairs_(std::move(pairs)) {
+  if (format_ == TableFormat::Json) {
+    out_ << "{\"readings\":[";
+    return;
+  }
+  const char* d = format_ == TableFormat::Csv ? "," : "\t";
+  if (!key_.empty()) out_ << key_ << d;
+  out_ << 'X' << d << 'Y';
+  if (withLatLon_) out_ << d << "lat" << d << "lon";
+  for (const std::string& pair : pairs_) out_ << d << field(pair, format_) << d << field(pair + "_lane_m", format_);
+  out_ << d << "drms2_m" << d << "angle_deg\n";
+}
+
+void ReadingTable::row(const std::string& key, const ReadingRow& r) {
+  const auto number = [](double v, int decimals) { return fixedText(v, decimals); };
+  const auto optional = [&](const std::optional<double>& v, int decimals) {
+    return v ? number(*v, decimals) : std::string();
+  };
+  if (format_ == TableFormat::Json) {
+    out_ << (first_ ? "{" : ",{");
+    first_ = false;
+    if (!key_.empty()) out_ << output::jsonString(key_) << ':' << output::jsonString(key) << ',';
+    out_ << "\"x\":" << jsonValue(number(r.x, 3)) << ",\"y\":" << jsonValue(number(r.y, 3));
+    if (withLatLon_) {
+      out_ << ",\"lat\":" << jsonValue(optional(r.lat, 7)) << ",\"lon\":" << jsonValue(optional(r.lon, 7));
+    }
+    out_ << ",\"pairs\":[";
+    for (std::size_t k = 0; k < pairs_.size(); ++k) {
+      out_ << (k ? ",{" : "{") << "\"pair\":" << output::jsonString(pairs_[k])
+           << ",\"reading\":" << jsonValue(number(r.readings[k], 7))
+           << ",\"lane_m\":" << jsonValue(number(r.laneWidths[k], 3)) << '}';
+    }
+    out_ << "],\"drms2_m\":" << jsonValue(number(r.drms2_m, 2))
+         << ",\"angle_deg\":" << jsonValue(optional(r.angle_deg, 2)) << '}';
+    return;
+  }
+  const char* d = format_ == TableFormat::Csv ? "," : "\t";
+  if (!key_.empty()) out_ << field(key, format_) << d;
+  out_ << number(r.x, 3) << d << number(r.y, 3);
+  if (withLatLon_) out_ << d << optional(r.lat, 7) << d << optional(r.lon, 7);
+  for (std::size_t k = 0; k < pairs_.size(); ++k) {
+    out_ << d << number(r.readings[k], 7) << d << number(r.laneWidths[k], 3);
+  }
+  out_ << d << number(r.drms2_m, 2) << d << optional(r.angle_deg, 2) << '\n';
+}
+
+void ReadingTable::finish() {
+  if (format_ == TableFormat::Json) out_ << "]}\n";
 }
 
 void FixTable::finish() {

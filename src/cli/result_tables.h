@@ -22,11 +22,16 @@ using geometry::FixRow;
 //   tsv/csv: "[sheet] fix X Y north_cm east_cm [lat lon] drms2_m angle_deg", the crossings of
 //            each sheet numbered from 1, nearest first;
 //   json:    {"fixes":[{["sheet":"…",]"x":…,"y":…,"north_cm":…,"east_cm":…[,"lat":…,"lon":…],"drms2_m":…,"angle_deg":…},…]}
+//
+// A log's fixes (--fixes) lead with the reading set's `id` or `time` where
+// the log gives one, and number the crossings only with every crossing.
 class FixTable {
  public:
   // `withLatLon`: the lat and lon columns; `bySheet`: the leading sheet column.
   FixTable(std::ostream& out, output::TableFormat format, bool withLatLon, bool bySheet);
-  // The crossings of one sheet, nearest first.
+  // `key`: the leading column's name, none when empty; `numbered`: the fix column.
+  FixTable(std::ostream& out, output::TableFormat format, bool withLatLon, std::string key, bool numbered);
+  // The crossings of one sheet (or reading set), nearest first.
   void sheet(const std::string& name, const std::vector<FixRow>& rows);
   // Closes the json document.
   void finish();
@@ -34,7 +39,40 @@ class FixTable {
  private:
   std::ostream& out_;
   output::TableFormat format_;
-  bool withLatLon_, bySheet_;
+  bool withLatLon_;
+  std::string key_;
+  bool numbered_ = true;
+  bool first_ = true;
+};
+
+// What a receiver reads at a point: per pair its reading (line number and
+// fraction of a lane) and the lane's width there, and how good a fix is there.
+struct ReadingRow {
+  double x = 0, y = 0;              // grid metres
+  std::optional<double> lat, lon;   // WGS 84 degrees, with --lonlat
+  std::vector<double> readings;     // per pair, lanes
+  std::vector<double> laneWidths;   // per pair, metres (inf on a baseline's extension)
+  double drms2_m = 0;               // of every pair by least squares
+  std::optional<double> angle_deg;  // of the first two pairs
+};
+
+// The readings at points (--readings), row by row:
+//   tsv/csv: "[key] X Y [lat lon] PAIR PAIR_lane_m … drms2_m angle_deg";
+//   json:    {"readings":[{["id":"…",]"x":…,"y":…[,"lat":…,"lon":…],"pairs":[{"pair":"…","reading":…,
+//            "lane_m":…},…],"drms2_m":…,"angle_deg":…},…]}
+class ReadingTable {
+ public:
+  ReadingTable(std::ostream& out, output::TableFormat format, bool withLatLon, std::string key,
+               std::vector<std::string> pairs);
+  void row(const std::string& key, const ReadingRow& row);
+  void finish();
+
+ private:
+  std::ostream& out_;
+  output::TableFormat format_;
+  bool withLatLon_;
+  std::string key_;
+  std::vector<std::string> pairs_;
   bool first_ = true;
 };
 

@@ -10,6 +10,7 @@
 #include "numeric/text.h"
 #include "output/legend_date.h"
 #include "output/coverage_features.h"
+#include "output/safe_file.h"
 
 namespace hg::cli {
 
@@ -96,7 +97,8 @@ std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
 }  // namespace
 
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
-                       const std::string& name, std::size_t n, const output::LineModel* lines) {
+                       const std::string& name, std::size_t n, const output::LineModel* lines,
+                       const std::vector<output::PointRow>* fixes, const std::string& fixKey) {
   if (options.frame) chart.frame = options.frame;
   output::ExportTools tools{nullptr, place, {}, lines};
   if (options.drawing()) {
@@ -144,11 +146,26 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   }
   // A file that fails is reported and the others are still written.
   std::string failures;
+  if (!options.gpkg.empty()) {
+    const std::string target = n ? fileName(options.gpkg, name, n) : options.gpkg;
+    std::string error;
+    const output::GeoPackageWriter* writer = loadGeoPackage(error);
+    if (writer && !place) error = "The GeoPackage needs the sheet's CRS";
+    if (writer && place) {
+      std::string bytes;
+      const output::GeoPackageContent content = output::geopackageContent(
+          chart, *place, lines ? *lines : output::planeLines(), options.coverage.empty() ? nullptr : &coverage,
+          fixes, fixKey);
+      error = writer->geopackage(content, bytes);
+      if (error.empty()) error = output::writeFile(target, bytes);
+    }
+    if (!error.empty()) failures += standardOutputNamed(shownIn(error, {target}));
+  }
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
     if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
-      failures += (failures.empty() ? "" : ".\n") + shownIn(error, {target});
+      failures += (failures.empty() ? "" : ".\n") + standardOutputNamed(shownIn(error, {target}));
     }
   }
   return failures;

@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "geometry/chart.h"
 #include "output/exports.h"
+#include "output/geopackage.h"
 
 namespace hg::cli {
 
@@ -44,7 +45,9 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
 // line, or an empty string. Every file is checked before any is written.
 // With a sheet's `name` and number `n` (from 1) the names are those of that
 // sheet of a chart file; `lines`: the true model's, when the lattice is the true one.
+// `fixes`: the fixes of a log for the GeoPackage, their key's name `fixKey`.
 std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
-                       const std::string& name = {}, std::size_t n = 0, const output::LineModel* lines = nullptr);
+                       const std::string& name = {}, std::size_t n = 0, const output::LineModel* lines = nullptr,
+                       const std::vector<output::PointRow>* fixes = nullptr, const std::string& fixKey = {});
 
 }  // namespace hg::cli

@@ -799,6 +799,36 @@ std::optional<std::pair<double, double>> polesOf(Context& context, const PJ* pro
 
 }  // namespace
 
+// The projected system bound to WGS 84 by the transformation step of the
+// chosen operation, as WKT 1 with its TOWGS84 where the step is a Helmert
+// transformation, else as WKT 2; the system alone where it has no such step.
+std::string boundSystemWkt(Context& context, const PJ* projected, const PJ* wgs84, const PJ* operation) {
+  PJ_CONTEXT* ctx = context.get();
+  const auto wktOf = [&](const PJ* object, PJ_WKT_TYPE type) -> std::string {
+    const char* wkt = object ? proj_as_wkt(ctx, object, type, nullptr) : nullptr;
+    return wkt ? wkt : "";
+  };
+  Pj transformation;
+  if (proj_get_type(operation) == PJ_TYPE_CONCATENATED_OPERATION) {
+    const int steps = proj_concatoperation_get_step_count(ctx, operation);
+    for (int i = 0; i < steps && !transformation; ++i) {
+      Pj step(proj_concatoperation_get_step(ctx, operation, i));
+      if (step && proj_get_type(step.get()) == PJ_TYPE_TRANSFORMATION) transformation = std::move(step);
+    }
+  } else if (proj_get_type(operation) == PJ_TYPE_TRANSFORMATION) {
+    transformation = Pj(proj_clone(ctx, operation));
+  }
+  std::string wkt;
+  if (transformation) {
+    Pj bound(proj_crs_create_bound_crs(ctx, projected, wgs84, transformation.get()));
+    wkt = wktOf(bound.get(), PJ_WKT1_GDAL);
+    if (wkt.find("TOWGS84") == std::string::npos) wkt = wktOf(bound.get(), PJ_WKT2_2019);
+  }
+  if (wkt.empty()) wkt = wktOf(projected, PJ_WKT2_2019);
+  context.clearMessages();
+  return wkt;
+}
+
 struct SheetCrs::Impl {
   // Declared first so that it outlives every PROJ object below.
   std::unique_ptr<Context> context = std::make_unique<Context>();
@@ -815,6 +845,7 @@ struct SheetCrs::Impl {
   Ellipsoid ellipsoid;
   LonLatBox sheetArea;
   std::string transformationName;
+  std::string boundWkt;  // the system with its way to WGS 84, as GIS files hold it
   std::optional<double> accuracy;
   bool ballpark = false;
   double transformationArea = 0.0;
@@ -902,6 +933,7 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
   m.transformationArea = best.area;
   m.transformationHoldsSheet = best.holdsSheet;
   m.toWgs84 = normalized(context, best.operation.get(), what);
+  m.boundWkt = boundSystemWkt(context, projected, wgs84.get(), best.operation.get());
   m.chosen = std::move(best.operation);
   m.definition = std::string(trimmed(definition));
 
@@ -1097,6 +1129,11 @@ std::optional<std::array<double, 7>> helmertToWgs84(Context& context, const PJ* 
 }
 
 }  // namespace
+
+std::string SheetCrs::boundWkt() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->boundWkt;
+}
 
 std::string SheetCrs::esriWkt() const {
   const std::lock_guard lock(impl_->mutex);

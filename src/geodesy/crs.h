@@ -115,6 +115,9 @@ class SheetCrs {
   // The CRS's name as the files and messages show it: PROJ's, or for a system PROJ names
   // "unknown" (a PROJ string) the text as given, its blanks collapsed.
   std::string givenName() const;
+  // The system bound to WGS 84 by the chosen transformation (WKT 1 with TOWGS84
+  // for a Helmert transformation, else WKT 2), as a GeoPackage holds it.
+  std::string boundWkt() const;
   const Ellipsoid& ellipsoid() const;
 
   // The sheet's extent in the grid's own longitude and latitude, the area the

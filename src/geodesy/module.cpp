@@ -8,6 +8,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <GeographicLib/Geodesic.hpp>
+
+#include "geodesy/lattice_threads.h"
 #include "geodesy/place.h"
 #include "geodesy/sheet_frame.h"
 #include "geodesy/true_model.h"
@@ -59,6 +62,7 @@ class ModulePlacement : public Placement {
       throw std::runtime_error(e.what());
     }
   }
+  std::string boundWkt() const override { return place_->boundWkt(); }
   std::string transformation() const override { return place_->transformation(); }
   std::optional<double> accuracyMetres() const override { return place_->accuracyMetres(); }
 
@@ -101,6 +105,70 @@ class ModulePlacement : public Placement {
         }
       }
       return crossings;
+    } catch (...) {
+      error = failureMessage();
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
+      const grid::RunValues& firstPair, const grid::RunValues& secondPair,
+      const std::vector<TrueFixRequest>& requests, std::string& error) const override {
+    try {
+      const SheetGridEllipsoid grid(place_->crs());
+      std::vector<std::vector<geometry::GroundPoint>> fixes(requests.size());
+      detail::forEachIndex(requests.size(), 0, grid, [&](std::size_t i, const GridEllipsoid& own) {
+        const TrueFixRequest& r = requests[i];
+        for (const geometry::GroundPoint& start : r.starts) {
+          const auto at = trueCrossing(own, firstPair, r.first, secondPair, r.second, start);
+          if (at && std::none_of(fixes[i].begin(), fixes[i].end(), [&](const geometry::GroundPoint& q) {
+                return std::hypot(q.X - at->X, q.Y - at->Y) < 0.01;
+              })) {
+            fixes[i].push_back(*at);
+          }
+        }
+      });
+      return fixes;
+    } catch (...) {
+      error = failureMessage();
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::vector<double>> trueReadings(const std::vector<grid::RunValues>& pairs,
+                                                  const std::vector<geometry::GroundPoint>& points,
+                                                  std::string& error) const override {
+    try {
+      const SheetGridEllipsoid grid(place_->crs());
+      const GeographicLib::Geodesic geodesic(grid.a(), grid.f());
+      struct Stations {
+        GeodeticPoint A, B;
+        double baseline = 0, wavelength = 0;  // m
+      };
+      std::vector<Stations> stations;
+      for (const grid::RunValues& v : pairs) {
+        Stations s{grid.toGeographic(double(v.Xa), double(v.Ya)), grid.toGeographic(double(v.Xb), double(v.Yb)), 0,
+                   double(v.W) * 1000};
+        geodesic.Inverse(s.A.lat, s.A.lon, s.B.lat, s.B.lon, s.baseline);
+        stations.push_back(s);
+      }
+      std::vector<double> readings(points.size() * pairs.size(), std::nan(""));
+      detail::forEachIndex(points.size(), 0, grid, [&](std::size_t i, const GridEllipsoid& own) {
+        GeodeticPoint at;
+        try {
+          at = own.toGeographic(points[i].X, points[i].Y);
+        } catch (const std::exception&) {
+          return;  // outside the grid's domain: no reading
+        }
+        for (std::size_t k = 0; k < stations.size(); ++k) {
+          const Stations& s = stations[k];
+          double sA = 0, sB = 0;
+          geodesic.Inverse(at.lat, at.lon, s.A.lat, s.A.lon, sA);
+          geodesic.Inverse(at.lat, at.lon, s.B.lat, s.B.lon, sB);
+          readings[i * stations.size() + k] = (sA - sB + s.baseline) / s.wavelength;
+        }
+      });
+      return readings;
     } catch (...) {
       error = failureMessage();
     }

@@ -1,6 +1,6 @@
 // The sheet's place on the Earth behind one interface: the command line loads
 // it as a module of its own (PROJ and its data are large), whose one entry
-// point, named with the interface's version (hypergrid_geodesy_v1), returns
+// point, named with the interface's version (hypergrid_geodesy_v2), returns
 // the one Module; a program that links the geodesy floor gets the same object
 // from geodesy::module().
 //
@@ -72,6 +72,13 @@ struct TrueModelRun {
   std::optional<PlaneComparison> comparison;
 };
 
+// One reading set of a log for the true fix: the readings of two pairs and
+// the plane crossings to start from.
+struct TrueFixRequest {
+  double first = 0, second = 0;
+  std::vector<geometry::GroundPoint> starts;
+};
+
 // The sheet's place as the module makes it: the Georeference the files use,
 // and what only the place itself can tell or compute.
 class Placement : public geometry::Georeference {
@@ -101,6 +108,20 @@ class Placement : public geometry::Georeference {
                                                                     const grid::RunValues& secondPair, double second,
                                                                     const std::vector<geometry::GroundPoint>& starts,
                                                                     std::string& error) const = 0;
+
+  // The fixes of many reading sets at once, as trueFix makes each, spread over
+  // every core: one list of crossings per request, in the requests' order.
+  virtual std::optional<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
+      const grid::RunValues& firstPair, const grid::RunValues& secondPair,
+      const std::vector<TrueFixRequest>& requests, std::string& error) const = 0;
+
+  // What a receiver reads at each point in the true model: per point, per
+  // pair, the line number with its fraction of a lane, (s(P, A) - s(P, B) +
+  // s(A, B)) / W of geodesic ranges; NaN for a point the grid cannot place.
+  // Point by point, the pairs of each point together, spread over every core.
+  virtual std::optional<std::vector<double>> trueReadings(const std::vector<grid::RunValues>& pairs,
+                                                          const std::vector<geometry::GroundPoint>& points,
+                                                          std::string& error) const = 0;
 };
 
 class Module {

@@ -25,6 +25,7 @@ class SheetPlace : public geometry::Georeference {
   std::string name() const override { return crs_.givenName(); }
   std::string identifier() const override { return crs_.identifier(); }
   std::string esriWkt() const override { return crs_.esriWkt(); }
+  std::string boundWkt() const override { return crs_.boundWkt(); }
   const SheetCrs& crs() const { return crs_; }
 
   // The transformation to WGS 84 as the GIS files name it: PROJ's name, and its stated

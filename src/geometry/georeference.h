@@ -60,6 +60,9 @@ class Georeference {
   virtual std::string identifier() const = 0;
   // The CRS as ESRI WKT, for a Shapefile's .prj.
   virtual std::string esriWkt() const = 0;
+  // The CRS with its way to WGS 84 as WKT, for a GeoPackage; the ESRI WKT where
+  // the place knows no more.
+  virtual std::string boundWkt() const { return esriWkt(); }
   // The transformation from the grid to WGS 84 as PROJ names it ("Inverse of
   // 6-degree Gauss-Kruger zone 4 + Pulkovo 1942(58) to WGS 84 (1)"), or the
   // empty string when it is not known.

@@ -48,6 +48,15 @@ bool converge(const Level& one, const Level& two, GroundPoint& p) {
   return std::abs(one.value(p)) < kHeld && std::abs(two.value(p)) < kHeld;
 }
 
+// The sheet's centre, from which the crossings are ordered.
+GroundPoint sheetCentre(const grid::RunValues& v) { return {(double(v.Xn) + v.Xs) / 2, (double(v.Yw) + v.Ye) / 2}; }
+
+void nearestFirst(std::vector<GroundPoint>& found, GroundPoint centre) {
+  std::sort(found.begin(), found.end(), [&](const GroundPoint& a, const GroundPoint& b) {
+    return std::hypot(a.X - centre.X, a.Y - centre.Y) < std::hypot(b.X - centre.X, b.Y - centre.Y);
+  });
+}
+
 }  // namespace
 
 double readingRangeDifference(const grid::RunValues& v, double line) {
@@ -62,7 +71,7 @@ std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double fi
                                      const grid::RunValues& secondPair, double second) {
   const Level one = levelOf(firstPair, first), two = levelOf(secondPair, second);
   // Seeds over a square about the sheet and the stations, twice their spread.
-  const GroundPoint centre{(double(firstPair.Xn) + firstPair.Xs) / 2, (double(firstPair.Yw) + firstPair.Ye) / 2};
+  const GroundPoint centre = sheetCentre(firstPair);
   double spread = std::hypot(double(firstPair.Xn) - firstPair.Xs, double(firstPair.Ye) - firstPair.Yw);
   for (const Level& l : {one, two}) {
     for (const GroundPoint& s : {l.a, l.b}) spread = std::max(spread, std::hypot(s.X - centre.X, s.Y - centre.Y));
@@ -78,9 +87,51 @@ std::vector<GroundPoint> positionFix(const grid::RunValues& firstPair, double fi
       if (!known) found.push_back(p);
     }
   }
-  std::sort(found.begin(), found.end(), [&](const GroundPoint& a, const GroundPoint& b) {
-    return std::hypot(a.X - centre.X, a.Y - centre.Y) < std::hypot(b.X - centre.X, b.Y - centre.Y);
-  });
+  nearestFirst(found, centre);
+  return found;
+}
+
+std::vector<GroundPoint> chainFix(const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair,
+                                  double second) {
+  const Level one = levelOf(firstPair, first), two = levelOf(secondPair, second);
+  if (one.a.X != two.a.X || one.a.Y != two.a.Y) return positionFix(firstPair, first, secondPair, second);
+  // The master at the origin: |P - b| = r - d gives P.b = (|b|^2 - d^2)/2 + r d
+  // for each pair, two straight lines in P for a given r.
+  const GroundPoint b1{one.b.X - one.a.X, one.b.Y - one.a.Y}, b2{two.b.X - one.a.X, two.b.Y - one.a.Y};
+  const double d1 = one.target, d2 = two.target;
+  const double det = b1.X * b2.Y - b1.Y * b2.X;
+  const double scale = std::hypot(b1.X, b1.Y) * std::hypot(b2.X, b2.Y);
+  if (!(std::abs(det) > 1e-9 * scale)) return positionFix(firstPair, first, secondPair, second);
+  const double c1 = (b1.X * b1.X + b1.Y * b1.Y - d1 * d1) / 2, c2 = (b2.X * b2.X + b2.Y * b2.Y - d2 * d2) / 2;
+  // P = u + r v
+  const GroundPoint u{(c1 * b2.Y - c2 * b1.Y) / det, (b1.X * c2 - b2.X * c1) / det};
+  const GroundPoint v{(d1 * b2.Y - d2 * b1.Y) / det, (b1.X * d2 - b2.X * d1) / det};
+  // |P|^2 = r^2
+  const double qa = v.X * v.X + v.Y * v.Y - 1, qb = 2 * (u.X * v.X + u.Y * v.Y), qc = u.X * u.X + u.Y * u.Y;
+  std::vector<double> ranges;
+  if (std::abs(qa) < 1e-12) {
+    if (qb != 0) ranges.push_back(-qc / qb);
+  } else {
+    const double discriminant = qb * qb - 4 * qa * qc;
+    if (discriminant >= 0) {
+      // Without the cancellation of -b + sqrt(...).
+      const double q = -(qb + std::copysign(std::sqrt(discriminant), qb)) / 2;
+      ranges.push_back(q / qa);
+      if (q != 0) ranges.push_back(qc / q);
+    }
+  }
+  std::vector<GroundPoint> found;
+  const double tolerance = 1e-3 * (1 + std::hypot(b1.X, b1.Y) + std::hypot(b2.X, b2.Y));
+  for (const double r : ranges) {
+    // Ranges are never negative: the squared equations' other roots go.
+    if (!std::isfinite(r) || r < -tolerance || r - d1 < -tolerance || r - d2 < -tolerance) continue;
+    GroundPoint p{one.a.X + u.X + r * v.X, one.a.Y + u.Y + r * v.Y};
+    if (!converge(one, two, p)) continue;
+    const bool known = std::any_of(found.begin(), found.end(),
+                                   [&](const GroundPoint& q) { return std::hypot(q.X - p.X, q.Y - p.Y) < 1; });
+    if (!known) found.push_back(p);
+  }
+  nearestFirst(found, sheetCentre(firstPair));
   return found;
 }
 

@@ -59,5 +59,13 @@ using TrueFixSearch = std::function<std::optional<std::vector<GroundPoint>>(
 std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValues>& derived,
                             const std::vector<double>& readings, double sigma, const Georeference* place,
                             const TrueFixSearch& trueFix = {});
+// The same crossings, nearest the sheet's centre first, found in closed form
+// when the two pairs share their master (a chain's chart): with the range r
+// from the master, each reading is a straight line in the plane, and the
+// master's range circle leaves a quadratic in r. Each crossing is settled by
+// Newton's method to a micrometre. Pairs with different masters, or masters
+// and slaves on one straight line, are searched as positionFix searches.
+std::vector<GroundPoint> chainFix(const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair,
+                                  double second);
 
 }  // namespace hg::geometry

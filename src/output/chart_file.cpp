@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "geometry/chart.h"
 #include "geometry/nomenclature.h"
@@ -24,7 +25,7 @@ using Kind = ChartFileError::Kind;
 
 class Reader {
  public:
-  explicit Reader(const std::string& path) : path_(numeric::shownText(path)) {}
+  explicit Reader(const std::string& path) : path_(path == "-" ? "standard input" : numeric::shownText(path)) {}
 
   [[noreturn]] void fail(const std::string& field, const std::string& problem, Kind kind = Kind::Other,
                          const std::string& detail = {}) const {
@@ -216,14 +217,20 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
 
 std::vector<ChartInput> readCharts(const std::string& path) {
   const Reader reader(path);
-  std::error_code error;
-  if (std::filesystem::is_directory(utf8Path(path), error))
-    reader.fail("is a folder, not a chart file", Kind::Folder);
-  std::ifstream file(utf8Path(path), std::ios::binary);
-  if (!file) {
-    const std::string reason = std::strerror(errno);
-    reader.fail("cannot be read: " + reason, Kind::Unreadable, reason);
+  // "-" is the standard input.
+  const bool standardInput = path == "-";
+  std::ifstream named;
+  if (!standardInput) {
+    std::error_code error;
+    if (std::filesystem::is_directory(utf8Path(path), error))
+      reader.fail("is a folder, not a chart file", Kind::Folder);
+    named.open(utf8Path(path), std::ios::binary);
+    if (!named) {
+      const std::string reason = std::strerror(errno);
+      reader.fail("cannot be read: " + reason, Kind::Unreadable, reason);
+    }
   }
+  std::istream& file = standardInput ? std::cin : named;
   // A list of charts is read one chart at a time: each is taken as it is
   // complete and its JSON let go, so a batch of any length is held only as
   // its entries' texts.

@@ -161,4 +161,13 @@ std::string shortNumber(double value) {
   return std::string(text, end);
 }
 
+std::vector<std::vector<std::vector<geometry::GroundPoint>>> lowAngleAreas(const geometry::CoverageMap& coverage) {
+  std::vector<std::vector<std::vector<geometry::GroundPoint>>> areas;
+  for (const auto& rings : polygons(coverage)) {
+    areas.emplace_back();
+    for (const auto* ring : rings) areas.back().push_back(*ring);
+  }
+  return areas;
+}
+
 }  // namespace hg::output

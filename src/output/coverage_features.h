@@ -20,6 +20,9 @@ void addCoverageFeatures(FileKind kind, const geometry::CoverageMap& coverage, c
 // The legend's lines for the coverage drawn on an overlay.
 std::vector<std::string> coverageLegend(const geometry::CoverageMap& coverage, const geometry::Chart& chart);
 
+// The low-angle areas as polygons: each outer ring, then the holes inside it.
+std::vector<std::vector<std::vector<geometry::GroundPoint>>> lowAngleAreas(const geometry::CoverageMap& coverage);
+
 // A number as short as it reads back the same: "10", "2.5", "0.01".
 std::string shortNumber(double value);
 

@@ -45,6 +45,10 @@ run_all() {
       --svg 'b-{name}.svg' --geojson 'b-{name}.geojson' --kml 'b-{name}.kml' --shp 'b-{n}.shp'
     run fix.tsv --chart "$work/batch.json" --lonlat --svg 'f-{n}.svg' --fix 485.3,612
     run batch.csv --chart "$work/batch.json" --lonlat --format csv --svg 'l-{n}.svg'
+    printf 'time,ВЩ1,ВЩ2\n2024-05-17T08:30:00Z,485.3,612\n2024-05-17T08:31:00Z,486.25,612.5\n' > log.csv
+    printf '5550000.5\t4350000.25\n5560000\t4360000\n' > points.tsv
+    run fixes.json --chart "$chain" --fixes log.csv --lonlat --format json --all-crossings --gpx fixes.gpx
+    run readings.csv --chart "$chain" --readings points.tsv --lonlat --format csv --lattice ellipsoid
   )
 }
 

@@ -1,0 +1,255 @@
+#include "cli/reading_log.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "cli/file_patterns.h"
+#include "numeric/text.h"
+
+namespace hg::cli {
+
+namespace {
+
+// No line of numbers comes near this; a longer one is refused, not held.
+constexpr std::size_t kLongestLine = 64 * 1024;
+// An id or time longer than this is refused.
+constexpr std::size_t kLongestKey = 255;
+
+// A line without its blanks at either end; a tab there separates an empty field.
+std::string trimmedLine(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The fields of a line: at its tabs when it has any, else at its commas, else
+// at its runs of blanks.
+std::vector<std::string> fields(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.find_first_of("\t,") == std::string::npos) {
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = text.find(' ', at);
+      out.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+      at = end;
+    }
+    if (out.empty()) out.emplace_back();
+    return out;
+  }
+  const char separator = text.find('\t') != std::string::npos ? '\t' : ',';
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(separator, from);
+    out.push_back(trimmed(std::string_view(text).substr(from, at == std::string::npos ? at : at - from)));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return out;
+}
+
+// A finite number, "." whatever the locale.
+bool number(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (*begin == '+') ++begin;  // from_chars takes no plus sign
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+bool digits(const std::string& t, std::size_t at, std::size_t count) {
+  if (at + count > t.size()) return false;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+// Well-formed UTF-8 without control characters: a key goes into tables,
+// JSON and XML as it is.
+bool plainText(const std::string& t) {
+  for (std::size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    std::size_t extra = 0;
+    if (c >= 0xc2 && c <= 0xdf) {
+      extra = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      extra = 2;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      extra = 3;
+    } else if (c >= 0x80) {
+      return false;
+    }
+    if (i + extra >= t.size() && extra > 0) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(t[i + k]) & 0xc0) != 0x80) return false;
+    }
+    const auto second = extra ? static_cast<unsigned char>(t[i + 1]) : 0;
+    if ((c == 0xc2 && second < 0xa0) ||                                  // C1 controls
+        (c == 0xe0 && second < 0xa0) || (c == 0xed && second > 0x9f) ||  // overlong, surrogates
+        (c == 0xf0 && second < 0x90) || (c == 0xf4 && second > 0x8f)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isoTime(const std::string& t) {
+  // YYYY-MM-DDThh:mm:ss
+  if (!(digits(t, 0, 4) && t.size() >= 19 && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2) &&
+        t[10] == 'T' && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' && digits(t, 17, 2))) {
+    return false;
+  }
+  const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
+  const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)),
+            second = std::stoi(t.substr(17, 2));
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  std::size_t at = 19;
+  if (at < t.size() && t[at] == '.') {
+    const std::size_t from = ++at;
+    while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
+    if (at == from) return false;
+  }
+  if (at == t.size()) return true;
+  if (t[at] == 'Z') return at + 1 == t.size();
+  return (t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
+         digits(t, at + 4, 2) && std::stoi(t.substr(at + 1, 2)) <= 14 && std::stoi(t.substr(at + 4, 2)) <= 59;
+}
+
+ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard input" : numeric::shownText(path)) {
+  if (path == "-") {
+    in_ = &std::cin;
+  } else {
+    file_.open(utf8Path(path), std::ios::binary);
+    if (!file_) throw std::runtime_error(name_ + ": cannot be read: " + std::strerror(errno));
+    in_ = &file_;
+  }
+  // The first line with numbers, or the header before it.
+  std::string text;
+  bool tooLong = false;
+  while (rawLine(text, tooLong)) {
+    const std::string line = trimmedLine(text);
+    if (line.empty() || line.front() == '#') continue;
+    const std::vector<std::string> first = fields(line);
+    std::string head = first.front();
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!tooLong && (head == "id" || head == "time")) {  // a header
+      keyName_ = head;
+      keyed_ = true;
+      return;
+    }
+    double ignored = 0;
+    if (!tooLong && !number(first.front(), ignored)) {
+      keyed_ = true;
+      keyName_ = isoTime(first.front()) ? "time" : "id";
+    }
+    pending_ = true;
+    pendingText_ = std::move(text);
+    pendingTooLong_ = tooLong;
+    pendingNumber_ = lineNumber_;
+    return;
+  }
+}
+
+bool ReadingLog::rawLine(std::string& text, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf* buffer = in_->rdbuf();
+  if (!buffer || !*in_) return false;
+  bool any = false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_->setstate(std::ios::eofbit);
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (text.size() < kLongestLine) {
+      text += static_cast<char>(c);
+    } else {
+      tooLong = true;
+    }
+  }
+  if (!any) return false;
+  ++lineNumber_;
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return true;
+}
+
+std::string ReadingLog::readFailure() const {
+  if (in_->bad()) return name_ + ": cannot be read to its end";
+  return {};
+}
+
+void ReadingLog::parse(const std::string& text, LogLine& line, std::string& error) const {
+  const std::string where = name_ + ": line " + std::to_string(line.number) + ": ";
+  std::vector<std::string> all = fields(text);
+  std::size_t from = 0;
+  if (keyed_) {
+    line.key = all.front();
+    from = 1;
+    if (line.key.size() > kLongestKey || !plainText(line.key)) {
+      error = where + "the " + keyName_ + " '" + numeric::shownText(line.key) +
+              "' must be at most 255 bytes of UTF-8 text without control characters";
+      return;
+    }
+    if (keyName_ == "time" && !isoTime(line.key)) {
+      error = where + "'" + numeric::shownText(line.key) +
+              "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z)";
+      return;
+    }
+  }
+  for (std::size_t i = from; i < all.size(); ++i) {
+    double value = 0;
+    if (!number(all[i], value)) {
+      error = where + "'" + numeric::shownText(all[i]) + "' is not a number (such as 485.3)";
+      line.values.clear();
+      return;
+    }
+    line.values.push_back(value);
+  }
+}
+
+bool ReadingLog::next(LogLine& line, std::string& error) {
+  error.clear();
+  line.key.clear();
+  line.values.clear();
+  std::string text;
+  bool tooLong = false;
+  for (;;) {
+    if (pending_) {
+      pending_ = false;
+      text = std::move(pendingText_);
+      tooLong = pendingTooLong_;
+      line.number = pendingNumber_;
+    } else {
+      if (!rawLine(text, tooLong)) return false;
+      line.number = lineNumber_;
+    }
+    if (tooLong) {
+      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes";
+      return true;
+    }
+    const std::string trimmedText = trimmedLine(text);
+    if (trimmedText.empty() || trimmedText.front() == '#') continue;
+    parse(trimmedText, line, error);
+    return true;
+  }
+}
+
+}  // namespace hg::cli

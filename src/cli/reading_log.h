@@ -1,0 +1,67 @@
+// A log read line by line for --fixes and --readings: one set of numbers a
+// line (a reading per pair, or a point's two coordinates), tab- or
+// comma-separated, with an optional first column naming the set: its id, or
+// its time in ISO 8601. A first line whose first field is "id" or "time" is a
+// header naming that column; without one, a first line whose first field is
+// not a number makes the first column the id (the time, when it reads as
+// one). Blank lines and lines starting with '#' are passed over. The file is
+// never held whole: memory stays the same however long it is.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace hg::cli {
+
+// One line of numbers.
+struct LogLine {
+  std::size_t number = 0;  // in the file, from 1
+  std::string key;         // the id or time; empty when the log names none
+  std::vector<double> values;
+};
+
+// A date and time as GPX and ISO 8601 write it: YYYY-MM-DDThh:mm:ss with an
+// optional fraction of a second and an optional zone (Z or ±hh:mm).
+bool isoTime(const std::string& text);
+
+class ReadingLog {
+ public:
+  // "-" reads the standard input. Throws std::runtime_error with the message
+  // when the file cannot be opened.
+  explicit ReadingLog(const std::string& path);
+
+  // The leading column's name ("id" or "time"), empty when the log has none.
+  // Known once the log's first line is read, which the constructor does.
+  const std::string& keyName() const { return keyName_; }
+
+  // The next line with numbers. Returns false at the end of the log; a line
+  // that cannot be read comes back with `error` set to the message (its
+  // number included, "line 7: …"), the values then empty.
+  bool next(LogLine& line, std::string& error);
+
+  // The message for a read that failed part-way, or an empty string.
+  std::string readFailure() const;
+
+ private:
+  // The next raw line; false at the end. A line longer than kLongestLine is
+  // cut and marked too long.
+  bool rawLine(std::string& text, bool& tooLong);
+  void parse(const std::string& text, LogLine& line, std::string& error) const;
+
+  std::ifstream file_;
+  std::istream* in_ = nullptr;
+  std::string name_;
+  std::string keyName_;
+  bool keyed_ = false;
+  std::size_t lineNumber_ = 0;
+  // The first line with numbers, read ahead to tell the leading column.
+  bool pending_ = false;
+  std::string pendingText_;
+  bool pendingTooLong_ = false;
+  std::size_t pendingNumber_ = 0;
+};
+
+}  // namespace hg::cli
