@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the largest chart the command line accepts: eight slaves (the
 // most a chart holds) on a 70 km by 100 km sheet at the largest scale whose
 // drawing stays within 20 m on paper, each file written whole by the tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart view of the example chain at 1:10 000 with both models, driven
 // through a scripted sequence of zooms, pans and resizes: the time of each
 // frame the window paints, and the longest stall of its event loop (how late

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coverage of the example chain on its sheet against the plane run of
 // the chain with its drawings: the three pairs' runs, their courses, and the
 // PDF and SVG overlays, without and with the 2drms contours and hatching.

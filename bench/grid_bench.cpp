@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the calculation against the floor set by the x87 instructions a
 // fix cannot avoid: one square root and one arctangent for the angle at
 // station B, one fsincos for each of the two crossings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logs of readings through hypergrid-calc as a process, against PROJ's cs2cs
 // projecting as many points on the same machine: the fixes of 1 000 000
 // reading sets (--fixes) and the readings at 1 000 000 points (--readings) in

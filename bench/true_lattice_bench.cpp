@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the lattice on the ellipsoid: the time per true point against one
 // geodesic inverse solution, and whole runs on the ellipsoid against the plane
 // calculation's. The ratios are printed after the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dense run (1:10000, about 31 000 points) from the press of the button to
 // the captions, against the same calculation without a window, and the same
 // press with many rows already listed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it makes a package: a Debian package is only made from
 # a build that can give a complete one.
 if(CPACK_GENERATOR STREQUAL "DEB")

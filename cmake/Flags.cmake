@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Exact extended arithmetic: no fast-math, no contraction of a*b+c into one
 # rounding. The calculation relies on every step being rounded as written.
 add_library(hypergrid_flags INTERFACE)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # hypergrid_find_header_only(PACKAGE TARGET FOLDER): finds a header-only
 # package. A cross build uses the build machine's copy, found by its package
 # file outside the target's tree; where that file names the whole of the build

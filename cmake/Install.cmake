@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where an installed hypergrid puts its files (GNU layout: /usr/bin,
 # /usr/share/..., /usr/lib/<multiarch>/hypergrid for its modules).
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A module that hypergrid-calc loads with dlopen only when it is needed: built
 # next to the programs, installed in the program's library folder, with its own
 # copies of the static libraries it links kept private to it.

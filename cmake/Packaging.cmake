@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Manual pages, Debian documents and the Debian package.
 #
 #   cmake -S . -B build -G Ninja -DCMAKE_INSTALL_PREFIX=/usr

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the build needs, and the parts it builds only when their packages are
 # installed. Debian package names are given with each.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The targets hypergrid is built and tested for:
 #   - x86-64 Linux with GCC or Clang (Debian 12: g++ 12, clang 14);
 #   - x86-64 Windows with the MinGW-w64 cross compiler (x86_64-w64-mingw32-g++).

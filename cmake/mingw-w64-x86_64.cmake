@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling hypergrid-calc for 64-bit Windows with Debian's MinGW-w64
 # (g++-mingw-w64-x86-64), whose long double is the 80-bit x87 format:
 #

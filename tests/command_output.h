@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an independent command-line program (ogrinfo, projinfo, pdfinfo, …)
 // prints, for the tests that hold the product against it.
 #pragma once

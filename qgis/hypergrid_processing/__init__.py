@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The hypergrid Processing provider as a QGIS plugin."""
 
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Each algorithm runs hypergrid-calc with --gpkg and loads a layer of the
 GeoPackage it writes. The program is HYPERGRID_CALC from the environment, or
 hypergrid-calc on the PATH."""

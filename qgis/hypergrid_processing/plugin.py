@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Registers the provider with QGIS's Processing framework."""
 
 from qgis.core import QgsApplication

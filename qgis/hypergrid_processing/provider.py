@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The provider: three algorithms that run hypergrid-calc."""
 
 from qgis.core import QgsProcessingProvider

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the window program: name, version, icon, Qt's translations and
 // font.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bevel_panel.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A panel: a raised one-pixel bevel with its caption centred behind the
 // controls placed on it.
 #pragma once

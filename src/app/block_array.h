@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The storage of a list's lines: values appended into blocks that never move.
 #pragma once
 

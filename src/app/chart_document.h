@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's document: the chart of the completed runs for one sheet, the
 // CRS the user named and the sheet's place on the Earth, the model the lines
 // are shown in, and what is made from them and kept until they change: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts kept as files and the navigator's fixes, for the window: the grid
 // preview's menu bar ("Карта": open, save, save as, recent charts; "Место":
 // a fix from readings, the fixes' files), the list of fixes beside the chart,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart view: the overlay's page (the sheet with its kilometre grid and
 // the legend below or beside it) at any size, zoomed and panned. The wheel
 // zooms about the cursor, dragging pans, and the keys +, −, 0 (the whole

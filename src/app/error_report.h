@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a failed run is reported: a modal box titled after the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/fix_dialog.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fix from readings: a field per pair of the chart (the first
 // two needed, the others optional, a fraction of a lane allowed), read on the
 // lattice the view shows. OK finds every crossing; the dialog stays open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window offers beyond its form: the lists' context menu, the grid
 // preview and the files written from the last completed run. The form reports
 // each completed run; everything here acts on the last one. The chart, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/grid_preview.h"
 
 #include <QAction>
@@ -505,7 +506,8 @@ QPointF GridPreview::sheetPoint(double east_cm, double north_cm) const {
   const grid::RunValues* v = values();
   const QRectF f = view_->frame();
   if (!v || f.isEmpty()) return {};
-  const QTransform toView = plot::sheetCmToFrame(f, output::printedWidthMm(*v) / 10, output::printedHeightMm(*v) / 10);
+  const QTransform toView = plot::sheetCmToFrame(f, output::printedWidthMm(*v) / 10,
+                                                 output::printedHeightMm(*v) / 10);
   return toView.map(QPointF(east_cm, north_cm)) + QPointF(view_->pos());
 }
 

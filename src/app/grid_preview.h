@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window showing the chart of the completed runs in a chart view (zoomed
 // and panned, see chart_view.h), with
 // the sheet's coordinate reference (CRS) above it: a field prefilled with the

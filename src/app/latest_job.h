@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One thread of the window's background work that runs only the latest task
 // posted: a task posted while another runs marks that one stale (it should
 // stop as soon as it sees so) and replaces any task still waiting. A task

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of one list, as the window's lists show them.
 //
 // Appending only stores the line, as the calculation's UTF-8 text packed into

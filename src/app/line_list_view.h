@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view of a list's lines.
 //
 // The lists are never cleared, so they can hold millions of lines. A plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid: the hyperbolic grid of a two-station navigation system over one
 // map sheet, listed as offsets from the sheet's south and west edges.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one window: the sheet's edges around the "Планшет" panel, the
 // stations on the "Станции" panel, the button and the two lists of offsets.
 #pragma once

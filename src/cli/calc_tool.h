@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc: the window's calculation from the command line.
 #pragma once
 

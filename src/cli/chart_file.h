@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts of a chain read from a JSON file, for hypergrid-calc --chart (the
 // format is output/chart_file.h, which the window shares).
 #pragma once

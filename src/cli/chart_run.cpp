@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/chart_run.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc --chart FILE: each chart of the file, a sheet with its
 // pairs, run in turn; its pairs' points into one table, or with --fix the
 // crossings of the readings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/crs_info.h"
 
 #include <charconv>

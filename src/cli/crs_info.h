@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc --crs-info: the sheet's CRS and the other systems of its
 // zone, with how far apart they put the sheet's centre.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a run writes, named by the file options. With a chart file each
 // name is a pattern: "{name}" stands for the sheet's name, "{n}" for its
 // number in the file (from 1).

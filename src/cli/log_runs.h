@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A log run on a chart's sheet: the fixes of a log of reading sets
 // (--fixes), or what a receiver reads at a list of points (--readings), row
 // by row as the log is read, in either model; with --gpx the stations and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/modules.h"
 
 #ifndef _WIN32

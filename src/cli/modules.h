@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's heavy parts live in modules of their own, loaded only
 // when they are asked for, so that a plain run starts without Qt or PROJ: the
 // drawings (Qt) and the sheet's place on the Earth (PROJ).

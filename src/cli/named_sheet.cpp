@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/named_sheet.h"
 
 #include <cerrno>

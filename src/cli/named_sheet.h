@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc --sheet NAME: a standard sheet named by its nomenclature
 // gives the run its edges and scale, and the files its frame.
 #pragma once

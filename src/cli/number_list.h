@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers of a list option (--fix 485.3,612, --coverage 10,20,50): one
 // reader for all, so that every list takes and refuses the same texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc's options: one per entry of the window, each taking the text
 // as typed there, and what to write.
 #pragma once

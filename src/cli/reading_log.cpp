@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/reading_log.h"
 
 #include <cerrno>

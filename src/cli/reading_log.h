@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A log read line by line for --fixes and --readings: one set of numbers a
 // line (a reading per pair, or a point's two coordinates), tab- or
 // comma-separated, with an optional first column naming the set: its id, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's tables beside the points, in each output format: the
 // position fixes of --fix and the comparison of the two models of --compare.
 // Every number is written with "." whatever the locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a run: their names checked before anything runs, and the
 // files written from a completed run.
 #pragma once

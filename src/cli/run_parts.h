@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of a run that the single run and the chart run share: deriving
 // the values, the sheet's place and its warnings, the points into the table,
 // and the output stream's state.

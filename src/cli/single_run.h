@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the entries without a chart file: the plane sweep or the true
 // model, into the table and the files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's standard output: a buffer over the descriptor that keeps the
 // system's reason of a write that failed, so that the message gives it even
 // when the failure came rows before the end of the table.

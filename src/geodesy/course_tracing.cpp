@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/course_tracing.h"
 
 #include <algorithm>

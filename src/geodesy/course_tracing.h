@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of the true lattice: its listed points, swept as the plane
 // calculation sweeps them, and its course traced across the sheet from edge
 // crossing to edge crossing.

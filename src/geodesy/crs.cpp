@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/crs.h"
 
 #include <geodesic.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The coordinate reference system of a map sheet: which projected grid the sheet's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/edge_sampling.h"
 
 #include <algorithm>

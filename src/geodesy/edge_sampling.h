@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's edges sampled for the true lattice: the geodesic ranges from
 // both stations along each edge, dense enough that every line crosses an edge
 // at most once between two samples, shared by every line of a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's place on the Earth as a module of its own, loaded by the command
 // line only when it is asked for, so that a plain run starts without PROJ.
 // Its one entry point, named with the interface's version, gives the same

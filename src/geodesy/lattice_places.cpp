@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/lattice_places.h"
 
 #include <cmath>

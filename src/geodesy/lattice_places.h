@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Between the sheet's grid and the ellipsoid for the true lattice, with the
 // messages that name a place the grid cannot take.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true lattice's work spread over threads, each with a projection of its
 // own (a GridEllipsoid serves one thread).
 #pragma once

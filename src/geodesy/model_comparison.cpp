@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How far the plane calculation's lines lie from the true lines.
 #include <algorithm>
 #include <cmath>

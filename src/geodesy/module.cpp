@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one geodesy::Module: the sheet's place through PROJ and the true model
 // on its ellipsoid, behind the interface the command line loads and the
 // window may link. Whatever PROJ or the true model throws is caught here and

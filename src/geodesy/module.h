@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's place on the Earth behind one interface: the command line loads
 // it as a module of its own (PROJ and its data are large), whose one entry
 // point, named with the interface's version (hypergrid_geodesy_v2), returns

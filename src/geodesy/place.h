@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's place on the Earth for the files: its CRS (named, or the
 // default of its zone) behind geometry::Georeference.
 #pragma once

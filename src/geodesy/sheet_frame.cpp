@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/sheet_frame.h"
 
 #include <algorithm>

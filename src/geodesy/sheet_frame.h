@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A standard sheet's frame in its grid: the trapezoid of a named sheet
 // through the sheet's CRS (named, or the default of the sheet's zone), its
 // corners and the grid rectangle that encloses it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/true_fix.h"
 
 #include <cmath>

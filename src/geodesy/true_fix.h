@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-range fix on the ellipsoid: where the geodesic circle of range Da
 // about station A (ВМ) meets the geodesic circle of range Db about station B
 // (ВЩ). Ranges are geodesic distances in metres on the grid's ellipsoid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lattice of the chain on the ellipsoid: line G is the set of points whose
 // geodesic range from ВМ (A) less the geodesic range from ВЩ (B) is
 // G*W - s(A, B), with s the geodesic distance on the ellipsoid of the sheet's

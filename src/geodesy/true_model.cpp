@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/true_model.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true lattice through the sheet's CRS: the grid reaches the ellipsoid
 // through the CRS's own geographic coordinates, and the lattice's lines are
 // the lines of constant geodesic range difference on its ellipsoid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/true_position_fix.h"
 
 #include <GeographicLib/Geodesic.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fix in the true model: where line `first` of one pair
 // crosses line `second` of another, lines of constant geodesic range
 // difference on the ellipsoid of the sheet's grid. The plane fix

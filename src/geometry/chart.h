@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart: the lattices of several station pairs of one chain on one sheet,
 // each pair in its own colour with its own name, so that a position is read
 // where two lattices cross.

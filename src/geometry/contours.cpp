@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/contours.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Contours of a scalar field over a rectangle of the ground, by marching
 // squares on a regular grid with every vertex on the true contour: each
 // crossing of a cell's edge is found on the field itself (not interpolated),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/coverage.h"
 
 #include <algorithm>

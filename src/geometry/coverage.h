@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How good a fix is at a point of the chain's cover, in the plane model
 // (ranges are grid distances). For pair i with wavelength Wi the reading in
 // lanes is Li = (|P − A| − |P − Bi| + Di) / Wi; its gradient

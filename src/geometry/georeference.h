@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the floors above geometry need of the Earth and of the drawn lines,
 // as interfaces: the sheet's place on the Earth (its coordinate reference and
 // the way from its grid to WGS 84) and the model of the lattice's lines. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid of one completed run as data: the sheet, the stations, and every
 // drawn line with its listed points and its course across the sheet, closed
 // off exactly at the sheet's edges. For drawing and export; the listed texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of a module the command line loads: an extern "C" function
 // without arguments returning the module's one object, named with the
 // version of the interface it was built against ("hypergrid_geodesy_v1"). A

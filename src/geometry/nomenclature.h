@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard topographic sheets by their nomenclature: the name of a sheet of
 // the northern hemisphere at 1:1 000 000 to 1:10 000 and the trapezoid of
 // meridians and parallels it covers, in whole arc seconds so that every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three kinds of place the program handles, one type each, so that a
 // place on one cannot be taken for a place on another: grid metres, degrees
 // on the grid's own datum, and WGS 84 degrees.

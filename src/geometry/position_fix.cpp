@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/position_fix.h"
 
 #include <algorithm>

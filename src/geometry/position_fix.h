@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fix: the position where one line of each of two station
 // pairs crosses, from the readings of the two lattices (a line number, with a
 // fractional lane, per pair). Plane model: ranges are grid distances.

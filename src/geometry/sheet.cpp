@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/sheet.h"
 
 #include "grid/calculation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map sheet as a value: its edges in grid metres and the scale it is
 // printed at, with the sheet's sizes on the ground and on paper.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/sheet_outline.h"
 
 #include <algorithm>

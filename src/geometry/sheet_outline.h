@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A standard sheet's frame as the files and drawings draw it: its name and
 // trapezoid, and the trapezoid's outline in the sheet's grid.
 #pragma once

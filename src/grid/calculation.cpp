@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grid/calculation.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid calculation behind the "Рассчет" button, as three steps:
 //
 //   deriveRunValues  the ten entry texts -> the run's values, or its failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten entries of a run, by name: the sheet's edges, the scale, the two
 // stations and the wavelength, each a text as the user typed it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two-range position fix: where the circle of range Da about station A meets
 // the circle of range Db about station B.
 //

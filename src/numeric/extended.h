@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended and Single arithmetic with explicit fault checks.
 //
 // Every quantity of the grid calculation is a Single (32-bit float). Arithmetic

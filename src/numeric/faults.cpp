@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/faults.h"
 
 #include <utf8.h>

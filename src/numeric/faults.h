@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failures that end a run, each carrying the exact text the user is shown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mathematical functions of the calculation, in Extended.
 //
 // Hypot, ArcCos, ArcSin and Round are built from their defining formulas, step

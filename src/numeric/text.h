@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number texts: the entries' text to Extended, and Extended to the texts shown
 // in the lists and captions.
 //

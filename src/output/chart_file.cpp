@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/chart_file.h"
 
 #include <nlohmann/json.hpp>
@@ -181,7 +182,8 @@ class Reader {
           fail(slaves, why, Kind::BadName, why);
         }
         if (cut(first) == cut(second)) {
-          const std::string why = pair + " have names that agree in their first 254 bytes, all that a Shapefile keeps";
+          const std::string why = pair +
+                                  " have names that agree in their first 254 bytes, all that a Shapefile keeps";
           fail(slaves, why, Kind::BadName, why);
         }
       }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts of a chain kept as JSON files, read by hypergrid-calc --chart and
 // opened and saved by the window:
 //

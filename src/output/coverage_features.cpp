@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/coverage_features.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain's coverage in the files: in GeoJSON and KML each 2drms contour is
 // a line feature ("kind": "coverage", "drms2_m") and each area where the
 // first two pairs' lines cross at under 15° a polygon ("kind": "low_angle"),

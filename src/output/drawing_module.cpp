@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawings as a module of their own, loaded by the command line only when a
 // drawing is asked for, so that a plain run starts without Qt.
 #include <QGuiApplication>

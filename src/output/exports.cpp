@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/exports.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file the product writes from a completed run, for the window and the
 // command line alike. Each export is checked before anything is drawn or any
 // file touched, rendered in memory and written through the one safe writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/fix_files.h"
 
 #include <charconv>

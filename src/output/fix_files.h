@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fixes as texts and files: the table hypergrid-calc --fix
 // prints, and the fixes of a chart as CSV rows or GeoJSON points.
 #pragma once

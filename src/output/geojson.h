@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn lines as GeoJSON (RFC 7946): WGS 84 longitude and latitude with 7
 // decimals, one LineString feature per piece of a line's course, densified so
 // that a GIS's straight segments stay within 5 cm of the line. Each feature

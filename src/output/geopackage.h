@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GeoPackage a GIS user opens whole: the chart's layers in the sheet's
 // grid with its CRS, and the run's entries in the file's metadata. Written
 // through GDAL, which the command line loads as a module of its own

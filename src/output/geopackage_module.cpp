@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GeoPackage through GDAL as a module of its own, loaded by the command
 // line only when a GeoPackage is asked for, so that a plain run starts
 // without GDAL. The file is made in GDAL's memory and handed back as bytes,

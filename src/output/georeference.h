@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's place on the Earth and the model of the drawn lines, as the
 // files use them: the interfaces live in geometry (geometry/georeference.h),
 // below the geodesy floor that implements them.

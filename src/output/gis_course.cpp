@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/gis_course.h"
 
 #include <cmath>

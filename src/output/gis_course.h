@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drawn line's course as a GIS draws it: straight segments between vertices
 // on the line. Vertices are added along the line until no segment's midpoint
 // (in longitude and latitude for the WGS 84 files, in grid metres for the

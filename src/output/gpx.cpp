@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/gpx.h"
 
 #include "output/number_text.h"

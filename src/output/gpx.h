@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GPX 1.1 for receivers and track tools: the chain's stations as waypoints
 // and a log's fixes as one track, in WGS 84 latitude and longitude.
 #pragma once

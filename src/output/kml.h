@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn lines as KML 2.2 for map viewers: WGS 84, one placemark per piece
 // of a line's course named by its line number, and the stations as points.
 // A chart of several pairs gives each pair a folder named after it, its lines

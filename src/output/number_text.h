@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the files and the standard output write them: "." as the decimal
 // point and no grouping, whatever LANG, LC_ALL or LC_NUMERIC say and whether or
 // not a Qt application object has switched the C library to the user's locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay at true scale, 1 cm of the printed sheet on 1 cm of paper, north
 // up, for printing on film to lay over the map sheet: PDF and SVG, drawn with
 // Qt by the one painter of the grid. The page is the sheet with a margin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlays' renderer: the page drawing of the overlay, or the tiled print
 // when a paper is named. Kept apart so that the overlay's page and the tiled
 // print each use only what lies below them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/points_table.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listed points as a table: the line number, the north and east offsets in
 // cm of the printed sheet as the lists show them, and, where the sheet's place
 // on the Earth is known, latitude and longitude. Written row by row, so a run

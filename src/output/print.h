@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay printed at true scale on paper of any size, in tiles: page 1 is
 // the assembly sheet (the tiles on a small picture of the overlay and how to
 // put them together), then one page per tile, row by row from the north-west.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where everything of the overlay goes on paper, without Qt: the page around
 // the sheet (the kilometre grid's labels and the legend in its margins), the
 // kilometre grid's step, the legend's lines, the paper sizes and the tiles of

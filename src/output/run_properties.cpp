@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/run_properties.h"
 
 namespace hg::output {

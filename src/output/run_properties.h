@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's entries and the sheet's CRS as named texts, kept in the GIS files
 // so that a file says which grid it holds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the product writes a file.
 //
 // A reader of the target sees either its old content or the whole new one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn lines as an ESRI Shapefile in the sheet's own grid, for CAD and
 // GIS users who work in the map's grid: polylines in grid metres, easting
 // first as GIS expects, `line` and `piece` fields (and `pair` on a chart of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Shapefile writer of a build without shapelib.
 #include "output/shapefile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/sheet_frame_features.h"
 
 #include "output/gis_course.h"

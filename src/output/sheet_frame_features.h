@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A named sheet's frame in the GIS files: one feature of kind "frame" with the
 // sheet's nomenclature and scale, its outline in WGS 84. Nothing when the
 // chart's sheet was not named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/shown_texts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts from the user or from a file as the command line's messages show them:
 // through the rule of the window's entry fields (numeric::shownText), so that
 // no name, path or field can recolour the terminal, forge a line or flood it.

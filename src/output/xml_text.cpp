@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/xml_text.h"
 
 namespace hg::output {

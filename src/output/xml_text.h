@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts inside an XML document (KML, SVG, the metadata of a PDF).
 //
 // XML 1.0 allows tab, line feed, carriage return and the characters from

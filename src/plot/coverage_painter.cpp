@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/coverage_painter.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain's coverage over the grid: each 2drms contour a thin line in the
 // legend's grey labelled with its level, and the areas where the first two
 // pairs' lines cross at under 15° hatched.

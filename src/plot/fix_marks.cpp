@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/fix_marks.h"
 
 #include <QFont>

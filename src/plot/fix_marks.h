@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fixes on the chart: at each crossing a cross and the circle
 // of its 2drms at true scale, labelled with the fix's number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/lattice_painter.h"
 
 #include <QFont>

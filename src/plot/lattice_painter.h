@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture of a chart's grid for the preview, the PDF, the SVG and the
 // tiles of a print: the sheet's frame with its edge coordinates, every pair's
 // drawn lines in the pair's colour with their numbers, the listed points, and

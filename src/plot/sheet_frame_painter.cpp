@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/sheet_frame_painter.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A standard sheet's frame on a drawing of its grid: the lattice only inside
 // the trapezoid, the trapezoid's meridians and parallels as the curves they
 // are in the grid, and its corners' latitude and longitude.

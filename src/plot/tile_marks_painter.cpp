@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/tile_marks_painter.h"
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marks around a tile of a printed overlay that let the tiles be cut and
 // laid together: cut marks at the window's corners, alignment marks (a circle
 // with a cross) inside each overlap with a neighbour, and ticks in the band

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's document on its own: a chart handed out is never changed under
 // its holder, a change drops exactly what was made from it, and a true
 // lattice computed for the chart as it was is never taken for the chart as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts kept as files through the window: saved and opened back, hostile
 // chart files, the questions before unsaved changes are lost, and the
 // navigator's fixes against hypergrid-calc --fix and on the chart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart view: zoom and pan by the user's events, true scale, the lines
 // thinned out where they crowd, the texts placed for the view, the cursor's
 // readout against an independent computation, and the kilometre grid's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts follow the user's locale; the window's texts and messages do
 // not. Run once under a Russian locale and once under C (see
 // tests/CMakeLists.txt); the locale comes from the environment, as for the

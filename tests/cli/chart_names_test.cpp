@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names in a chart file as the tables write them: quoted in csv, refused
 // where a tab-separated table could not hold them.
 #include <gtest/gtest.h>

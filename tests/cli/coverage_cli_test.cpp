@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How good a fix is, from the command line: the fix's 2drms and crossing
 // angle, the lane width of every listed point, and the coverage in the GIS
 // files as GDAL reads them and on the overlay.

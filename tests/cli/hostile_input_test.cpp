@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chart files and command-line texts as a hostile user would write them:
 // every one ends in a clear message and its exit status, writes nothing where
 // it was not asked to, and shows the user's texts only through the rule of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # hypergrid-calc writes the same bytes in every locale: each format and file,
 # a single run and a batch of charts with drawings (the drawings load Qt,
 # whose application object switches the C library to the user's locale), under

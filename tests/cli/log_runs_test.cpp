@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logs of readings from the command line: the fixes of many reading sets
 // (--fixes), the readings at points (--readings) and the loop between them in
 // both models, the standard streams, and the GPX as GDAL and gpsbabel read it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's modules are loaded through an entry point named with the
 // interface's version: a module of another version, or a file that is none,
 // is refused with a message naming the file that was tried and the version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc --sheet NAME: a standard sheet gives the run its edges and
 // scale, --sheet-info its frame as JSON, and the GIS files its frame.
 #include <gtest/gtest.h>

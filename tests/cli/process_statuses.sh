@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # hypergrid-calc as a process: exact exit statuses, files kept whole on every
 # failure, failures that end within seconds, and a plain run without Qt.
 set -u

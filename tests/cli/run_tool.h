@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc run in the test's own process, its streams captured.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build of hypergrid-calc, run under Wine, against the Linux build:
 # the default run and a table of hard cases give the same standard output,
 # standard error and exit status, byte for byte. Then what the Windows build

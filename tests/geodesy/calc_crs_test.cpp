@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hypergrid-calc and the sheet's place: --lonlat where cs2cs puts the listed points for
 // each zone's default CRS, the warnings on stderr, and --crs-info.
 #include <gtest/gtest.h>

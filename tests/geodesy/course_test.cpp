@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIS courses near the stations: with the stations placed at random on, near
 // and around the sheet, every vertex of every course of an accepted run lies
 // on the sheet and on its line, in both models. The line is checked by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default CRS of a sheet across the Pulkovo 1942 zones, checked against PROJ's own
 // projinfo (the transformations it lists for the sheet's area) and cs2cs (where it puts
 // the sheet's points); what the user is warned about; which systems are refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRS texts from someone else: PROJ may read only regular files from its own folders, so
 // a text naming a FIFO, a device or a file elsewhere is refused with a message instead of
 // hanging or reading it; and a text is at most 64 KiB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geodesy/crs.h"
 #include "geodesy/cs2cs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PROJ's own cs2cs as the independent reference of the tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIS files as a GIS reads them: GDAL's ogrinfo and ogr2ogr open them,
 // PROJ's cs2cs checks their coordinates, and every straight segment of a
 // course stays within 5 cm of its line by an independent reckoning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A named sheet's frame in its zone: corners against PROJ's cs2cs on the
 // zone's Gauss–Krüger projection of the Krasovsky ellipsoid, and the edges
 // enclosing the whole trapezoid, bowed parallels included.

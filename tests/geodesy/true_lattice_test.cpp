@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lattice on the ellipsoid checked by computations of its own: the ranges
 // of listed points, edge crossings and corners by GeographicLib's GeodSolve in
 // a separate process; the courses, the fix and the comparison with the plane

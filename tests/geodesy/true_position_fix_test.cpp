@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fix in the true model: points whose readings are reckoned here, with
 // GeographicLib's geodesics on the ellipsoid of the sheet's CRS, are found
 // again from those readings, starting from the plane fix.

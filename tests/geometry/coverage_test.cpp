@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How good a fix is: the 2drms, crossing angle and lane width against the
 // readings' own definition, and the contours against the field they trace.
 #include "geometry/coverage.h"

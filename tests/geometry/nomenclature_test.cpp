@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sheets by their nomenclature: every corner worked out by hand from the
 // division of the 1:1 000 000 sheet (4° × 6° from the equator and from 180°).
 #include <gtest/gtest.h>

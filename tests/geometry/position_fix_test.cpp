@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigator's fix: points on the sheet come back from their own readings.
 #include "geometry/position_fix.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lattice cut to a sheet's frame: courses end where they cross the ring,
 // even where a line leaves and re-enters the frame within one step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet as a value: the run's edges and scale, what lies on it, its sizes
 // on paper.
 #include "geometry/sheet.h"

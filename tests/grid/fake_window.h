@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain stand-in for the window: entries as strings, lists as vectors.
 #pragma once
 

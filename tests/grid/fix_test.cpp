@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grid/fix.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Independent checks of listed points in double precision: a point of line G
 // has range from A minus range from B equal to G*W - Dab.
 #pragma once

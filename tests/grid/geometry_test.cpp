@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever the sheet's place relative to the stations, every listed point lies
 // on the sheet and on its line, and every drawn line that crosses the sheet
 // for more than 10 cm of paper gets points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many entry sets, valid numbers of all sizes and malformed texts, and
 // stations on near east-west baselines or far from the sheet: every run ends,
 // every listed point is on the sheet and within a tenth of a wavelength of its

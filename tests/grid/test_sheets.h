@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheets every model is checked on: 70 x 100 km at 1:100000 around the
 // default stations A (5470000, 4280000) and B (5390000, 4410000) or their
 // mirror image, placed about the stations in each way that matters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/text.h"
 
 #include <gtest/gtest.h>

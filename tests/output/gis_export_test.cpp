@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIS files on the real sheet's place: lines cut at the antimeridian as
 // RFC 7946 asks, the transformation beside the CRS, and Shapefile names of any
 // length as GDAL reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's exports in every locale: the application object switches the
 // C library to the user's locale (and Qt to its own), and every file the
 // window writes must still hold the same bytes as under the C locale.

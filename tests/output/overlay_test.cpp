@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawings of a run's grid: the overlay files at true scale and the
 // preview window.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay printed in tiles: the plan of the tiles, the tiled PDF measured
 // on its rendered pages, a printer's margins and one that cannot print at
 // 100 %, and hypergrid-calc's --paper.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PDF as a reader sees it, through poppler's tools (poppler-utils): pages
 // rendered to pixels, their text, their count and size. The drawings are
 // measured on the pixels, not taken from the code that drew them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one file writer: a target gets the whole new content or keeps its old
 // one, and every failure gives the system's reason.
 #include "output/safe_file.h"

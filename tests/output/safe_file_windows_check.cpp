@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file writer of the Windows build, run under Wine: a target gets the
 // whole new content or keeps its old one, no temporary file stays behind, and
 // every failure gives the system's reason. Run in an empty folder; prints each

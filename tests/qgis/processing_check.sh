@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Processing provider run headless by QGIS's qgis_process: each algorithm
 # on the example chain, its GeoPackage read back by ogrinfo.
 # Usage: processing_check.sh HYPERGRID_CALC PLUGIN_FOLDER EXAMPLES_FOLDER
