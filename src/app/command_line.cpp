@@ -13,9 +13,10 @@ namespace {
 
 // One option a line, its text from column 15, within 80 columns.
 constexpr const char* kHelp =
-    "Usage: hypergrid [OPTION]...\n"
+    "Usage: hypergrid [OPTION]... [CHART]\n"
     "Opens the window that lists the points of the hyperbolic grid of two\n"
-    "stations over a map sheet, draws, prints and exports it.\n"
+    "stations over a map sheet, draws, prints and exports it; with CHART, a\n"
+    "chart file (man 5 hypergrid-chart) opened at start.\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help and exit\n"
