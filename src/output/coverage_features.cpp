@@ -75,7 +75,7 @@ void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std
     }
     feature("\"kind\":\"low_angle\",\"angle_below_deg\":" + shortNumber(geometry::kLowCrossingAngleDeg) +
                 ",\"note\":\"crossing angle under " + shortNumber(geometry::kLowCrossingAngleDeg) + "°\"",
-            parts.size() == 1 ? "{\"type\":\"Polygon\",\"coordinates\":" + all.substr(1, all.size() - 2) + "}"
+            parts.size() == 1 ? "{\"type\":\"Polygon\",\"coordinates\":" + all + "}"
                               : "{\"type\":\"MultiPolygon\",\"coordinates\":[" + all + "]}");
   }
   bytes.insert(at, features);

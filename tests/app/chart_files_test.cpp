@@ -397,7 +397,15 @@ class ChartFilesTest : public QObject {
     QVERIFY(std::abs(at.x() - (frame.left() + frame.width() * fix.east_cm / 100)) < 0.5);
     QVERIFY(std::abs(at.y() - (frame.bottom() - frame.height() * fix.north_cm / 70)) < 0.5);
     const QImage image = preview->grab().toImage();
-    const QColor centre = image.pixelColor(at.toPoint());
+    // The cross's colour at its centre; its strokes are antialiased, so the
+    // purest pixel within one of the centre counts.
+    QColor centre = image.pixelColor(at.toPoint());
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QColor c = image.pixelColor(at.toPoint() + QPoint(dx, dy));
+        if (c.green() < centre.green()) centre = c;
+      }
+    }
     QVERIFY2(centre.red() > 150 && centre.green() < 90 && centre.blue() > 50, qPrintable(centre.name()));
     // The README's picture, when asked for.
     if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
