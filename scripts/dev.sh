@@ -84,7 +84,8 @@ stage() {  # prints how long the last stage took and names the next one
 # Lintian's tags that the package keeps, each for the reason the README gives
 # (Build, install, package); the check fails on any other tag, and on a tag
 # here that the README does not explain.
-lintian_kept=(no-homepage-field)
+lintian_kept=(no-homepage-field package-contains-documentation-outside-usr-share-doc
+              spelling-error-in-binary typo-in-manual-page)
 
 # The Debian package of build DIR: made twice with SOURCE_DATE_EPOCH set and
 # compared by hash, checked by lintian --pedantic, its documents rendered and

@@ -111,8 +111,9 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
   const geodesy::SheetFrame& frame = *placed;
   // A named CRS of another zone holds the sheet in its own digits: the same
   // name is then another rectangle of numbers than with the sheet's own zone.
-  const double centre = (frame.edges.Yw + frame.edges.Ye) / 2 / 1e6;
-  const int crsZone = std::isfinite(centre) && centre >= 1 && centre < 1000 ? static_cast<int>(centre) : 0;
+  // The CRS's zone is the one its false easting carries, not where the sheet
+  // falls in its eastings.
+  const int crsZone = frame.crsZone;
   if (!options.crs.empty() && crsZone != 0 && crsZone != sheet.zone) {
     err << "Warning: sheet " << sheet.name << " lies in zone " << sheet.zone << ", but the CRS "
         << numeric::shownText(frame.crs) << " is the grid of zone " << crsZone << ": its edges are given in zone "

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "cli/modules.h"
+#include "cli/file_patterns.h"
 #include "cli/number_list.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "geometry/position_fix.h"
 #include "grid/calculation.h"
 #include "numeric/faults.h"
+#include "numeric/text.h"
 #include "output/print_layout.h"
 
 namespace hg::cli {
@@ -145,6 +147,36 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
   if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
   if (options.output == "-") options.output.clear();
+  if (options.shp == "-") return usage("--shp -: a Shapefile is a set of files: name the .shp file");
+  // Every file the run writes is named once, and none is a file it reads:
+  // compared as the disk holds them (links followed), Shapefile parts too.
+  std::vector<PlannedFile> written;
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--geojson", &options.geojson}, {"--kml", &options.kml},      {"--shp", &options.shp},
+      {"--pdf", &options.pdf},         {"--svg", &options.svg},      {"--gpx", &options.gpx},
+      {"--gpkg", &options.gpkg},       {"--output", &options.output}};
+  for (const auto& [name, path] : outputs) {
+    if (path->empty() || *path == "-") continue;
+    const bool shapefile = path == &options.shp;
+    written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
+  }
+  bool within = false;
+  if (const std::string twice = collision(written, within); !twice.empty()) {
+    err << "Usage: hypergrid-calc: " << twice << '\n';
+    return 2;
+  }
+  const std::pair<const char*, const std::string*> inputs[] = {
+      {"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}};
+  for (const auto& [name, path] : inputs) {
+    if (path->empty() || *path == "-") continue;
+    for (const PlannedFile& file : written) {
+      std::vector<PlannedFile> both = {{name, output::FileKind::GeoJson, *path, 0}, file};
+      if (collision(both, within).empty()) continue;
+      err << "Usage: hypergrid-calc: " << file.option << " would write over " << numeric::shownText(*path)
+          << ", the file " << name << " reads\n";
+      return 2;
+    }
+  }
   std::string* toStandardOutput = nullptr;
   const char* optionName = "";
   const std::pair<const char*, std::string*> files[] = {

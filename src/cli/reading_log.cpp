@@ -142,7 +142,11 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
   // The first line with numbers, or the header before it.
   std::string text;
   bool tooLong = false;
+  bool first = true;
   while (rawLine(text, tooLong)) {
+    // A spreadsheet's CSV may open with a byte order mark.
+    if (first && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    first = false;
     const std::string line = trimmedLine(text);
     if (line.empty() || line.front() == '#') continue;
     const std::vector<std::string> first = fields(line);

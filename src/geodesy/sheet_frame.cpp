@@ -109,6 +109,7 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
     if (same) break;
   }
   frame.crs = crs.identifier().empty() ? crs.name() : crs.identifier();
+  frame.crsZone = crs.zone().value_or(0);
 
   const GeodeticPoint corners[] = {nw, ne, sw, se};
   for (std::size_t i = 0; i < 4; ++i) {

@@ -21,6 +21,7 @@ struct FrameCorner {
 struct SheetFrame {
   geometry::NamedSheet sheet;
   std::string crs;                     // "EPSG:3334", or the CRS's name when it has no identifier
+  int crsZone = 0;                     // the Gauss–Krüger zone the CRS's eastings carry; 0 for none
   std::array<FrameCorner, 4> corners;  // north-west, north-east, south-west, south-east
   // The extremes of the frame's meridians and parallels in the grid, and the
   // same to whole metres outward: the sheet's edges as entered.

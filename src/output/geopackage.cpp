@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/geopackage.h"
 
+#include <charconv>
+
 #include <cmath>
 
 #include "geometry/coverage.h"
@@ -12,6 +14,18 @@
 namespace hg::output {
 
 namespace {
+
+// The wavelength in km as typed: the nearest double to its decimal text, not
+// the calculation's single-precision value (0.18, not 0.18000000715255737);
+// that value only when the text is no plain number.
+std::string wavelengthText(const geometry::Lattice& lattice) {
+  const std::string& typed = lattice.entries[grid::Entry::Wavelength];
+  double km = 0;
+  const char* const end = typed.data() + typed.size();
+  const auto [at, error] = std::from_chars(typed.data(), end, km);
+  if (error == std::errc() && at == end && std::isfinite(km)) return shortestText(km);
+  return shortestText(double(lattice.values.W));
+}
 
 std::string number(double v, int decimals) { return std::isfinite(v) ? fixedText(v, decimals) : std::string(); }
 
@@ -36,7 +50,7 @@ GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georefer
   for (std::size_t n = 0; n < chart.pairs.size(); ++n) {
     const geometry::ChartPair& pair = chart.pairs[n];
     const grid::RunValues& v = pair.lattice.values;
-    const std::string wavelength = shortestText(double(v.W));
+    const std::string wavelength = wavelengthText(pair.lattice);
     for (const geometry::DrawnLine& line : pair.lattice.lines) {
       for (std::size_t k = 0; k < line.pieces.size(); ++k) {
         lineLayer.features.push_back(
@@ -92,9 +106,10 @@ GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georefer
   content.metadata.push_back({"accuracy_m", accuracy ? shortestText(*accuracy) : "unknown"});
   for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
     const grid::RunValues& v = chart.pairs[n].lattice.values;
-    content.metadata.push_back({"pair_" + std::to_string(n + 1),
-                                chart.pairs[n].name + ": xb " + shortestText(double(v.Xb)) + ", yb " +
-                                    shortestText(double(v.Yb)) + ", wavelength_km " + shortestText(double(v.W))});
+    content.metadata.push_back(
+        {"pair_" + std::to_string(n + 1), chart.pairs[n].name + ": xb " + shortestText(double(v.Xb)) + ", yb " +
+                                              shortestText(double(v.Yb)) + ", wavelength_km " +
+                                              wavelengthText(chart.pairs[n].lattice)});
   }
   return content;
 }

@@ -323,6 +323,20 @@ TEST(HostileInput, TargetsAreComparedAsTheDiskHoldsThem) {
        1,
        "hypergrid-calc: sheets 1 and 2 would both write @/b.svg (the same file as @/a.svg)\n"},
       {"two files beside a link", {"--svg", "@/one.svg", "--pdf", "@/two.pdf"}, 0, ""},
+      {"the table over a drawing", {"--output", "@/a.svg", "--svg", "@/a.svg"}, 2, "--svg and --output would both"},
+      {"the table through a link", {"--svg", "@/a.svg", "--output", "@/link-to-a.svg"}, 2, "would both write"},
+      {"a drawing over the chart read",
+       {"--chart", "@/chart.json", "--svg", "@/chart.json"},
+       2,
+       "--svg would write over"},
+      {"the table over the chart read",
+       {"--chart", "@/chart.json", "--output", "@/chart.json"},
+       2,
+       "--output would write over"},
+      {"a Shapefile to the standard output",
+       {"--shp", "-", "--output", "@/t.tsv"},
+       2,
+       "--shp -: a Shapefile is a set of files"},
   };
   for (const Case& c : cases) {
     const fs::path folder = freshFolder();

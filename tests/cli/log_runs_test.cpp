@@ -94,6 +94,11 @@ TEST(FixLog, FormatsKeysAndEveryCrossing) {
   EXPECT_EQ(document["fixes"][0]["id"], "a-1");
   EXPECT_EQ(document["fixes"][1]["id"], "b,2");
   EXPECT_TRUE(document["fixes"][0]["x"].is_number());
+  // A spreadsheet's byte order mark before the header.
+  const std::string marked = written("fixes-bom.csv", "\xEF\xBB\xBFid,a,b\np,485.3,612\n");
+  const Result bom = run({"--chart", kChain, "--fixes", marked});
+  EXPECT_EQ(bom.status, 0) << bom.err;
+  EXPECT_NE(bom.out.find("\np\t"), std::string::npos) << bom.out;
 }
 
 TEST(FixLog, HostileLinesAreRefusedOneByOne) {
@@ -274,6 +279,9 @@ TEST(GeoPackage, EveryLayerWithItsCrsExtentAndMetadataAsGdalReadsIt) {
   EXPECT_NE(counts.find("n (Integer) = 4"), std::string::npos) << counts;
   const std::string fixes = commandOutput("ogrinfo -ro -q " + gpkg + " fixes");
   EXPECT_NE(fixes.find("POINT (4335588.56"), std::string::npos) << fixes;
+  // Every pair's wavelength as typed, not as the calculation rounds it.
+  EXPECT_EQ(info.find("0.18000000715255737"), std::string::npos) << info;
+  EXPECT_EQ(info.find("0.20000000298023224"), std::string::npos) << info;
   for (const char* item : {"wavelength_km=0.18", "model=plane", "transformation=Inverse of"}) {
     EXPECT_NE(info.find(item), std::string::npos) << item << "\n" << info;
   }

@@ -25,24 +25,35 @@ using hg::testing::commandOutput;
 // warning naming both zones; the sheet's own zone without a CRS. --crs-info
 // needs only the sheet, not a run of the default stations far away.
 TEST(NamedSheet, ACrsOfAnotherZoneIsSaidAndCrsInfoNeedsOnlyTheSheet) {
+  // The CRS's zone is the one its eastings carry, however far the sheet lies
+  // from it; a grid whose eastings carry no zone (UTM) is named by no zone.
   const struct {
     std::vector<std::string> args;
-    const char* west;
-    bool warned;
+    const char* west;     // nullptr: not checked
+    const char* warning;  // empty: no zone is named
   } cases[] = {
-      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3334", "--sheet-info"}, "4651980", true},
-      {{"--sheet", "P-35-37,38", "--sheet-info"}, "5346288", false},
-      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3335", "--sheet-info"}, "5346288", false},
+      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3334", "--sheet-info"},
+       "4651980",
+       "Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4"},
+      {{"--sheet", "P-35-37,38", "--sheet-info"}, "5346288", ""},
+      {{"--sheet", "P-35-37,38", "--crs", "EPSG:3335", "--sheet-info"}, "5346288", ""},
+      {{"--sheet", "M-37", "--crs", "EPSG:3334", "--sheet-info"},
+       nullptr,
+       "Warning: sheet M-37 lies in zone 7, but the CRS EPSG:3334 is the grid of zone 4"},
+      {{"--sheet", "M-37", "--crs", "EPSG:32634", "--sheet-info"}, nullptr, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[c.args.size() - 2]);
+    SCOPED_TRACE(c.args[1] + " " + c.args[c.args.size() - 2]);
     const Result r = run(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(std::string("\"west\":") + c.west), std::string::npos) << r.out;
-    EXPECT_EQ(r.err.find("Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4") !=
-                  std::string::npos,
-              c.warned)
-        << r.err;
+    if (c.west) {
+      EXPECT_NE(r.out.find(std::string("\"west\":") + c.west), std::string::npos) << r.out;
+    }
+    if (*c.warning) {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("is the grid of zone"), std::string::npos) << r.err;
+    }
   }
   const Result info = run({"--crs-info", "--sheet", "M-60"});
   EXPECT_EQ(info.status, 0) << info.err;
