@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -203,17 +204,33 @@ TrueLattice trueLatticeFrom(RunValues v, const Entries& typed, const GridEllipso
 
 }  // namespace
 
+namespace {
+
+// The decimal a Single was most likely typed as: the shortest one that rounds
+// to it (the typed text itself whenever that had at most seven significant
+// digits, as every wavelength and station of a real chain has), read to the
+// nearest double. 0.18 km comes back as 0.18, not 0.180000007.
+double asTyped(grid::Single stored) {
+  std::array<char, 64> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), stored);
+  double value = stored;
+  std::from_chars(text.data(), written.ptr, value);
+  return value;
+}
+
+}  // namespace
+
 Entries entriesOf(const RunValues& derived) {
   Entries e;
-  e.Xn = derived.Xn;
-  e.Xs = derived.Xs;
-  e.Yw = derived.Yw;
-  e.Ye = derived.Ye;
-  e.Xa = derived.Xa;
-  e.Ya = derived.Ya;
-  e.Xb = derived.Xb;
-  e.Yb = derived.Yb;
-  e.wavelength = derived.W;
+  e.Xn = asTyped(derived.Xn);
+  e.Xs = asTyped(derived.Xs);
+  e.Yw = asTyped(derived.Yw);
+  e.Ye = asTyped(derived.Ye);
+  e.Xa = asTyped(derived.Xa);
+  e.Ya = asTyped(derived.Ya);
+  e.Xb = asTyped(derived.Xb);
+  e.Yb = asTyped(derived.Yb);
+  e.wavelength = asTyped(derived.W);
   e.scale = static_cast<double>(ext(derived.c) * 100000);
   return e;
 }

@@ -73,7 +73,9 @@ Entries entriesFromTexts(const grid::EntryTexts& texts);
 std::optional<Entries> typedEntries(const grid::EntryTexts& texts);
 
 // The entries a run's derived values hold, for a run whose texts are not at
-// hand: the Single values, the scale as c * 10^5.
+// hand (the further pairs of a chain, a fix, a reading): each Single read back
+// as the shortest decimal that rounds to it, which is the text as typed
+// whenever that had at most seven significant digits; the scale as c * 10^5.
 Entries entriesOf(const grid::RunValues& derived);
 
 // A listed point as computed, before its offsets are rounded to Single.

@@ -3,6 +3,8 @@
 
 #include <GeographicLib/Geodesic.hpp>
 
+#include "geodesy/true_lattice.h"
+
 #include <cmath>
 
 namespace hg::geodesy {
@@ -16,11 +18,12 @@ class TrueLevel {
   TrueLevel(const GridEllipsoid& grid, const GeographicLib::Geodesic& geodesic, const grid::RunValues& pair,
             double reading)
       : grid_(grid), geodesic_(geodesic) {
-    A_ = grid.toGeographic(double(pair.Xa), double(pair.Ya));
-    B_ = grid.toGeographic(double(pair.Xb), double(pair.Yb));
+    const Entries typed = entriesOf(pair);
+    A_ = grid.toGeographic(typed.Xa, typed.Ya);
+    B_ = grid.toGeographic(typed.Xb, typed.Yb);
     double baseline = 0;
     geodesic.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline);
-    target_ = reading * double(pair.W) * 1000 - baseline;
+    target_ = reading * typed.wavelength * 1000 - baseline;
   }
 
   double offset(geometry::GroundPoint p) const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/gis_course.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/sheet.h"
@@ -158,16 +159,41 @@ long band(double lon) { return static_cast<long>(std::floor((lon + 180) / 360));
 
 Wgs84Point shifted(Wgs84Point p, long by) { return {p.lat, p.lon - 360.0 * static_cast<double>(by)}; }
 
+// A vertex this close to the antimeridian lies on it (1e-9° is 0.1 mm): it
+// ends the part it belongs to rather than starting a part of its own, and a
+// ring's part no wider than this is an edge lying on the meridian, no area.
+constexpr double kOnMeridianDegrees = 1e-9;
+
+// The band of an unwrapped vertex, seen from the band the course is in: a
+// vertex on the meridian between them stays in the course's band.
+long bandFrom(double lon, long current) {
+  const long b = band(lon);
+  if (b == current) return b;
+  const double meridian = 360.0 * static_cast<double>(std::max(b, current)) - 180;
+  return std::abs(lon - meridian) <= kOnMeridianDegrees ? current : b;
+}
+
 }  // namespace
 
 std::vector<std::vector<Wgs84Point>> cutLineAtAntimeridian(const std::vector<Wgs84Point>& line) {
   const std::vector<Wgs84Point> u = unwrapped(line);
   std::vector<std::vector<Wgs84Point>> parts;
   if (u.empty()) return parts;
+  // The band of the first vertex off the meridian: a course starting on it
+  // starts in the band it goes into.
   long current = band(u.front().lon);
+  for (const Wgs84Point& p : u) {
+    if (bandFrom(p.lon, current) != current) {
+      current = bandFrom(p.lon, current);
+      break;
+    }
+    if (std::abs(p.lon - (360.0 * static_cast<double>(current) - 180)) > kOnMeridianDegrees &&
+        std::abs(p.lon - (360.0 * static_cast<double>(current) + 180)) > kOnMeridianDegrees)
+      break;
+  }
   parts.push_back({shifted(u.front(), current)});
   for (std::size_t i = 1; i < u.size(); ++i) {
-    const long next = band(u[i].lon);
+    const long next = bandFrom(u[i].lon, current);
     if (next != current) {
       const double meridian = 360.0 * static_cast<double>(std::max(current, next)) - 180;
       const double k = (meridian - u[i - 1].lon) / (u[i].lon - u[i - 1].lon);
@@ -211,6 +237,9 @@ std::vector<std::vector<Wgs84Point>> cutRingAtAntimeridian(const std::vector<Wgs
       part = std::move(kept);
     }
     if (part.size() < 3) continue;
+    const auto [westmost, eastmost] = std::minmax_element(
+        part.begin(), part.end(), [](const Wgs84Point& a, const Wgs84Point& c) { return a.lon < c.lon; });
+    if (eastmost->lon - westmost->lon <= kOnMeridianDegrees) continue;
     for (Wgs84Point& p : part) p = shifted(p, b);
     if (part.front().lat != part.back().lat || part.front().lon != part.back().lon) part.push_back(part.front());
     parts.push_back(std::move(part));

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +322,37 @@ TEST(GeoPackage, QgisOpensEveryLayer) {
        {"lines True True EPSG:3334", "stations True True EPSG:3334", "coverage True True", "low_angle True"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
+}
+
+// Every pair of a chain, not only the first, is read on its line as the true
+// listing places it: the wavelength as typed on every path (0.18 km read as
+// a Single is 0.180000007 km, 13 mm at line 1900 of the second pair).
+TEST(ReadingsLog, TrueListedPointsOfEveryPairReadTheirOwnLine) {
+  const Result listing = run({"--chart", kChain, "--lattice", "ellipsoid", "--format", "tsv"});
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  const auto listed = rows(listing.out);
+  std::string points = "id\tX\tY\n";
+  for (std::size_t i = 1; i < listed.size(); i += 7) {  // every 7th point of each pair
+    char line[160];
+    std::snprintf(line, sizeof line, "%s-%s\t%.5f\t%.5f\n", listed[i][0].c_str(), listed[i][1].c_str(),
+                  5530000 + std::stod(listed[i][2]) * 1000, 4300000 + std::stod(listed[i][3]) * 1000);
+    points += line;
+  }
+  const Result readBack = run(
+      {"--chart", kChain, "--lattice", "ellipsoid", "--readings", written("own.tsv", points)});
+  ASSERT_EQ(readBack.status, 0) << readBack.err;
+  const auto table = rows(readBack.out);
+  std::set<std::string> pairs;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::string& id = table[i][0];
+    const std::string pair = id.substr(0, id.rfind('-'));
+    const double line = std::stod(id.substr(id.rfind('-') + 1));
+    const std::size_t column = std::find(table[0].begin(), table[0].end(), pair) - table[0].begin();
+    ASSERT_LT(column, table[0].size()) << pair;
+    EXPECT_NEAR(std::stod(table[i][column]), line, 3e-6) << id;  // 0.5 mm of a 180 m lane
+    pairs.insert(pair);
+  }
+  EXPECT_EQ(pairs.size(), 3u);
 }
 
 }  // namespace

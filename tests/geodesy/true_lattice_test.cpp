@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -129,7 +130,13 @@ class Ranging {
     A_ = grid_.toGeographic(v.Xa, v.Ya);
     B_ = grid_.toGeographic(v.Xb, v.Yb);
     geodesic_.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline_);
-    W_ = double(v.W) * 1000;
+    // The wavelength as typed: the shortest decimal that rounds to the
+    // Single (0.18 km, not 0.180000007 km).
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v.W);
+    double typed = 0;
+    std::from_chars(text, written.ptr, typed);
+    W_ = typed * 1000;
   }
   GeodeticPoint A() const { return A_; }
   GeodeticPoint B() const { return B_; }

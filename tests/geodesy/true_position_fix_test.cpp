@@ -3,6 +3,8 @@
 // GeographicLib's geodesics on the ellipsoid of the sheet's CRS, are found
 // again from those readings, starting from the plane fix.
 #include <GeographicLib/Geodesic.hpp>
+
+#include <charconv>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +48,12 @@ class TruePositionFix : public ::testing::Test {
     geodesic.Inverse(P.lat, P.lon, A.lat, A.lon, sA);
     geodesic.Inverse(P.lat, P.lon, B.lat, B.lon, sB);
     geodesic.Inverse(A.lat, A.lon, B.lat, B.lon, sAB);
-    return (sA - sB + sAB) / (double(v.W) * 1000);
+    // The wavelength as typed: the shortest decimal that rounds to the Single.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v.W);
+    double typed = 0;
+    std::from_chars(text, written.ptr, typed);
+    return (sA - sB + sAB) / (typed * 1000);
   }
 
   const grid::RunValues first = pair("5390000", "4410000", "0.18");

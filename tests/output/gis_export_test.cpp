@@ -18,6 +18,7 @@
 #include "output/coverage_features.h"
 #include "output/exports.h"
 #include "output/geojson.h"
+#include "output/gis_course.h"
 #include "output/kml.h"
 #include "output/shapefile.h"
 #include "command_output.h"
@@ -158,6 +159,28 @@ TEST(Antimeridian, FramesAndCoverageAreCutThereToo) {
   }
   EXPECT_EQ(parts, 2u);
   EXPECT_NE(kml(chart, *sheet.place).find("<MultiGeometry><Polygon>"), std::string::npos);
+}
+
+// A frame whose east edge lies on 180° (a sheet of the last column where the
+// datum shift is none) is one polygon with that edge at 180, not a second,
+// empty one along -180; a course that touches the meridian is one part.
+TEST(Antimeridian, AnEdgeOnTheMeridianIsNoCut) {
+  for (const double east : {180.0, 180.0 + 1e-12, 180.0 - 1e-12}) {
+    const std::vector<Wgs84Point> ring = {{84, 174}, {84, east}, {84.5, east}, {84.5, 174}, {84, 174}};
+    const auto parts = cutRingAtAntimeridian(ring);
+    ASSERT_EQ(parts.size(), 1u) << east;
+    for (const Wgs84Point& p : parts.front()) EXPECT_GT(p.lon, 0) << east;
+    const std::vector<Wgs84Point> line = {{84, 179}, {84.2, east}, {84.4, 179}};
+    const auto pieces = cutLineAtAntimeridian(line);
+    ASSERT_EQ(pieces.size(), 1u) << east;
+    const std::vector<Wgs84Point> starting = {{84, east}, {84.2, 179}};
+    const auto started = cutLineAtAntimeridian(starting);
+    ASSERT_EQ(started.size(), 1u) << east;
+    EXPECT_GT(started.front().front().lon, 0) << east;
+  }
+  // A ring across the meridian is still cut in two.
+  const std::vector<Wgs84Point> across = {{84, 179}, {84, -179}, {84.5, -179}, {84.5, 179}, {84, 179}};
+  EXPECT_EQ(cutRingAtAntimeridian(across).size(), 2u);
 }
 
 TEST(GisProperties, TheTransformationBesideTheCrs) {
