@@ -24,11 +24,12 @@ FloatFault::FloatFault(Fault kind) : Error(message(kind)), kind_(kind) {}
 namespace {
 
 // Characters that would not show as themselves in a message: the control
-// characters (C0, DEL, C1), the line and paragraph separators, and the marks
-// and overrides of bidirectional text, which would reorder the message.
+// characters (C0, DEL, C1), the line and paragraph separators, the marks and
+// overrides of bidirectional text, which would reorder the message, and the
+// zero-width characters and byte order mark, which would hide a difference.
 bool invisible(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ TEST(StrToFloat, ConversionErrorShowsTheTextSafely) {
       {"1\xE2\x80\xA8"
        "2",
        "1" + fffd + "2"},  // line separator
+      {"\xE2\x80\x8B"
+       "z\xEF\xBB\xBF",
+       fffd + "z" + fffd},  // zero-width space and byte order mark hide a difference
       {"\xFF"
        "1\xC3",
        fffd + "1" + fffd},       // not UTF-8
