@@ -905,7 +905,29 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
   m.name = objectName(projected);
   const char* authority = proj_get_id_auth_name(projected, 0);
   const char* code = proj_get_id_code(projected, 0);
-  if (authority != nullptr && code != nullptr) m.identifier = std::string(authority) + ":" + code;
+  if (authority != nullptr && code != nullptr) {
+    // A definition may carry a code its parameters no longer match (a WKT
+    // copied and edited): the code names it only when the database's CRS of
+    // that code is the same CRS.
+    // Axis order aside (a WKT1 has none; the grid's X is the northing
+    // either way): the same datum and the same projection.
+    PJ* const registered = proj_create_from_database(ctx, authority, code, PJ_CATEGORY_CRS, false, nullptr);
+    bool same = registered == nullptr;
+    if (!same) {
+      PJ* const ownDatum = proj_crs_get_geodetic_crs(ctx, projected);
+      PJ* const theirDatum = proj_crs_get_geodetic_crs(ctx, registered);
+      PJ* const ownProjection = proj_crs_get_coordoperation(ctx, projected);
+      PJ* const theirProjection = proj_crs_get_coordoperation(ctx, registered);
+      same = ownDatum != nullptr && theirDatum != nullptr && ownProjection != nullptr &&
+             theirProjection != nullptr &&
+             proj_is_equivalent_to_with_ctx(ctx, ownDatum, theirDatum,
+                                            PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS) &&
+             proj_is_equivalent_to_with_ctx(ctx, ownProjection, theirProjection, PJ_COMP_EQUIVALENT);
+      for (PJ* object : {ownDatum, theirDatum, ownProjection, theirProjection, registered}) proj_destroy(object);
+    }
+    if (same) m.identifier = std::string(authority) + ":" + code;
+    context.clearMessages();
+  }
 
   double west = 0, south = 0, east = 0, north = 0;
   const char* areaName = nullptr;

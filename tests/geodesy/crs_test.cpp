@@ -74,6 +74,22 @@ TEST(SheetCrs, NamedSystemDescribesItself) {
 
   // Of a compound system the horizontal part is the sheet's grid.
   EXPECT_EQ(SheetCrs("EPSG:28404+5705", kDefaultSheet).identifier(), "EPSG:28404");
+
+  // A WKT keeps the code it carries only while it is that code's system: as
+  // exported (a WKT1 has no axes) it is, with another false easting it is not.
+  const std::string wkt1 = std::string(
+      "PROJCS[\"Pulkovo 1942 / Gauss-Kruger zone 4\",GEOGCS[\"Pulkovo 1942\",DATUM["
+      "\"Pulkovo_1942\",SPHEROID[\"Krassowsky 1940\",6378245,298.3]],PRIMEM["
+      "\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION["
+      "\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER["
+      "\"central_meridian\",21],PARAMETER[\"scale_factor\",1],PARAMETER["
+      "\"false_easting\",FE],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1],"
+      "AUTHORITY[\"EPSG\",\"28404\"]]");
+  std::string own = wkt1, edited = wkt1;
+  own.replace(own.find("FE"), 2, "4500000");
+  edited.replace(edited.find("FE"), 2, "4400000");
+  EXPECT_EQ(SheetCrs(own, kDefaultSheet).identifier(), "EPSG:28404");
+  EXPECT_EQ(SheetCrs(edited, kDefaultSheet).identifier(), "");
 }
 
 TEST(SheetCrs, DefaultSheetUsesPolandsOneMetreTransformation) {

@@ -123,6 +123,16 @@ std::vector<double> geodSolveDistances(const std::vector<Pair>& pairs) {
 
 // ---------------------------------------------------------------- checks made here
 
+// A wavelength as typed, in metres: the shortest decimal that rounds to the
+// run's Single (0.18 km, not 0.180000007 km), which defines the true lattice.
+double typedMetres(grid::Single km) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, km);
+  double typed = 0;
+  std::from_chars(text, written.ptr, typed);
+  return typed * 1000;
+}
+
 // Range differences on the ellipsoid for the grid places of a run.
 class Ranging {
  public:
@@ -130,13 +140,7 @@ class Ranging {
     A_ = grid_.toGeographic(v.Xa, v.Ya);
     B_ = grid_.toGeographic(v.Xb, v.Yb);
     geodesic_.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline_);
-    // The wavelength as typed: the shortest decimal that rounds to the
-    // Single (0.18 km, not 0.180000007 km).
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, v.W);
-    double typed = 0;
-    std::from_chars(text, written.ptr, typed);
-    W_ = typed * 1000;
+    W_ = typedMetres(v.W);
   }
   GeodeticPoint A() const { return A_; }
   GeodeticPoint B() const { return B_; }
@@ -409,7 +413,7 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
     q += 2;
   }
 
-  const double W = double(v.W) * 1000;
+  const double W = typedMetres(v.W);
   const double step = double(v.c) * 5000;  // 5 cm of paper on the ground
   const double cm = double(v.c) * 1000;    // metres per cm of paper
   for (std::size_t i = 0; i < r.lines.size(); ++i) {
