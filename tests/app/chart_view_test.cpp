@@ -263,6 +263,15 @@ class ChartViewTest : public QObject {
       }
     }
 
+    if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
+      QTest::keyClick(view, Qt::Key_0);
+      QTRY_VERIFY(preview->settled());
+      preview->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/named-sheet-coverage.png"));
+      view->zoomAbout(2, whole.topLeft() + QPointF(20, 20));
+      QTRY_VERIFY(preview->settled());
+      preview->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/named-sheet-coverage-zoomed.png"));
+    }
+
     // The page of the PDF (and of the SVG, at another scale).
     output::OverlayOptions options;
     options.legend.sheet = chart->frame;
@@ -423,6 +432,16 @@ class ChartViewTest : public QObject {
     const double trace = (a * a + b * b + c * c + d * d) / (det * det);
     QVERIFY2(std::abs(*r->drms2 - 2 * 0.01 * std::sqrt(trace)) < 1e-6 * *r->drms2,
              qPrintable(QString::number(*r->drms2)));
+    // The README's picture, when asked for: the chain zoomed in, the cursor's readout under it.
+    if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
+      preview.resize(1100, 820);
+      app::ChartView* view = preview.view();
+      view->zoomAbout(3, view->frame().center());
+      QTest::mouseMove(view, QPoint(610, 330));
+      QTRY_VERIFY(preview.settled());
+      QTest::qWait(100);
+      preview.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/chart-view-readout.png"));
+    }
   }
 
   // σ takes a decimal comma as a Russian keyboard types it, and a point.
