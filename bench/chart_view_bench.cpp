@@ -122,16 +122,22 @@ void BM_ChartViewScript(benchmark::State& state) {
     for (int i = 0; i < 4; ++i) steps.push_back([=] { wheel(centre + QPointF(-60, 40), 120); });
 
     std::vector<double> frames, framesCpu;
-    double longestStall = 0;
+    double longestStall = 0, longestStallCpu = 0;
     QElapsedTimer clock;
     clock.start();
     qint64 lastTick = clock.elapsed();
+    double lastTickCpu = threadMs();
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
       const qint64 now = clock.elapsed();
-      longestStall = std::max(longestStall, double(now - lastTick - 4));
+      const double cpu = threadMs();
+      if (double(now - lastTick - 4) > longestStall) {
+        longestStall = double(now - lastTick - 4);
+        longestStallCpu = cpu - lastTickCpu;
+      }
       lastTick = now;
+      lastTickCpu = cpu;
     });
     ticker.start(4);
     if (computing) model->setCurrentIndex(2);
@@ -162,6 +168,9 @@ void BM_ChartViewScript(benchmark::State& state) {
     state.counters["longest_frame_ms"] = frames.empty() ? 0 : *longest;
     state.counters["longest_frame_step"] = frames.empty() ? 0 : double(longest - frames.begin());
     state.counters["longest_stall_ms"] = longestStall;
+    // The window's thread's own time within that stall: the rest it waited
+    // for a processor.
+    state.counters["longest_stall_cpu_ms"] = longestStallCpu;
     state.counters["median_frame_cpu_ms"] = median(framesCpu);
     state.counters["longest_frame_cpu_ms"] = framesCpu.empty()
                                                  ? 0

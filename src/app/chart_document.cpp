@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 
+#include "app/latest_job.h"
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
 
@@ -264,6 +265,7 @@ void ChartDocument::startTrueChart() {
   // longer under way (cancelled, or the document gone) is dropped.
   const QPointer<ChartDocument> self(this);
   workers_.emplace_back(std::thread([job, self] {
+                          belowTheWindow();  // and the threads it spreads the work over
                           job->run([job, self] {
                             QMetaObject::invokeMethod(
                                 qApp,

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPointer>
 #include <QScreen>
 #include <QWheelEvent>
@@ -68,9 +69,12 @@ plot::Scale scaleAt(const QRectF& frame, const grid::RunValues& v) {
 
 // The sheet's part of a view: its lattice, the named sheet's frame, the
 // coverage and the kilometre grid, painted into `painter` (clipped to the
-// sheet's part of the view) until `stale` turns true.
+// sheet's part of the view) until `stale` turns true. Every text is placed
+// among those before it, wholly inside the part of the view seen; `placed`,
+// when given, receives them all.
 void paintSheet(QPainter& painter, const ChartScene& scene, const ChartView::Layout& layout, const QRectF& frame,
-                const std::vector<int>& every, const std::function<bool()>& stale) {
+                const std::vector<int>& every, const std::function<bool()>& stale,
+                std::vector<plot::PlacedLabel>* placed = nullptr) {
   const grid::RunValues& v = scene.values();
   const plot::Scale scale = scaleAt(frame, v);
   plot::ChartPainter chart(thinned(scene, every), frame, scale);
@@ -78,12 +82,15 @@ void paintSheet(QPainter& painter, const ChartScene& scene, const ChartView::Lay
   chart.setStop(stale);
   chart.paint(painter);
   if (stale()) return;
-  if (scene.sheet) plot::paintSheetOutline(painter, *scene.sheet, v, frame, layout.text, scale);
-  if (scene.coverage) plot::paintCoverage(painter, v, *scene.coverage, frame, scale, chart.labels());
+  std::vector<plot::PlacedLabel> taken = chart.labels();
+  if (scene.sheet) plot::paintSheetOutline(painter, *scene.sheet, v, frame, layout.text, scale, &taken, layout.area);
+  if (scene.coverage) plot::paintCoverage(painter, v, *scene.coverage, frame, scale, taken, layout.area);
   if (stale()) return;
   if (layout.gridLabels) {
-    plot::paintKilometreGrid(painter, v, frame, output::kilometreGridStep(v), layout.text, scale);
+    plot::paintKilometreGrid(painter, v, frame, output::kilometreGridStep(v), layout.text, scale, &taken,
+                             layout.area);
   }
+  if (placed) *placed = std::move(taken);
 }
 
 }  // namespace
@@ -406,9 +413,14 @@ ChartView::View ChartView::currentView() const {
 std::vector<plot::PlacedLabel> ChartView::labels() const {
   const View view = currentView();
   if (!view.scene || view.frame.isEmpty()) return {};
-  plot::ChartPainter chart(thinned(*view.scene, view.every), view.frame, scaleAt(view.frame, view.scene->values()));
-  chart.setView(view.layout.area);
-  return chart.labels();
+  // Painted as the picture is, into a recording that is thrown away.
+  QPicture recording;
+  QPainter painter(&recording);
+  painter.setClipRect(view.layout.area);
+  std::vector<plot::PlacedLabel> placed;
+  paintSheet(
+      painter, *view.scene, view.layout, view.frame, view.every, [] { return false; }, &placed);
+  return placed;
 }
 
 bool ChartView::pictureReady() const {

@@ -95,9 +95,14 @@ class ChartView : public QWidget {
   std::vector<int> linesDrawn() const;
   // The legend's lines as drawn (with the note on the lines drawn).
   QStringList legend() const;
-  // Every text placed on the sheet at the view as it is now, in the view's
-  // coordinates (computed here and now, for checks).
+  // Every text placed on the sheet and around it at the view as it is now
+  // (the lines' numbers, the edge captions, the stations, a named sheet's
+  // corners, the coverage's levels, the kilometre grid's values), in the
+  // view's coordinates (computed here and now, for checks).
   std::vector<plot::PlacedLabel> labels() const;
+  // The sheet's part of the view (the view without the legend): every text
+  // on the sheet or around it stands wholly inside it.
+  QRectF sheetArea() const { return layout().area; }
   // Whether the picture shown is the one of the view as it is now.
   bool pictureReady() const;
 

@@ -292,6 +292,7 @@ void GridActions::createMenu() {
   QAction* copy = action("actionCopy", tr("Copy"), &GridActions::copyPoints);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  QAction* copyAll = action("actionCopyAll", tr("Copy all"), &GridActions::copyAllPoints);
   runActions_ = {
       action("actionSaveCsv", tr("Save points as CSV…"), &GridActions::savePointsCsv),
       action("actionShowGrid", tr("Show the grid"), &GridActions::showGrid),
@@ -310,17 +311,19 @@ void GridActions::createMenu() {
   for (QListView* list : {north_, east_}) {
     list->addAction(copy);  // for its shortcut
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list, copy, byName](const QPoint& pos) {
-      menuList_ = list;
-      QMenu menu(window_);
-      menu.setToolTipsVisible(true);  // why an action is not available
-      menu.addAction(copy);
-      menu.addSeparator();
-      menu.addAction(byName);
-      menu.addSeparator();
-      menu.addActions(runActions_);
-      menu.exec(list->viewport()->mapToGlobal(pos));
-    });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list, copy, copyAll, byName](const QPoint& pos) {
+              menuList_ = list;
+              QMenu menu(window_);
+              menu.setToolTipsVisible(true);  // why an action is not available
+              menu.addAction(copy);
+              menu.addAction(copyAll);
+              menu.addSeparator();
+              menu.addAction(byName);
+              menu.addSeparator();
+              menu.addActions(runActions_);
+              menu.exec(list->viewport()->mapToGlobal(pos));
+            });
   }
 }
 
@@ -470,13 +473,23 @@ const geometry::Lattice* GridActions::lastRun() {
 void GridActions::copyPoints() {
   QListView* list = east_->hasFocus() ? east_ : north_->hasFocus() ? north_ : menuList_;
   QList<int> rows;
-  const QModelIndexList selected = list ? list->selectionModel()->selectedIndexes() : QModelIndexList();
-  for (const QModelIndex& index : selected) rows << index.row();
-  if (rows.isEmpty()) {
-    for (int row = 0; row < northLines_->rowCount(); ++row) rows << row;
+  // By ranges: Ctrl+A selects every row of a list that may hold millions.
+  const QItemSelection selected = list ? list->selectionModel()->selection() : QItemSelection();
+  for (const QItemSelectionRange& range : selected) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows << row;
   }
+  if (rows.isEmpty()) return copyAllPoints();
   QString text;
   for (int row : rows) text += northLines_->line(row) + u'\t' + eastLines_->line(row) + u'\n';
+  QGuiApplication::clipboard()->setText(text);
+}
+
+// Every row of the lists, as they show them.
+void GridActions::copyAllPoints() {
+  QString text;
+  for (int row = 0; row < northLines_->rowCount(); ++row) {
+    text += northLines_->line(row) + u'\t' + eastLines_->line(row) + u'\n';
+  }
   QGuiApplication::clipboard()->setText(text);
 }
 

@@ -145,6 +145,7 @@ class GridActions : public QObject {
   void clearChart();
 
   void copyPoints();
+  void copyAllPoints();
   // Asks for a standard sheet's name and places it (placeNamedSheet); the
   // dialog stays open with the reason while the name cannot be placed.
   void sheetByName();

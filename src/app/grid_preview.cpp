@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -117,12 +118,19 @@ GridPreview::GridPreview(QWidget* parent)
   sigma_->setValue(0.01);
   sigmaLabel_->setBuddy(sigma_);
 
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(crsLabel_);
-  bar->addWidget(crsEdit_, 1);
-  bar->addWidget(modelLabel_);
-  bar->addWidget(model_);
-  bar->addWidget(printButton_);
+  // Side by side; in a narrow window the model and the print button go
+  // under the CRS field, which keeps its room.
+  auto* crsRow = new QHBoxLayout;
+  crsRow->addWidget(crsLabel_);
+  crsRow->addWidget(crsEdit_, 1);
+  auto* modelRow = new QHBoxLayout;
+  modelRow->addWidget(modelLabel_);
+  modelRow->addWidget(model_);
+  modelRow->addWidget(printButton_);
+  modelRow->addStretch(0);
+  auto* bar = bar_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  bar->addLayout(crsRow, 1);
+  bar->addLayout(modelRow);
   auto* status = new QHBoxLayout;
   status->addWidget(coverageCheck_);
   status->addWidget(sigmaLabel_);
@@ -154,6 +162,13 @@ GridPreview::GridPreview(QWidget* parent)
   print->setShortcut(QKeySequence::Print);
   connect(print, &QAction::triggered, this, &GridPreview::printRequested);
   addAction(print);
+  // Esc closes the window, as it closes the dialogs opened over it; an open
+  // list or menu takes it first.
+  auto* close = new QAction(this);
+  close->setObjectName("closeShortcut");
+  close->setShortcut(Qt::Key_Escape);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
   // At the window's least width the CRS field keeps room to type in.
   crsEdit_->setMinimumWidth(140);
   model_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -193,6 +208,13 @@ void GridPreview::retranslate() {
   sigmaLabel_->setText(tr("σ, lanes:"));
   sigma_->setToolTip(tr("The error of a reading in lanes, the same for every pair"));
   updateCoverage();
+}
+
+void GridPreview::resizeEvent(QResizeEvent* event) {
+  const int room = event->size().width() - 12;
+  const int wide = bar_->itemAt(0)->minimumSize().width() + bar_->spacing() + bar_->itemAt(1)->minimumSize().width();
+  bar_->setDirection(room >= wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  QWidget::resizeEvent(event);
 }
 
 void GridPreview::changeEvent(QEvent* event) {

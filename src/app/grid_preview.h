@@ -29,6 +29,7 @@
 #include "plot/fix_marks.h"
 #include "plot/lattice_painter.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -144,8 +145,10 @@ class GridPreview : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QBoxLayout* bar_ = nullptr;  // the CRS field, then the model and the print button
   struct Pair {
     std::shared_ptr<const geometry::Lattice> lattice;
     QColor colour;

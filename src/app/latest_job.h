@@ -6,7 +6,9 @@
 // context object), checking `stale` first.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -14,7 +16,26 @@
 #include <optional>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace hg::app {
+
+// Lowers the calling thread's priority below the window's, so that on a busy
+// machine the window's thread gets a processor first and the event loop is
+// not held up by its own background work; threads this one starts inherit
+// it. On Linux the nice value is the thread's own.
+inline void belowTheWindow() {
+#if defined(__linux__)
+  constexpr int kNiceSteps = 10;
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(now + kNiceSteps, 19));
+#endif
+}
 
 class LatestJob {
  public:
@@ -80,6 +101,7 @@ class LatestJob {
   };
 
   static void loop(State& state) {
+    belowTheWindow();
     for (;;) {
       Task task;
       std::shared_ptr<std::atomic<bool>> stale;

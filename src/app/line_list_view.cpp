@@ -390,6 +390,17 @@ QModelIndex LineListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
   }
 }
 
+void LineListView::selectAll() {
+  QItemSelectionModel* const selections = selectionModel();
+  if (!selections || !model()) return;
+  const int rows = model()->rowCount(rootIndex());
+  if (rows == 0) return;
+  // One range, however long the list.
+  selections->select(QItemSelection(model()->index(0, modelColumn(), rootIndex()),
+                                    model()->index(rows - 1, modelColumn(), rootIndex())),
+                     QItemSelectionModel::ClearAndSelect);
+}
+
 void LineListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
   QItemSelectionModel* const selections = selectionModel();
   if (!selections) return;

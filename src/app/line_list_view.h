@@ -33,6 +33,9 @@ class LineListView : public QListView {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   QModelIndex indexAt(const QPoint& point) const override;
   void doItemsLayout() override;
+  // Ctrl+A: every row, whatever the selection mode (a click still selects
+  // one row, as in the form).
+  void selectAll() override;
 
  protected:
   void scrollContentsBy(int dx, int dy) override;

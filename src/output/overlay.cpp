@@ -169,12 +169,17 @@ std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const
 
 void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::RunValues& values,
                       const OverlayLegend& legend, const OverlayPage& page, const plot::Scale& scale,
-                      const geometry::SheetOutline* sheet, const geometry::CoverageMap* coverage) {
+                      const geometry::SheetOutline* sheet, const geometry::CoverageMap* coverage,
+                      std::vector<plot::PlacedLabel>* placed) {
   const QRectF frame = frameOf(page);
+  const QRectF whole(0, 0, page.width, page.height);
   chart.paint(painter);
-  if (sheet) plot::paintSheetOutline(painter, *sheet, values, frame, page.text, scale);
-  if (coverage) plot::paintCoverage(painter, values, *coverage, frame, scale, chart.labels());
-  plot::paintKilometreGrid(painter, values, frame, kilometreGridStep(values), page.text, scale);
+  // Every text placed among those before it, in order of importance.
+  std::vector<plot::PlacedLabel> taken = chart.labels();
+  if (sheet) plot::paintSheetOutline(painter, *sheet, values, frame, page.text, scale, &taken, whole);
+  if (coverage) plot::paintCoverage(painter, values, *coverage, frame, scale, taken, QRectF());
+  plot::paintKilometreGrid(painter, values, frame, kilometreGridStep(values), page.text, scale, &taken, whole);
+  if (placed) *placed = std::move(taken);
   plot::paintLegend(painter, legend.lines, rectOf(page.legend), page.legendColumns, page.legendColumnWidth,
                     page.legendLineHeight, page.text, legend.swatches);
 }

@@ -53,11 +53,13 @@ std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const
 // painting into page.frame), the kilometre grid with its register crosses and
 // values, and the legend. What lies outside the painter's clip is left out.
 // A standard sheet's frame (`sheet`, the layers cut to it) and the chain's
-// coverage are drawn over the chart when given.
+// coverage are drawn over the chart when given. No text meets another or
+// leaves the page; `placed`, when given, receives every text on the sheet
+// and around it.
 void paintOverlayPage(QPainter& painter, plot::ChartPainter& chart, const grid::RunValues& values,
                       const OverlayLegend& legend, const OverlayPage& page, const plot::Scale& scale,
-                      const geometry::SheetOutline* sheet = nullptr,
-                      const geometry::CoverageMap* coverage = nullptr);
+                      const geometry::SheetOutline* sheet = nullptr, const geometry::CoverageMap* coverage = nullptr,
+                      std::vector<plot::PlacedLabel>* placed = nullptr);
 
 // The frame of an overlay page as a rectangle.
 inline QRectF frameOf(const OverlayPage& page) {

@@ -61,11 +61,11 @@ void hatch(QPainter& painter, const std::vector<QPolygonF>& rings, const QRectF&
 
 // Labels along a contour, one every kLabelEveryMm of paper (one in the
 // middle of a shorter one), each on a white ground across the line. A place
-// whose box meets a text already placed (`taken`) moves along the contour,
-// up to half the spacing either way; where none is free the label is left
-// out there. Each label placed joins `taken`.
+// whose box meets a text already placed (`taken`) or leaves `inside` moves
+// along the contour, up to half the spacing either way; where none is free
+// the label is left out there. Each label placed joins `taken`.
 void labels(QPainter& painter, const QPolygonF& line, const QString& text, double unitsPerMm,
-            std::vector<QRectF>& taken) {
+            std::vector<PlacedLabel>& taken, const QRectF& inside) {
   double length = 0;
   std::vector<double> at{0};
   for (qsizetype i = 1; i < line.size(); ++i) {
@@ -91,8 +91,8 @@ void labels(QPainter& painter, const QPolygonF& line, const QString& text, doubl
       const double distance = next + (k % 2 ? 1 : -1) * ((k + 1) / 2) * shift;
       if (distance < 0 || distance > length) continue;
       box.moveCenter(pointAt(distance));
-      if (std::any_of(taken.begin(), taken.end(), [&box](const QRectF& t) { return t.intersects(box); })) continue;
-      taken.push_back(box);
+      if (!inside.contains(box) || !clearOf(box, taken)) continue;
+      taken.push_back({box, text, kCoverageColour});
       if (visible.isNull() || visible.intersects(box)) {
         painter.fillRect(box, QColor(255, 255, 255, 220));
         painter.drawText(box, Qt::AlignCenter, text);
@@ -106,6 +106,12 @@ void labels(QPainter& painter, const QPolygonF& line, const QString& text, doubl
 
 void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::CoverageMap& coverage,
                    const QRectF& frame, const Scale& scale, const std::vector<PlacedLabel>& avoid) {
+  std::vector<PlacedLabel> taken = avoid;
+  paintCoverage(painter, v, coverage, frame, scale, taken, QRectF());
+}
+
+void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::CoverageMap& coverage,
+                   const QRectF& frame, const Scale& scale, std::vector<PlacedLabel>& taken, const QRectF& view) {
   if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty()) return;
   const auto mm = [&scale](double millimetres) { return millimetres * scale.unitsPerMm; };
   painter.save();
@@ -140,10 +146,21 @@ void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::
     lines.push_back(std::move(polygon));
   }
   painter.setPen(kCoverageColour);
-  std::vector<QRectF> taken;
-  for (const PlacedLabel& label : avoid) taken.push_back(label.box);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    labels(painter, lines[k], levelText(coverage.contours[k].level), scale.unitsPerMm, taken);
+  // Inside the sheet (and the part of it seen), a little in from its edges.
+  const double margin = std::max(mm(0.5), 2.0);
+  QRectF inside = frame.adjusted(mm(0.5), mm(0.5), -mm(0.5), -mm(0.5));
+  if (!view.isEmpty() && !view.contains(frame)) {
+    inside = inside.intersected(view.adjusted(margin, margin, -margin, -margin));
+  }
+  for (std::size_t k = 0; k < lines.size() && !inside.isEmpty(); ++k) {
+    const QString text = levelText(coverage.contours[k].level);
+    if (inside.contains(lines[k].boundingRect())) {
+      labels(painter, lines[k], text, scale.unitsPerMm, taken, inside);
+    } else {
+      for (const QPolygonF& piece : partsWithin(lines[k], inside)) {
+        labels(painter, piece, text, scale.unitsPerMm, taken, inside);
+      }
+    }
   }
   painter.restore();
 }

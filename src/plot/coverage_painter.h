@@ -19,5 +19,10 @@ namespace hg::plot {
 // another level's text nor on one of `avoid` (the chart's own texts).
 void paintCoverage(QPainter& painter, const grid::RunValues& sheet, const geometry::CoverageMap& coverage,
                    const QRectF& frame, const Scale& scale, const std::vector<PlacedLabel>& avoid = {});
+// The same, the levels placed among the texts of `taken` (each level drawn
+// joins them), wholly inside the sheet; with a `view` (the part of the sheet
+// seen), once per 10 cm of each piece of a contour seen, wholly inside it.
+void paintCoverage(QPainter& painter, const grid::RunValues& sheet, const geometry::CoverageMap& coverage,
+                   const QRectF& frame, const Scale& scale, std::vector<PlacedLabel>& taken, const QRectF& view);
 
 }  // namespace hg::plot

@@ -152,8 +152,9 @@ QPolygonF courseOf(const grid::RunValues& v, const QRectF& frame, const std::vec
   return course;
 }
 
-// The parts of a course inside `box`, each cut where it crosses the box's edge.
-std::vector<QPolygonF> cutTo(const QPolygonF& course, const QRectF& box) {
+}  // namespace
+
+std::vector<QPolygonF> partsWithin(const QPolygonF& course, const QRectF& box) {
   std::vector<QPolygonF> parts;
   QPolygonF part;
   const auto flush = [&] {
@@ -196,7 +197,9 @@ std::vector<QPolygonF> cutTo(const QPolygonF& course, const QRectF& box) {
   return parts;
 }
 
-}  // namespace
+bool clearOf(const QRectF& box, const std::vector<PlacedLabel>& taken) {
+  return std::none_of(taken.begin(), taken.end(), [&box](const PlacedLabel& t) { return t.box.intersects(box); });
+}
 
 // Texts are placed in order of importance: the edge captions, the stations,
 // then every line's number. A number sits on its line, a little in from where
@@ -332,7 +335,7 @@ void ChartPainter::place() {
         if (whole) {
           seen.push_back(courseOf(p, frame_, piece));
         } else {
-          for (QPolygonF& part : cutTo(courseOf(p, frame_, piece), inner)) seen.push_back(std::move(part));
+          for (QPolygonF& part : partsWithin(courseOf(p, frame_, piece), inner)) seen.push_back(std::move(part));
         }
       }
       for (const QPolygonF& course : seen) {
@@ -497,7 +500,8 @@ double everyNth(double step, double spacing, double least) {
 }  // namespace
 
 void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRectF& frame, double step,
-                        double textHeight, const Scale& scale) {
+                        double textHeight, const Scale& scale, std::vector<PlacedLabel>* taken,
+                        const QRectF& within) {
   if (!(v.Xn > v.Xs && v.Ye > v.Yw) || frame.isEmpty() || !(step > 0)) return;
   const auto mm = [&scale](double millimetres) { return millimetres * scale.unitsPerMm; };
   const auto [north0, north1] = gridIndices(v.Xs, v.Xn, step);
@@ -546,8 +550,25 @@ void paintKilometreGrid(QPainter& painter, const grid::RunValues& v, const QRect
   const double everyEast = everyNth(step, spacing, widest);
   const double everyNorth = everyNth(step, spacing, 1.3 * textHeight);
   const double h = metrics.height();
-  // Each side's tick and label, drawn where it comes near the clip.
+  // Each side's tick and label, drawn where it comes near the clip. The
+  // text's own box (as wide as its advance) is what it takes.
   const auto mark = [&](QPointF from, QPointF to, const QRectF& box, int align, const QString* text) {
+    if (text && taken) {
+      const double advance = metrics.horizontalAdvance(*text);
+      QRectF own(0, box.top(), advance, box.height());
+      if (align & Qt::AlignRight) {
+        own.moveRight(box.right());
+      } else if (align & Qt::AlignLeft) {
+        own.moveLeft(box.left());
+      } else {
+        own.moveLeft(box.center().x() - advance / 2);
+      }
+      if ((!within.isEmpty() && !within.contains(own)) || !clearOf(own, *taken)) {
+        text = nullptr;
+      } else {
+        taken->push_back({own, *text, kGridColour});
+      }
+    }
     if (!near(box.united(QRectF(from, to).normalized()))) return;
     painter.drawLine(from, to);
     if (text) painter.drawText(box, align, *text);

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -117,8 +118,17 @@ void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRe
 // cross at every intersection on the sheet, and outside the frame a tick and
 // the line's value in km (northing beside the sheet, easting above and below
 // it), `textHeight` units high, on every line where the labels do not crowd.
+// With `taken`, a value that would meet one of its texts, or not lie wholly
+// inside `within` (when given), is left out (its tick stays); each value
+// drawn joins `taken`.
 void paintKilometreGrid(QPainter& painter, const grid::RunValues& values, const QRectF& frame, double stepMetres,
-                        double textHeight, const Scale& scale);
+                        double textHeight, const Scale& scale, std::vector<PlacedLabel>* taken = nullptr,
+                        const QRectF& within = {});
+
+// The parts of a course inside `box`, each cut where it crosses the box's edge.
+std::vector<QPolygonF> partsWithin(const QPolygonF& course, const QRectF& box);
+// Whether `box` meets none of the texts of `taken`.
+bool clearOf(const QRectF& box, const std::vector<PlacedLabel>& taken);
 
 // Lines of text in `columns` columns of `columnWidth`, filled column by
 // column from the top left of `box`, each cut short with "…" to its column.

@@ -21,8 +21,12 @@ void paintInSheetFrame(QPainter& painter, const geometry::SheetOutline* sheet, c
                        const QRectF& frame, double textHeight, const Scale& scale);
 
 // The trapezoid's meridians and parallels and its corners' latitude and
-// longitude, for a sheet whose lattice is drawn already.
+// longitude, for a sheet whose lattice is drawn already. Each corner's text
+// stands diagonally outside it, or else beside it or above or below it, on
+// the first place that meets no text of `taken` and lies wholly inside
+// `within` (when given); it joins `taken`.
 void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& sheet, const grid::RunValues& values,
-                       const QRectF& frame, double textHeight, const Scale& scale);
+                       const QRectF& frame, double textHeight, const Scale& scale,
+                       std::vector<PlacedLabel>* taken = nullptr, const QRectF& within = {});
 
 }  // namespace hg::plot

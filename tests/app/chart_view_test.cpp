@@ -3,6 +3,7 @@
 // thinned out where they crowd, the texts placed for the view, the cursor's
 // readout against an independent computation, and the kilometre grid's
 // colour apart from every pair's.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -11,7 +12,13 @@
 #include <QJsonObject>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPicture>
+#include <QPointer>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -21,8 +28,13 @@
 
 #include "app/application.h"
 #include "app/chart_view.h"
+#include "app/fix_dialog.h"
+#include "app/grid_actions.h"
+#include "app/main_window.h"
 #include "app/grid_preview.h"
 #include "geometry/chart.h"
+#include "output/overlay.h"
+#include "output/print_layout.h"
 #include "grid/test_sheets.h"
 #include "plot/lattice_painter.h"
 
@@ -196,8 +208,7 @@ class ChartViewTest : public QObject {
         QTest::keyClick(view, Qt::Key_0);
         view->zoomAbout(factor, at);
         const std::vector<plot::PlacedLabel> labels = view->labels();
-        const QRectF seen = factor == 1 ? view->frame().adjusted(-1, -1, 1, 1) : QRectF(view->rect());
-        const QString fault = overlap(labels, seen);
+        const QString fault = overlap(labels, view->sheetArea());
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("×%1: ").arg(factor) + fault));
         int numbers = 0;
         for (const auto& l : labels) numbers += l.text.front().isDigit() && view->rect().contains(l.box.toRect());
@@ -205,6 +216,84 @@ class ChartViewTest : public QObject {
         if (factor <= 5)
           QVERIFY2(numbers >= 3, qPrintable(QStringLiteral("×%1: %2 numbers in view").arg(factor).arg(numbers)));
       }
+    }
+  }
+
+  // A named sheet's chain with the coverage on: no text (numbers, captions,
+  // stations, the corners' latitude and longitude, the levels, the
+  // kilometre values) meets another or leaves the view, at several zooms and
+  // places, nor the page of the PDF and SVG (the tiles are cut from it).
+  void namedSheetLabelsNeverOverlap() {
+    app::TForm1 form;
+    form.show();
+    QCOMPARE(form.gridActions()->placeNamedSheet(QStringLiteral("M-34-37-А")), QString());
+    const char* const stations[][5] = {{"5640000", "4280000", "5600000", "4330000", "0.18"},
+                                       {"5640000", "4280000", "5700000", "4320000", "0.18"}};
+    for (const auto& run : stations) {
+      for (int i = 0; i < 5; ++i) form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 6))->setText(run[i]);
+      form.findChild<QPushButton*>("Button1")->click();
+    }
+    const geometry::Chart* chart = form.gridActions()->chart();
+    QVERIFY(chart && chart->frame && chart->pairs.size() == 2);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    app::GridPreview* preview = form.gridActions()->preview();
+    preview->resize(1000, 760);
+    preview->findChild<QCheckBox*>("coverageCheck")->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->coverage() != nullptr, 30000);
+    app::ChartView* view = preview->view();
+    view->setScreenPixelsPerMm(96 / 25.4);
+    const QRectF whole = view->frame();
+    const auto count = [](const std::vector<plot::PlacedLabel>& labels, auto&& kind) {
+      return std::count_if(labels.begin(), labels.end(), [&](const plot::PlacedLabel& l) { return kind(l.text); });
+    };
+    const auto corner = [](const QString& t) { return t.contains(u'°'); };
+    const auto level = [](const QString& t) { return t.endsWith(QStringLiteral(" м")); };
+    for (const double factor : {1.0, 1.6, 3.0, 8.0}) {
+      for (const QPointF at : {whole.center(), whole.topLeft(), whole.bottomRight() - QPointF(30, 30)}) {
+        QTest::keyClick(view, Qt::Key_0);
+        view->zoomAbout(factor, at);
+        const std::vector<plot::PlacedLabel> labels = view->labels();
+        const QString fault = overlap(labels, view->sheetArea());
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("×%1: ").arg(factor) + fault));
+        if (factor == 1) {
+          QCOMPARE(count(labels, corner), 4);
+          QVERIFY(count(labels, level) >= 1);
+          QVERIFY(count(labels, [](const QString& t) { return t == "5640" || t == "4300"; }) >= 1);
+        }
+      }
+    }
+
+    if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
+      QTest::keyClick(view, Qt::Key_0);
+      QTRY_VERIFY(preview->settled());
+      preview->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/named-sheet-coverage.png"));
+      view->zoomAbout(2, whole.topLeft() + QPointF(20, 20));
+      QTRY_VERIFY(preview->settled());
+      preview->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/named-sheet-coverage-zoomed.png"));
+    }
+
+    // The page of the PDF (and of the SVG, at another scale).
+    output::OverlayOptions options;
+    options.legend.sheet = chart->frame;
+    options.legend.pairs = output::legendPairs(*chart);
+    options.otherPairs.push_back({&chart->pairs[1].lattice, chart->pairs[1].colour});
+    options.coverage = preview->coverage();
+    const grid::RunValues& values = chart->pairs[0].lattice.values;
+    const output::OverlayLegend legend = output::overlayLegend(values, options.legend);
+    for (const double unitsPerMm : {1200 / 25.4, 10.0}) {
+      const output::OverlayPage page = output::overlayPage(values, std::size_t(legend.lines.size()), unitsPerMm);
+      const plot::Scale scale{unitsPerMm, 0, 0};
+      std::vector<plot::PairLayer> layers = output::overlayLayers(chart->pairs[0].lattice, options);
+      plot::ChartPainter painter(std::move(layers), output::frameOf(page), scale);
+      QPicture recording;
+      QPainter p(&recording);
+      std::vector<plot::PlacedLabel> placed;
+      output::paintOverlayPage(p, painter, values, legend, page, scale, chart->frame.get(), options.coverage,
+                               &placed);
+      QCOMPARE(count(placed, corner), 4);
+      QVERIFY(count(placed, level) >= 1);
+      const QString fault = overlap(placed, QRectF(0, 0, page.width, page.height));
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
   }
 
@@ -258,6 +347,58 @@ class ChartViewTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), preview.readoutText(*preview.readout(at)));
   }
 
+  // The readout's latitude and longitude on WGS 84 for sheets in three
+  // zones, through each zone's default CRS, against PROJ's command line:
+  //   printf '5560000 4350000\n5540000 4320000\n' | cs2cs -f %.9f EPSG:3334 EPSG:4326
+  // (zone 4 at 18.9° E, 50° N lies in Poland: Pulkovo 1942(58)), and the
+  // same with EPSG:28407 and EPSG:28413 (Pulkovo 1942), the zone's digits
+  // leading the eastings (PROJ 9.1).
+  void readoutLatitudeLongitudeAgainstCs2cs() {
+    struct Point {
+      double X, Y, lat, lon;
+    };
+    const std::pair<int, std::array<Point, 2>> zones[] = {
+        {4, {{{5560000, 4350000, 50.152021554, 18.899397984}, {5540000, 4320000, 49.964041437, 18.489415062}}}},
+        {7, {{{5560000, 7350000, 50.152286349, 36.899512420}, {5540000, 7320000, 49.964305198, 36.489525030}}}},
+        {13, {{{5560000, 13350000, 50.152763447, 72.900351327}, {5540000, 13320000, 49.964783977, 72.490354157}}}},
+    };
+    for (const auto& [zone, points] : zones) {
+      app::TForm1 form;
+      form.show();
+      const double z = zone * 1e6;
+      const QString entries[] = {"5600000",
+                                 "5530000",
+                                 QString::number(z + 300000, 'f', 0),
+                                 QString::number(z + 400000, 'f', 0),
+                                 "100000",
+                                 "5470000",
+                                 QString::number(z + 280000, 'f', 0),
+                                 "5390000",
+                                 QString::number(z + 410000, 'f', 0),
+                                 "0.18"};
+      for (int i = 0; i < 10; ++i)
+        form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1))->setText(entries[i]);
+      form.findChild<QPushButton*>("Button1")->click();
+      form.findChild<QAction*>("actionShowGrid")->trigger();
+      app::GridPreview* preview = form.gridActions()->preview();
+      QVERIFY(preview);
+      for (const Point& p : points) {
+        const QPointF at = preview->view()->viewPoint({p.X, p.Y});
+        const auto r = preview->readout(at);
+        QVERIFY(r && r->wgs84);
+        QVERIFY(std::abs(r->ground.X - p.X) < 1e-3 && std::abs(r->ground.Y - p.Y) < 1e-3);
+        // A millionth of a degree: about 0.1 m.
+        QVERIFY2(std::abs(r->wgs84->lat - p.lat) < 1e-6 && std::abs(r->wgs84->lon - p.lon) < 1e-6,
+                 qPrintable(QStringLiteral("zone %1: %2 %3")
+                                .arg(zone)
+                                .arg(r->wgs84->lat, 0, 'f', 9)
+                                .arg(r->wgs84->lon, 0, 'f', 9)));
+        QVERIFY2(preview->readoutText(*r).contains(QString::number(p.lat, 'f', 5) + u'°'),
+                 qPrintable(preview->readoutText(*r)));
+      }
+    }
+  }
+
   // With the coverage on, the 2drms and crossing angle of the first two pairs.
   void readoutWithTheCoverage() {
     const geometry::Chart chart = exampleChain();
@@ -291,6 +432,16 @@ class ChartViewTest : public QObject {
     const double trace = (a * a + b * b + c * c + d * d) / (det * det);
     QVERIFY2(std::abs(*r->drms2 - 2 * 0.01 * std::sqrt(trace)) < 1e-6 * *r->drms2,
              qPrintable(QString::number(*r->drms2)));
+    // The README's picture, when asked for: the chain zoomed in, the cursor's readout under it.
+    if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {
+      preview.resize(1100, 820);
+      app::ChartView* view = preview.view();
+      view->zoomAbout(3, view->frame().center());
+      QTest::mouseMove(view, QPoint(610, 330));
+      QTRY_VERIFY(preview.settled());
+      QTest::qWait(100);
+      preview.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/chart-view-readout.png"));
+    }
   }
 
   // σ takes a decimal comma as a Russian keyboard types it, and a point.
@@ -306,6 +457,50 @@ class ChartViewTest : public QObject {
       QTest::keyClick(sigma, Qt::Key_Enter);
       QCOMPARE(sigma->value(), value);
     }
+  }
+
+  // At the window's least width the CRS field keeps its room, inside the
+  // window and typeable; the model and the print button stay in the window.
+  void crsFieldUsableAtTheLeastWidth() {
+    app::GridPreview preview;
+    preview.setChart(exampleChain(), 2);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    for (const int width : {360, 420, 800}) {
+      preview.resize(width, 300);
+      QTRY_COMPARE(preview.width(), width);
+      QCoreApplication::processEvents();
+      auto* crs = preview.findChild<QLineEdit*>("crsEdit");
+      QVERIFY2(crs->width() >= 140, qPrintable(QString::number(crs->width())));
+      for (QWidget* w : std::initializer_list<QWidget*>{crs, preview.findChild<QComboBox*>("modelChoice"),
+                                                        preview.findChild<QPushButton*>("printButton")}) {
+        QVERIFY2(preview.rect().contains(QRect(w->mapTo(&preview, QPoint()), w->size())),
+                 qPrintable(QStringLiteral("%1 at %2 px").arg(w->objectName()).arg(width)));
+      }
+      crs->clear();
+      QTest::keyClicks(crs, "EPSG:28404");
+      QCOMPARE(crs->text(), QString("EPSG:28404"));
+      QVERIFY(crs->inputMethodQuery(Qt::ImCursorRectangle).toRect().right() <= crs->width());
+    }
+  }
+
+  // Esc closes a dialog opened over the preview, and the preview itself.
+  void escapeCloses() {
+    auto* preview = new app::GridPreview;
+    QPointer<app::GridPreview> alive(preview);
+    preview->setChart(exampleChain(), 2);
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* dialog = new app::FixDialog({"ВЩ1", "ВЩ2"}, false, preview);  // the preview's
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(preview->isVisible());
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!alive);  // closed, and gone with it
   }
 
   // The kilometre grid is drawn in a neutral colour, apart from every

@@ -420,9 +420,9 @@ class MainWindowTest : public QObject {
       }
     });
     emit find<QListView>(form, "ListBox2")->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(seen, QStringList({"Копировать", "Лист по номенклатуре…", "Сохранить точки в CSV…", "Показать сетку",
-                                "Сохранить накладку в PDF…", "Сохранить накладку в SVG…", "Печать накладки…",
-                                "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
+    QCOMPARE(seen, QStringList({"Копировать", "Копировать всё", "Лист по номенклатуре…", "Сохранить точки в CSV…",
+                                "Показать сетку", "Сохранить накладку в PDF…", "Сохранить накладку в SVG…",
+                                "Печать накладки…", "Сохранить линии в GeoJSON…", "Сохранить линии в KML…",
                                 "Сохранить линии в Shapefile…", "Очистить карту"}));
   }
 
@@ -925,6 +925,16 @@ class MainWindowTest : public QObject {
     list->setCurrentIndex(list->model()->index(2, 0));
     QTest::keySequence(list, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("14.9435\t2.4905\n"));
+    // "Копировать всё" copies every row whatever is selected; Ctrl+A selects
+    // every row, and a click one row again.
+    form.findChild<QAction*>("actionCopyAll")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts), all);
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 250);
+    QTest::keySequence(list, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts), all);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
   }
 
   void fullListRefusesALine() {

@@ -88,6 +88,10 @@
         <translation>Копировать</translation>
     </message>
     <message>
+        <source>Copy all</source>
+        <translation>Копировать всё</translation>
+    </message>
+    <message>
         <source>Save points as CSV…</source>
         <translation>Сохранить точки в CSV…</translation>
     </message>
