@@ -57,9 +57,13 @@ std::vector<double> coverageLevels(const grid::RunValues& v, std::span<const geo
     return 10 * decade;
   };
   const double step = round(std::max((high - low) / 5, high * 1e-6));
+  // k steps of a step below 1 as a whole number over a power of ten, so that
+  // 17 steps of 0.2 are 3.4 and not 3.4000000000000004.
+  const double tenths = step < 1 ? std::pow(10.0, std::ceil(-std::log10(step))) : 1;
+  const double wholeStep = std::round(step * tenths);
   std::vector<double> levels;
   for (double k = std::ceil(low / step); k * step <= high && levels.size() < 6; ++k) {
-    if (k > 0) levels.push_back(k * step);
+    if (k > 0) levels.push_back(k * wholeStep / tenths);
   }
   if (levels.empty()) levels.push_back(round(high));
   return levels;

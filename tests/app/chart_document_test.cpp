@@ -4,6 +4,7 @@
 // lattice computed for the chart as it was is never taken for the chart as it
 // is.
 #include "app/chart_document.h"
+#include "output/number_text.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -94,6 +95,13 @@ class ChartDocumentTest : public QObject {
     QVERIFY2(place, error.c_str());
     QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
     QCOMPARE(document.coverage(2.0), wider);
+    // The legend's levels are round numbers as written (0.2 times 17 is 3.4).
+    for (const double sigma : {0.013, 0.02, 0.05, 1.0, 2.0, 3.7}) {
+      for (const double level : document.coverage(sigma)->levels) {
+        const std::string text = output::shortestText(level);
+        QVERIFY2(text.size() <= 6, text.c_str());
+      }
+    }
 
     document.setCrsText("EPSG:4326");  // geographic: no place, told why
     QVERIFY(!document.place(error) && !error.empty());
