@@ -965,6 +965,10 @@ int zoneOf(const geometry::Sheet& sheet) {
   return zone >= 1.0 && zone <= 999.0 ? static_cast<int>(zone) : 0;
 }
 
+// The stated accuracy from which a transformation counts as no better than a ballpark
+// when it would doubt another (EPSG states 999 m for some made of old, rough values).
+constexpr double kRealAccuracyLimit = 100.0;
+
 std::string fallbackName(int zone) { return "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone); }
 
 // What the default rule needs to know of a zone that does not depend on the sheet: its
@@ -1475,7 +1479,8 @@ std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& she
     if (!w) continue;
     const std::string identifier = "EPSG:" + candidate.code;
     for (const ZoneOperation& op : candidate.operations) {
-      if (op.ballpark || !op.accuracy || op.pipeline.empty()) continue;
+      // A stated accuracy of 100 m and more is no better than a ballpark's.
+      if (op.ballpark || !op.accuracy || *op.accuracy >= kRealAccuracyLimit || op.pipeline.empty()) continue;
       if (op.area && !holds(*op.area, w->sheetArea)) continue;
       if (identifier == impl_->identifier && op.name == impl_->transformationName) continue;
       context.clearMessages();
@@ -1492,8 +1497,10 @@ std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& she
       }
     }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Disagreement& a, const Disagreement& b) { return a.metres > b.metres; });
+  // The most accurate first: the strongest doubt; of equals, the farthest.
+  std::stable_sort(found.begin(), found.end(), [](const Disagreement& a, const Disagreement& b) {
+    return std::pair(*a.accuracy, -a.metres) < std::pair(*b.accuracy, -b.metres);
+  });
   return found;
 }
 

@@ -104,10 +104,12 @@ class SheetCrs {
   // out. Empty when the easting names no zone.
   static std::vector<SheetCrs> zoneCandidates(const geometry::Sheet& sheet);
 
-  // Of the real transformations to WGS 84 (neither a ballpark nor of unknown accuracy) of
+  // Of the real transformations to WGS 84 (neither a ballpark nor of unknown accuracy, nor
+  // one whose stated accuracy is 100 m or coarser) of
   // every system of the sheet's zone that defaultFor weighs, those whose area of use holds
   // the whole sheet and that place the sheet's centre farther from where this system's own
-  // transformation places it than that one's stated accuracy; the farthest first. PROJ's
+  // transformation places it than that one's stated accuracy; the most accurate first (of
+  // equals, the farthest). PROJ's
   // areas of use are boxes, so a transformation made for one country also "holds" sheets
   // across its border: this says when the choice is doubtful. Empty when this system's
   // own transformation is a ballpark (which is said on its own) or the easting names no
