@@ -104,6 +104,7 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
 
 std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
   std::vector<std::string> all = notes_;
+  if (wgs84 && !doubt_.empty()) all.push_back(doubt_);
   if (wgs84 && crs_.ballpark())
     all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
                   "\", a ballpark or a transformation of unknown accuracy: they may be off by "
@@ -211,9 +212,9 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
     } catch (const CrsError&) {
       // PROJ could not weigh the others: nothing to doubt the choice with
     }
-    if (!doubts.empty()) notes.push_back(doubtNote(*crs, doubts, optionName));
   }
-  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes), std::move(doubts));
+  std::string doubt = doubts.empty() ? std::string() : doubtNote(*crs, doubts, optionName);
+  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes), std::move(doubts), std::move(doubt));
 }
 
 std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
