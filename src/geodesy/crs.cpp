@@ -955,6 +955,18 @@ void SheetCrs::check(std::string_view definition) {
   checkedDefinition(context, definition);
 }
 
+std::pair<std::string, int> SheetCrs::describe(std::string_view definition) {
+  Context context;
+  const Horizontal horizontal = checkedDefinition(context, definition);
+  const PJ* projected = horizontal.projected.get();
+  std::string shown = objectName(projected);
+  const char* authority = proj_get_id_auth_name(projected, 0);
+  const char* code = proj_get_id_code(projected, 0);
+  if (shown.empty() || shown == "unknown") shown = quoted(trimmed(definition));
+  if (authority != nullptr && code != nullptr) shown += " (" + std::string(authority) + ":" + code + ")";
+  return {shown, zonePrefix(context, projected).value_or(0)};
+}
+
 namespace {
 
 // The zone the sheet's centre easting names (zone N from N million metres), or 0.

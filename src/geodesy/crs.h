@@ -87,6 +87,9 @@ class SheetCrs {
   // is longer than kMaxDefinitionBytes, it is not projected, or its axes are not in metres.
   // Whether a given sheet lies within its projection is the constructor's check.
   static void check(std::string_view definition);
+  // The system's name as messages show it, "name (EPSG:NNNN)", and the Gauss–Krüger zone
+  // its eastings carry (0 for other grids). Throws CrsError as check() does.
+  static std::pair<std::string, int> describe(std::string_view definition);
 
   // The default CRS of the Gauss–Krüger zone that the sheet's easting names (zone N for a
   // centre easting of N million metres and more), taken from the EPSG systems
