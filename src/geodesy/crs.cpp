@@ -1059,8 +1059,9 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
     return std::pair(a.code.size(), a.code) < std::pair(b.code.size(), b.code);
   });
-  listed.erase(std::unique(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.code == b.code; }),
-               listed.end());
+  listed.erase(
+      std::unique(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.code == b.code; }),
+      listed.end());
 
   Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
                      "PROJ cannot find WGS 84 (EPSG:4326) in its database");
@@ -1068,7 +1069,8 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
   for (const Listed& entry : listed) {
     try {
       context.clearMessages();
-      Pj crs = created(context, proj_create_from_database(ctx, "EPSG", entry.code.c_str(), PJ_CATEGORY_CRS, 0, nullptr),
+      Pj crs = created(context,
+                       proj_create_from_database(ctx, "EPSG", entry.code.c_str(), PJ_CATEGORY_CRS, 0, nullptr),
                        "PROJ cannot find EPSG:" + entry.code);
       ZoneCandidate candidate{entry.code, entry.name, areaOfObject(ctx, crs.get()), {}, {}};
       Pj toGeodetic = geodeticConversion(context, crs.get());
@@ -1082,7 +1084,8 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
       proj_operation_factory_context_set_crs_extent_use(ctx, factory.get(), PJ_CRS_EXTENT_NONE);
       proj_operation_factory_context_set_spatial_criterion(ctx, factory.get(),
                                                            PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
-      std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(proj_create_operations(ctx, crs.get(), wgs84.get(), factory.get()));
+      std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
+          proj_create_operations(ctx, crs.get(), wgs84.get(), factory.get()));
       if (list == nullptr) continue;
       for (int i = 0; i < proj_list_get_count(list.get()); ++i) {
         Pj operation(proj_list_get(ctx, list.get(), i));
@@ -1188,9 +1191,10 @@ class ZoneCache {
                << (op.ballpark ? '1' : '0') << '\t' << boxText(op.area) << '\t' << op.pipeline << '\n';
       }
       text << "end\n";
-      const std::filesystem::path temporary =
-          file->string() + ".tmp" + std::to_string(std::hash<std::string>{}(stamp() + std::to_string(zone)) ^
-                                                    static_cast<std::size_t>(std::time(nullptr)));
+      const std::filesystem::path temporary = file->string() + ".tmp" +
+                                              std::to_string(
+                                                  std::hash<std::string>{}(stamp() + std::to_string(zone)) ^
+                                                  static_cast<std::size_t>(std::time(nullptr)));
       {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text.str();
@@ -1234,8 +1238,7 @@ class ZoneCache {
       if (database != nullptr) {
         const auto size = std::filesystem::file_size(database, error);
         const auto changed = std::filesystem::last_write_time(database, error);
-        if (!error)
-          text += '\t' + std::to_string(size) + '\t' + std::to_string(changed.time_since_epoch().count());
+        if (!error) text += '\t' + std::to_string(size) + '\t' + std::to_string(changed.time_since_epoch().count());
       }
       for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
@@ -1288,7 +1291,8 @@ class ZoneCache {
     for (int i = 0; i < 4; ++i) {
       const std::size_t space = text.find(' ', start);
       if ((space == std::string::npos) != (i == 3)) return std::nullopt;
-      const std::optional<double> value = real(text.substr(start, space == std::string::npos ? space : space - start));
+      const std::optional<double> value = real(
+          text.substr(start, space == std::string::npos ? space : space - start));
       if (!value) return std::nullopt;
       v[static_cast<std::size_t>(i)] = *value;
       start = space + 1;
@@ -1342,8 +1346,7 @@ struct Weighed {
 
 bool betterOperation(const ZoneOperation& a, const ZoneOperation& b) {
   const auto key = [](const ZoneOperation& t) {
-    return std::tuple(t.ballpark, !t.accuracy.has_value(), t.accuracy.value_or(0.0),
-                      t.area ? areaOf(*t.area) : 1e9);
+    return std::tuple(t.ballpark, !t.accuracy.has_value(), t.accuracy.value_or(0.0), t.area ? areaOf(*t.area) : 1e9);
   };
   return key(a) < key(b);
 }
@@ -1359,7 +1362,8 @@ std::optional<Weighed> weigh(Context& context, const ZoneCandidate& candidate, c
   try {
     w.sheetArea = sheetExtent(context, toGeodetic.get(), sheet, candidate.name);
     centre = convert(context, toGeodetic.get(), From::Grid,
-                     {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})}, "longitude and latitude")
+                     {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
+                     "longitude and latitude")
                  .front();
   } catch (const CrsError&) {
     return std::nullopt;  // the sheet does not lie within this system's projection
@@ -1502,8 +1506,7 @@ std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& she
         const PJ_COORD there =
             convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)}, "WGS 84").front();
         const double metres = wgs84Distance(here, {there.lp.phi, there.lp.lam});
-        if (metres > *impl_->accuracy)
-          found.push_back({identifier, candidate.name, op.name, op.accuracy, metres});
+        if (metres > *impl_->accuracy) found.push_back({identifier, candidate.name, op.name, op.accuracy, metres});
       } catch (const CrsError&) {
         // a transformation that cannot place the centre says nothing about it
       }

@@ -70,8 +70,8 @@ std::string doubtNote(const SheetCrs& crs, const std::vector<Disagreement>& doub
   const Disagreement& doubt = doubts.front();  // the most accurate
   const std::string accuracy = metres(crs.transformationAccuracy().value_or(0.0));
   std::string note = "the default CRS " + crsShown(crs) + " takes \"" + crs.transformationName() +
-                     "\" (stated accuracy " + accuracy + " m) to WGS 84, but \"" + doubt.transformation +
-                     "\" of " + doubt.crsName + " (" + doubt.crs +
+                     "\" (stated accuracy " + accuracy + " m) to WGS 84, but \"" + doubt.transformation + "\" of " +
+                     doubt.crsName + " (" + doubt.crs +
                      "), made for an area that also holds the sheet, places the sheet's centre " +
                      tenths(doubt.metres) + " m away";
   if (doubts.size() > 1)

@@ -142,6 +142,7 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
   }
   frame.crs = crs.identifier().empty() ? crs.name() : crs.identifier();
   frame.crsZone = crs.zone().value_or(0);
+  frame.crsAreaHoldsSheet = crs.areaHoldsSheet();
 
   const GeodeticPoint corners[] = {nw, ne, sw, se};
   for (std::size_t i = 0; i < 4; ++i) {
