@@ -237,7 +237,19 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
   };
   const geometry::Sheet poland = kSheets[0].edges;
   const Case cases[] = {
-      {"the default sheet: nothing to say", "", poland, 4280000, 4410000, true, {}},
+      {"the default sheet, its CRS named: nothing to say", "EPSG:3334", poland, 4280000, 4410000, true, {}},
+      // The Czech and Slovak transformation's box holds the default sheet too, 1.4 m from
+      // Poland's, which claims 1 m.
+      {"the default sheet's default, doubted in WGS 84",
+       "",
+       poland,
+       4280000,
+       4410000,
+       true,
+       {"\"Inverse of 6-degree Gauss-Kruger zone 4 + Pulkovo 1942(83) to WGS 84 (5)\" of Pulkovo 1942(83) / "
+        "Gauss-Kruger zone 4 (EPSG:3836), made for an area that also holds the sheet, places the sheet's centre "
+        "1.4 m away"}},
+      {"the default sheet's default, nothing shown in WGS 84", "", poland, 4280000, 4410000, false, {}},
       {"a ballpark, shown in WGS 84",
        "",
        kSheets[7].edges,
