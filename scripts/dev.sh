@@ -238,6 +238,7 @@ case "${1:-}" in
     ./build-release/bin/hypergrid_truelattice_bench
     ./build-release/bin/hypergrid_coverage_bench
     ./build-release/bin/hypergrid_chart_view_bench
+    ./build-release/bin/hypergrid_crs_choice_bench
     ;;
   format)
     packages=(clang-format)  # nothing else is needed to format

@@ -222,8 +222,8 @@ const geodesy::Placement* ChartDocument::place(std::string& error) {
 std::optional<ChartDocument::CrsDescription> ChartDocument::describeCrs(std::string& error) {
   const geodesy::Placement* known = place(error);
   if (!known) return std::nullopt;
-  return CrsDescription{known->identifier(),     known->name(),           known->areaOfUse(),
-                        known->transformation(), known->accuracyMetres(), known->ballpark()};
+  return CrsDescription{known->identifier(),     known->name(),     known->areaOfUse(), known->transformation(),
+                        known->accuracyMetres(), known->ballpark(), known->doubts()};
 }
 
 std::string ChartDocument::legendCrs() {

@@ -102,6 +102,9 @@ class ChartDocument : public QObject {
     std::string transformation;      // to WGS 84
     std::optional<double> accuracy;  // of the transformation, in metres
     bool ballpark = false;           // a rough transformation only
+    // Other real transformations of the zone placing the sheet farther away than the
+    // chosen one's stated accuracy (the default CRS only), the strongest doubt first.
+    std::vector<geodesy::Disagreement> doubts;
   };
   std::optional<CrsDescription> describeCrs(std::string& error);
   // The CRS as the legend names it ("name (identifier)"); empty when unknown.

@@ -22,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -33,6 +34,7 @@
 #include "app/error_report.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
+#include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
 #include "output/legend_date.h"
@@ -438,14 +440,22 @@ void GridActions::showCrs() {
     preview_->setCrs(named, windowMessage(error), false);
     return;
   }
+  // A CRS typed in the field is marked as the user's, the default as the zone's.
   QString description = QString::fromStdString(crs->name) +
-                        (named.isEmpty() ? tr(" (the default of the zone)") : QString()) + u'\n' +
-                        tr("Area of use: %1").arg(QString::fromStdString(crs->areaOfUse)) + u'\n' +
+                        (named.isEmpty() ? tr(" (the default of the zone)") : tr(" (as typed in the field)")) +
+                        u'\n' + tr("Area of use: %1").arg(QString::fromStdString(crs->areaOfUse)) + u'\n' +
                         tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs->transformation));
   if (crs->accuracy) description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*crs->accuracy));
   if (crs->ballpark) {
     description += u'\n' +
                    tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
+  }
+  if (!crs->doubts.empty()) {
+    const geodesy::Disagreement& doubt = crs->doubts.front();
+    description += u'\n' + tr("Another transformation, %1 of %2, places the sheet's centre %3 m away, more than "
+                              "the stated accuracy: the map's datum decides which is right.")
+                               .arg(QString::fromStdString(doubt.transformation), QString::fromStdString(doubt.crs),
+                                    QLocale::c().toString(doubt.metres, 'f', 1));
   }
   preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
 }
@@ -507,6 +517,49 @@ QString GridActions::placeNamedSheet(const QString& name) {
   return {};
 }
 
+bool GridActions::namedSheetAgrees(const QString& name) {
+  const QString typed = document_->crsText();
+  if (typed.isEmpty()) return true;
+  geometry::NamedSheet named;
+  try {
+    named = geometry::parseSheetName(name.toStdString());
+  } catch (const std::exception&) {
+    return true;  // placing it says what is wrong with the name
+  }
+  std::string why;
+  const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(named, typed.toStdString(), why);
+  const QString sheet = QString::fromStdString(named.name);
+  QString problem;
+  if (!frame) {
+    problem = tr("Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3")
+                  .arg(sheet, typed, windowMessage(why));
+  } else if (frame->crsZone != 0 && frame->crsZone != named.zone) {
+    problem = tr("Sheet %1 lies in zone %2, but the coordinate system «%3» of the field is the grid of zone %4: "
+                 "the sheet's edges would be given in the eastings of zone %4.")
+                  .arg(sheet)
+                  .arg(named.zone)
+                  .arg(typed)
+                  .arg(frame->crsZone);
+  } else if (!frame->crsAreaHoldsSheet) {
+    problem =
+        tr("Sheet %1 lies outside the area of use of the coordinate system «%2» of the field.").arg(sheet, typed);
+  }
+  if (problem.isEmpty()) return true;
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), problem, QMessageBox::NoButton,
+                  window_);
+  box.setObjectName(QStringLiteral("sheetCrsConflict"));
+  QPushButton* useDefault = box.addButton(tr("The default of zone %1").arg(named.zone), QMessageBox::AcceptRole);
+  QPushButton* keep = frame ? box.addButton(tr("Keep «%1»").arg(typed), QMessageBox::ApplyRole) : nullptr;
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(useDefault);
+  box.exec();
+  if (box.clickedButton() == useDefault) {
+    setCrs(QString());  // the field emptied: the sheet zone's default
+    return true;
+  }
+  return keep != nullptr && box.clickedButton() == keep;
+}
+
 void GridActions::sheetByName() {
   QDialog dialog(window_);
   dialog.setObjectName(QStringLiteral("sheetByNameDialog"));
@@ -531,6 +584,7 @@ void GridActions::sheetByName() {
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, edit, error] {
+    if (!namedSheetAgrees(edit->text())) return;
     const QString refused = placeNamedSheet(edit->text());
     if (refused.isEmpty()) {
       dialog.accept();

@@ -109,6 +109,11 @@ class GridActions : public QObject {
   // files of the runs for exactly those edges. Returns an empty text, or why
   // the name cannot be placed (the form is then left as it was).
   QString placeNamedSheet(const QString& name);
+  // With a CRS typed in the field, a named sheet of another zone, outside the CRS's area
+  // of use or outside its projection is said before it is placed, and the default of the
+  // sheet's zone offered (the field then emptied). False when the user goes back to the
+  // dialog.
+  bool namedSheetAgrees(const QString& name);
   // The frame of the sheet placed last, until an edge is changed by hand or
   // a run is made for another sheet.
   const geometry::SheetOutline* namedFrame() const { return document_->namedFrame(); }

@@ -91,16 +91,17 @@ int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err)
           << ",\"accuracy_m\":" << (c.accuracy ? infoNumber(*c.accuracy) : "null")
           << ",\"ballpark\":" << (c.ballpark ? "true" : "false")
           << ",\"area_holds_sheet\":" << (c.areaHoldsSheet ? "true" : "false")
-          << ",\"offset_m\":" << infoNumber(c.offset, 1) << "}";
+          << ",\"offset_m\":" << infoNumber(c.offset, 1)
+          << ",\"disagreement_m\":" << (c.disagreement ? infoNumber(*c.disagreement, 1) : "null") << "}";
     }
     out << "]\n";
   } else {
-    out << "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\n";
+    out << "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\tdisagreement_m\n";
     for (const geodesy::CrsChoice& c : choices) {
       out << (c.chosen ? "chosen" : "other") << '\t' << infoField(c.identifier) << '\t' << infoField(c.name) << '\t'
           << infoField(c.transformation) << '\t' << (c.accuracy ? infoNumber(*c.accuracy) : "unknown") << '\t'
           << (c.ballpark ? "yes" : "no") << '\t' << (c.areaHoldsSheet ? "yes" : "no") << '\t'
-          << infoNumber(c.offset, 1) << '\n';
+          << infoNumber(c.offset, 1) << '\t' << (c.disagreement ? infoNumber(*c.disagreement, 1) : "none") << '\n';
     }
   }
   return outputWritten(out, err) ? 0 : 1;

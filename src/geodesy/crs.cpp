@@ -9,10 +9,17 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iomanip>
 #include <locale>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <numbers>
@@ -310,14 +317,6 @@ struct FactoryDeleter {
 };
 struct ListDeleter {
   void operator()(PJ_OBJ_LIST* list) const noexcept { proj_list_destroy(list); }
-};
-struct CrsInfoDeleter {
-  void operator()(PROJ_CRS_INFO** list) const noexcept { proj_crs_info_list_destroy(list); }
-};
-struct CrsListParametersDeleter {
-  void operator()(PROJ_CRS_LIST_PARAMETERS* parameters) const noexcept {
-    proj_get_crs_list_parameters_destroy(parameters);
-  }
 };
 
 std::string objectName(const PJ* object) {
@@ -978,6 +977,18 @@ void SheetCrs::check(std::string_view definition) {
   checkedDefinition(context, definition);
 }
 
+std::pair<std::string, int> SheetCrs::describe(std::string_view definition) {
+  Context context;
+  const Horizontal horizontal = checkedDefinition(context, definition);
+  const PJ* projected = horizontal.projected.get();
+  std::string shown = objectName(projected);
+  const char* authority = proj_get_id_auth_name(projected, 0);
+  const char* code = proj_get_id_code(projected, 0);
+  if (shown.empty() || shown == "unknown") shown = quoted(trimmed(definition));
+  if (authority != nullptr && code != nullptr) shown += " (" + std::string(authority) + ":" + code + ")";
+  return {shown, zonePrefix(context, projected).value_or(0)};
+}
+
 namespace {
 
 // The zone the sheet's centre easting names (zone N from N million metres), or 0.
@@ -988,11 +999,455 @@ int zoneOf(const geometry::Sheet& sheet) {
   return zone >= 1.0 && zone <= 999.0 ? static_cast<int>(zone) : 0;
 }
 
+// The stated accuracy from which a transformation counts as no better than a ballpark
+// when it would doubt another (EPSG states 999 m for some made of old, rough values).
+constexpr double kRealAccuracyLimit = 100.0;
+
 std::string fallbackName(int zone) { return "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone); }
 
-// How the default rule ranks a candidate: 0 its area of use holds the whole sheet and a
-// real transformation serves it; 1 its area holds the sheet's centre; 2 the zone's
-// "Pulkovo 1942" system, the last resort; 3 none of these.
+// What the default rule needs to know of a zone that does not depend on the sheet: its
+// candidate systems and, for each, every transformation to WGS 84 whose data is
+// installed, wherever it holds, in PROJ's order. PROJ's database is slow to ask, so a
+// zone is looked up once and kept for the process and, between runs, in the user's
+// cache folder (ZoneCache below).
+struct ZoneOperation {
+  std::string name;
+  std::optional<double> accuracy;  // metres; empty when unknown
+  bool ballpark = false;
+  std::optional<LonLatBox> area;  // empty when PROJ states none
+  std::string pipeline;           // grid (easting, northing) -> WGS 84 (lon, lat); empty when not writable
+};
+
+struct ZoneCandidate {
+  std::string code;  // EPSG
+  std::string name;
+  std::optional<LonLatBox> area;
+  std::string toGeodetic;  // grid (easting, northing) -> own (lon, lat)
+  std::vector<ZoneOperation> operations;
+};
+
+using ZoneCatalogue = std::vector<ZoneCandidate>;
+
+std::optional<LonLatBox> areaOfObject(PJ_CONTEXT* ctx, const PJ* object) {
+  double west = 0, south = 0, east = 0, north = 0;
+  if (proj_get_area_of_use(ctx, object, &west, &south, &east, &north, nullptr) != 0 && west > -1000.0)
+    return LonLatBox{west, south, east, north};
+  return std::nullopt;
+}
+
+std::string projString(Context& context, const PJ* operation) {
+  context.clearMessages();
+  const char* text = proj_as_proj_string(context.get(), operation, PJ_PROJ_5, nullptr);
+  if (text == nullptr) return {};
+  std::string single(text);
+  for (char& c : single)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return single;
+}
+
+// The zone's systems asked of PROJ's database: each EPSG system named exactly after the
+// zone, a deprecated one only when its name has no current one, in the order of their
+// codes (equal ranks go to the lower code, whatever the listing's order).
+ZoneCatalogue catalogueFromDatabase(int zone) {
+  const std::string number = std::to_string(zone);
+  const std::string names[] = {fallbackName(zone), "Pulkovo 1942(58) / Gauss-Kruger zone " + number,
+                               "Pulkovo 1942(83) / Gauss-Kruger zone " + number};
+  Context context;
+  PJ_CONTEXT* const ctx = context.get();
+  struct Listed {
+    std::string code;
+    std::string name;
+    bool deprecated;
+  };
+  std::vector<Listed> listed;
+  const PJ_TYPE projectedType = PJ_TYPE_PROJECTED_CRS;
+  for (const std::string& name : names) {
+    context.clearMessages();
+    std::unique_ptr<PJ_OBJ_LIST, ListDeleter> found(
+        proj_create_from_name(ctx, "EPSG", name.c_str(), &projectedType, 1, 0, 0, nullptr));
+    if (found == nullptr) continue;
+    for (int i = 0; i < proj_list_get_count(found.get()); ++i) {
+      const Pj object(proj_list_get(ctx, found.get(), i));
+      const char* code = object ? proj_get_id_code(object.get(), 0) : nullptr;
+      if (code == nullptr || objectName(object.get()) != name) continue;
+      listed.push_back({code, name, proj_is_deprecated(object.get()) != 0});
+    }
+  }
+  std::erase_if(listed, [&](const Listed& entry) {
+    return entry.deprecated && std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
+             return !other.deprecated && other.name == entry.name;
+           });
+  });
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return std::pair(a.code.size(), a.code) < std::pair(b.code.size(), b.code);
+  });
+  listed.erase(
+      std::unique(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.code == b.code; }),
+      listed.end());
+
+  Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
+                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+  ZoneCatalogue catalogue;
+  for (const Listed& entry : listed) {
+    try {
+      context.clearMessages();
+      Pj crs = created(context,
+                       proj_create_from_database(ctx, "EPSG", entry.code.c_str(), PJ_CATEGORY_CRS, 0, nullptr),
+                       "PROJ cannot find EPSG:" + entry.code);
+      ZoneCandidate candidate{entry.code, entry.name, areaOfObject(ctx, crs.get()), {}, {}};
+      Pj toGeodetic = geodeticConversion(context, crs.get());
+      candidate.toGeodetic = projString(context, toGeodetic.get());
+      if (candidate.toGeodetic.empty()) continue;
+      // Every transformation, wherever it holds: the sheet's area is weighed later.
+      context.clearMessages();
+      std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
+          proj_create_operation_factory_context(ctx, nullptr));
+      if (factory == nullptr) continue;
+      proj_operation_factory_context_set_crs_extent_use(ctx, factory.get(), PJ_CRS_EXTENT_NONE);
+      proj_operation_factory_context_set_spatial_criterion(ctx, factory.get(),
+                                                           PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+      std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(
+          proj_create_operations(ctx, crs.get(), wgs84.get(), factory.get()));
+      if (list == nullptr) continue;
+      for (int i = 0; i < proj_list_get_count(list.get()); ++i) {
+        Pj operation(proj_list_get(ctx, list.get(), i));
+        if (operation == nullptr || proj_coordoperation_is_instantiable(ctx, operation.get()) == 0) continue;
+        ZoneOperation op{objectName(operation.get()), {}, false, areaOfObject(ctx, operation.get()), {}};
+        try {
+          op.pipeline = projString(context, normalized(context, operation.get(), op.name).get());
+        } catch (const CrsError&) {
+          // kept for the choice; it cannot be compared at the sheet's centre
+        }
+        const Transformation t = weighed(context, std::move(operation));
+        op.accuracy = t.accuracy;
+        op.ballpark = t.ballpark;
+        candidate.operations.push_back(std::move(op));
+      }
+      if (!candidate.operations.empty()) catalogue.push_back(std::move(candidate));
+    } catch (const CrsError&) {
+      // a system PROJ cannot build is no candidate
+    }
+  }
+  return catalogue;
+}
+
+// The zone catalogues between runs: one text file in the user's cache folder, valid only
+// for the PROJ release and database it was read from. A file that cannot be read, or
+// any line that does not parse, counts as no file; one that cannot be written is simply
+// not kept.
+class ZoneCache {
+ public:
+  static std::optional<ZoneCatalogue> read(int zone) {
+    const std::optional<std::filesystem::path> file = path();
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kHeader || !std::getline(in, line) || line != stamp())
+      return std::nullopt;
+    std::optional<ZoneCatalogue> found;
+    std::optional<ZoneCatalogue> current;
+    int currentZone = 0;
+    while (std::getline(in, line)) {
+      const std::vector<std::string> f = fields(line);
+      if (f.size() == 2 && f[0] == "zone") {
+        if (current) return std::nullopt;  // unfinished block
+        currentZone = whole(f[1]).value_or(0);
+        current.emplace();
+      } else if (f.size() == 1 && f[0] == "end" && current) {
+        if (currentZone == zone) found = std::move(current);
+        current.reset();
+      } else if (f.size() == 5 && f[0] == "crs" && current) {
+        const std::optional<std::optional<LonLatBox>> area = box(f[3]);
+        if (!area || f[1].empty() || f[4].empty()) return std::nullopt;
+        current->push_back({f[1], f[2], *area, f[4], {}});
+      } else if (f.size() == 6 && f[0] == "op" && current && !current->empty()) {
+        const std::optional<std::optional<LonLatBox>> area = box(f[4]);
+        std::optional<double> accuracy;
+        if (f[2] != "-") accuracy = real(f[2]);
+        if (!area || (f[2] != "-" && !accuracy) || (f[3] != "0" && f[3] != "1")) return std::nullopt;
+        current->back().operations.push_back({f[1], accuracy, f[3] == "1", *area, f[5]});
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (current) return std::nullopt;
+    return found;
+  }
+
+  static void write(int zone, const ZoneCatalogue& catalogue) {
+    const std::optional<std::filesystem::path> file = path();
+    if (!file) return;
+    try {
+      std::error_code error;
+      std::filesystem::create_directories(file->parent_path(), error);
+      if (error) return;
+      // The zones already kept, then this one.
+      std::string kept;
+      {
+        std::ifstream in(*file, std::ios::binary);
+        std::string line;
+        if (in && std::getline(in, line) && line == kHeader && std::getline(in, line) && line == stamp()) {
+          std::string block;
+          bool other = false;
+          while (std::getline(in, line)) {
+            const std::vector<std::string> f = fields(line);
+            if (f.size() == 2 && f[0] == "zone") {
+              block.clear();
+              other = whole(f[1]).value_or(0) != zone;
+            }
+            block += line + '\n';
+            if (f.size() == 1 && f[0] == "end") {
+              if (other) kept += block;
+              block.clear();
+            }
+          }
+        }
+      }
+      std::ostringstream text;
+      text.imbue(std::locale::classic());
+      text << kHeader << '\n' << stamp() << '\n' << kept << "zone\t" << zone << '\n';
+      for (const ZoneCandidate& c : catalogue) {
+        text << "crs\t" << c.code << '\t' << c.name << '\t' << boxText(c.area) << '\t' << c.toGeodetic << '\n';
+        for (const ZoneOperation& op : c.operations)
+          text << "op\t" << op.name << '\t' << (op.accuracy ? realText(*op.accuracy) : "-") << '\t'
+               << (op.ballpark ? '1' : '0') << '\t' << boxText(op.area) << '\t' << op.pipeline << '\n';
+      }
+      text << "end\n";
+      const std::filesystem::path temporary = file->string() + ".tmp" +
+                                              std::to_string(
+                                                  std::hash<std::string>{}(stamp() + std::to_string(zone)) ^
+                                                  static_cast<std::size_t>(std::time(nullptr)));
+      {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text.str();
+        out.close();
+        if (!out) {
+          std::filesystem::remove(temporary, error);
+          return;
+        }
+      }
+      std::filesystem::rename(temporary, *file, error);
+      if (error) std::filesystem::remove(temporary, error);
+    } catch (...) {
+      // the cache is only a saving: a run never fails for it
+    }
+  }
+
+ private:
+  static constexpr const char* kHeader = "hypergrid zone catalogue 1";
+
+  static std::optional<std::filesystem::path> path() {
+#ifdef _WIN32
+    const char* base = std::getenv("LOCALAPPDATA");
+    if (base == nullptr || *base == '\0') return std::nullopt;
+    return std::filesystem::path(base) / "hypergrid" / "zones.txt";
+#else
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/')
+      return std::filesystem::path(cache) / "hypergrid" / "zones.txt";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home != '/') return std::nullopt;
+    return std::filesystem::path(home) / ".cache" / "hypergrid" / "zones.txt";
+#endif
+  }
+
+  // PROJ's release and its database's path, size and time of change.
+  static std::string stamp() {
+    static const std::string value = [] {
+      Context context;
+      const char* database = proj_context_get_database_path(context.get());
+      std::string text = std::string("proj\t") + proj_info().release + '\t' + (database ? database : "");
+      std::error_code error;
+      if (database != nullptr) {
+        const auto size = std::filesystem::file_size(database, error);
+        const auto changed = std::filesystem::last_write_time(database, error);
+        if (!error) text += '\t' + std::to_string(size) + '\t' + std::to_string(changed.time_since_epoch().count());
+      }
+      for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+      return text;
+    }();
+    return value;
+  }
+
+  static std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t tab = line.find('\t', start);
+      result.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) return result;
+      start = tab + 1;
+    }
+  }
+
+  static std::optional<double> real(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  }
+
+  static std::optional<int> whole(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  }
+
+  static std::string realText(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+  }
+
+  static std::string boxText(const std::optional<LonLatBox>& b) {
+    if (!b) return "-";
+    return realText(b->west) + ' ' + realText(b->south) + ' ' + realText(b->east) + ' ' + realText(b->north);
+  }
+
+  // "-" for none; nothing when the text is no box.
+  static std::optional<std::optional<LonLatBox>> box(const std::string& text) {
+    if (text == "-") return std::optional<LonLatBox>();
+    std::array<double, 4> v{};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t space = text.find(' ', start);
+      if ((space == std::string::npos) != (i == 3)) return std::nullopt;
+      const std::optional<double> value = real(
+          text.substr(start, space == std::string::npos ? space : space - start));
+      if (!value) return std::nullopt;
+      v[static_cast<std::size_t>(i)] = *value;
+      start = space + 1;
+    }
+    return std::optional<LonLatBox>(LonLatBox{v[0], v[1], v[2], v[3]});
+  }
+};
+
+// The zone's catalogue: kept for the process, else from the cache folder, else from
+// PROJ's database (and then kept in both).
+std::shared_ptr<const ZoneCatalogue> zoneCatalogue(int zone) {
+  static std::mutex mutex;
+  static std::map<int, std::shared_ptr<const ZoneCatalogue>> kept;
+  const std::lock_guard lock(mutex);
+  if (const auto found = kept.find(zone); found != kept.end()) return found->second;
+  std::optional<ZoneCatalogue> catalogue = ZoneCache::read(zone);
+  if (!catalogue) {
+    catalogue = catalogueFromDatabase(zone);
+    ZoneCache::write(zone, *catalogue);
+  }
+  auto shared = std::make_shared<const ZoneCatalogue>(std::move(*catalogue));
+  kept.emplace(zone, shared);
+  return shared;
+}
+
+// Whether two boxes share any point, either of them possibly across 180°.
+bool meets(const LonLatBox& a, const LonLatBox& b) {
+  if (a.north < b.south || b.north < a.south) return false;
+  const auto width = [](const LonLatBox& box) {
+    const double w = box.east - box.west;
+    return w < 0.0 ? w + 360.0 : w;
+  };
+  if (width(a) >= 360.0 || width(b) >= 360.0) return true;
+  double offset = std::fmod(b.west - a.west, 360.0);
+  if (offset < 0.0) offset += 360.0;
+  return offset <= width(a) || offset + width(b) >= 360.0;
+}
+
+// One candidate weighed for one sheet, as SheetCrs's constructor and the default rule
+// would weigh it.
+struct Weighed {
+  const ZoneCandidate* candidate = nullptr;
+  LonLatBox sheetArea;
+  bool areaHoldsSheet = true;
+  bool areaHoldsCentre = true;
+  const ZoneOperation* chosen = nullptr;
+  bool ballpark = false;
+  bool transformationHoldsSheet = true;
+  int tier = 3;
+};
+
+bool betterOperation(const ZoneOperation& a, const ZoneOperation& b) {
+  const auto key = [](const ZoneOperation& t) {
+    return std::tuple(t.ballpark, !t.accuracy.has_value(), t.accuracy.value_or(0.0), t.area ? areaOf(*t.area) : 1e9);
+  };
+  return key(a) < key(b);
+}
+
+std::optional<Weighed> weigh(Context& context, const ZoneCandidate& candidate, const geometry::Sheet& sheet,
+                             int zone) {
+  Weighed w;
+  w.candidate = &candidate;
+  context.clearMessages();
+  Pj toGeodetic(proj_create(context.get(), candidate.toGeodetic.c_str()));
+  if (toGeodetic == nullptr) return std::nullopt;
+  PJ_COORD centre{};
+  try {
+    w.sheetArea = sheetExtent(context, toGeodetic.get(), sheet, candidate.name);
+    centre = convert(context, toGeodetic.get(), From::Grid,
+                     {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
+                     "longitude and latitude")
+                 .front();
+  } catch (const CrsError&) {
+    return std::nullopt;  // the sheet does not lie within this system's projection
+  }
+  const auto best = [&](bool whole) {
+    const ZoneOperation* found = nullptr;
+    for (const ZoneOperation& op : candidate.operations) {
+      if (op.area && !(whole ? holds(*op.area, w.sheetArea) : meets(*op.area, w.sheetArea))) continue;
+      if (found == nullptr || betterOperation(op, *found)) found = &op;
+    }
+    return found;
+  };
+  w.chosen = best(true);
+  if (w.chosen == nullptr) return std::nullopt;  // PROJ knows no transformation for the sheet
+  if (w.chosen->ballpark) {
+    const ZoneOperation* partial = best(false);
+    if (partial != nullptr && !partial->ballpark) {
+      w.chosen = partial;
+      w.transformationHoldsSheet = false;
+    }
+  }
+  w.ballpark = w.chosen->ballpark || !w.chosen->accuracy;
+  if (candidate.area) {
+    w.areaHoldsSheet = holds(*candidate.area, w.sheetArea);
+    w.areaHoldsCentre = contains(*candidate.area, centre.lp.lam, centre.lp.phi);
+  }
+  // How the default rule ranks a candidate: 0 its area of use holds the whole sheet and a
+  // real transformation serves it; 1 its area holds the sheet's centre; 2 the zone's
+  // "Pulkovo 1942" system, the last resort; 3 none of these.
+  if (w.areaHoldsSheet && !w.ballpark && w.transformationHoldsSheet)
+    w.tier = 0;
+  else if (w.areaHoldsCentre && candidate.area)
+    w.tier = 1;
+  else
+    w.tier = candidate.name == fallbackName(zone) ? 2 : 3;
+  return w;
+}
+
+// The zone's candidates weighed for the sheet, best first: of the systems whose area of
+// use holds the whole sheet, those with a real transformation to WGS 84 over the sheet's
+// area, the most accurate first; then the one made for the smaller area, first of the
+// transformation, then of the system.
+std::vector<Weighed> ranked(Context& context, const ZoneCatalogue& catalogue, const geometry::Sheet& sheet,
+                            int zone) {
+  std::vector<Weighed> weighedAll;
+  for (const ZoneCandidate& candidate : catalogue)
+    if (std::optional<Weighed> w = weigh(context, candidate, sheet, zone)) weighedAll.push_back(*w);
+  const auto key = [](const Weighed& w) {
+    return std::tuple(w.tier, w.ballpark, !w.chosen->accuracy.has_value(), w.chosen->accuracy.value_or(0.0),
+                      w.chosen->area ? areaOf(*w.chosen->area) : 1e9,
+                      w.candidate->area ? areaOf(*w.candidate->area) : 1e9);
+  };
+  std::stable_sort(weighedAll.begin(), weighedAll.end(),
+                   [&](const Weighed& a, const Weighed& b) { return key(a) < key(b); });
+  return weighedAll;
+}
+
+}  // namespace
+
+namespace {
+
+// How the default rule ranks a built candidate, as weigh() does from the catalogue.
 int tier(const SheetCrs& crs, int zone) {
   if (crs.areaHoldsSheet() && !crs.ballpark() && crs.transformationHoldsSheet()) return 0;
   if (crs.areaHoldsCentre() && crs.areaOfUse()) return 1;
@@ -1006,62 +1461,16 @@ double areaOfUseSize(const SheetCrs& crs) { return crs.areaOfUse() ? areaOf(crs.
 std::vector<SheetCrs> SheetCrs::zoneCandidates(const geometry::Sheet& sheet) {
   const int zone = zoneOf(sheet);
   if (zone == 0) return {};
-  const std::string number = std::to_string(zone);
-  const std::string names[] = {fallbackName(zone), "Pulkovo 1942(58) / Gauss-Kruger zone " + number,
-                               "Pulkovo 1942(83) / Gauss-Kruger zone " + number};
-
-  Context context;
-  PJ_CONTEXT* const ctx = context.get();
-  std::unique_ptr<PROJ_CRS_LIST_PARAMETERS, CrsListParametersDeleter> parameters(
-      proj_get_crs_list_parameters_create());
-  if (parameters == nullptr) throw CrsError("PROJ could not prepare a listing of its systems.");
-  const PJ_TYPE projectedType = PJ_TYPE_PROJECTED_CRS;
-  parameters->types = &projectedType;
-  parameters->typesCount = 1;
-  parameters->allow_deprecated = 1;
-  int count = 0;
-  context.clearMessages();
-  std::unique_ptr<PROJ_CRS_INFO*, CrsInfoDeleter> infos(
-      proj_get_crs_info_list_from_database(ctx, "EPSG", parameters.get(), &count));
-  if (infos == nullptr)
-    throw CrsError(
-        "PROJ cannot list the EPSG coordinate reference systems: " + context.reason(proj_context_errno(ctx)) + ".");
-
-  struct Listed {
-    std::string code;
-    std::string name;
-    bool deprecated;
-  };
-  std::vector<Listed> listed;
-  for (int i = 0; i < count; ++i) {
-    const PROJ_CRS_INFO& info = *infos.get()[i];
-    if (info.name == nullptr || info.code == nullptr ||
-        std::find(std::begin(names), std::end(names), info.name) == std::end(names))
-      continue;
-    listed.push_back({info.code, info.name, info.deprecated != 0});
-  }
-  // A deprecated entry counts only when its name has no current one.
-  std::erase_if(listed, [&](const Listed& entry) {
-    return entry.deprecated && std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
-             return !other.deprecated && other.name == entry.name;
-           });
-  });
-  // Equal ranks go to the lower code, so the choice never depends on the listing's order.
-  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    return std::pair(a.code.size(), a.code) < std::pair(b.code.size(), b.code);
-  });
-
+  const std::shared_ptr<const ZoneCatalogue> catalogue = zoneCatalogue(zone);
   std::vector<SheetCrs> candidates;
-  for (const Listed& entry : listed) {
+  for (const ZoneCandidate& entry : *catalogue) {
     try {
       candidates.emplace_back("EPSG:" + entry.code, sheet);
     } catch (const CrsError&) {
       // the sheet does not lie within this system's projection
     }
   }
-  // The default rule: of the systems whose area of use holds the whole sheet, those with
-  // a real transformation to WGS 84 over the sheet's area, the most accurate first; then
-  // the one made for the smaller area, first of the transformation, then of the system.
+  // The default rule (see ranked()), on the systems as built for the sheet.
   const auto key = [zone](const SheetCrs& crs) {
     return std::tuple(tier(crs, zone), crs.ballpark(), !crs.transformationAccuracy().has_value(),
                       crs.transformationAccuracy().value_or(0.0), crs.impl_->transformationArea, areaOfUseSize(crs));
@@ -1072,9 +1481,64 @@ std::vector<SheetCrs> SheetCrs::zoneCandidates(const geometry::Sheet& sheet) {
 }
 
 std::optional<SheetCrs> SheetCrs::defaultFor(const geometry::Sheet& sheet) {
+  const int zone = zoneOf(sheet);
+  if (zone == 0) return std::nullopt;
+  const std::shared_ptr<const ZoneCatalogue> catalogue = zoneCatalogue(zone);
+  {
+    Context context;
+    const std::vector<Weighed> order = ranked(context, *catalogue, sheet, zone);
+    if (order.empty() || order.front().tier > 2) return std::nullopt;
+    // Only the winner is built: the others are known well enough from the catalogue.
+    // PROJ's own search over the sheet's area confirms the choice; where it does not (a
+    // catalogue that no longer matches the database), every candidate is built in full.
+    try {
+      SheetCrs crs("EPSG:" + order.front().candidate->code, sheet);
+      if (crs.transformationName() == order.front().chosen->name && tier(crs, zone) == order.front().tier)
+        return crs;
+    } catch (const CrsError&) {
+    }
+  }
   std::vector<SheetCrs> candidates = zoneCandidates(sheet);
-  if (candidates.empty() || tier(candidates.front(), zoneOf(sheet)) > 2) return std::nullopt;
+  if (candidates.empty() || tier(candidates.front(), zone) > 2) return std::nullopt;
   return std::move(candidates.front());
+}
+
+std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& sheet) const {
+  std::vector<Disagreement> found;
+  if (impl_->ballpark || !impl_->accuracy) return found;
+  const int zone = zoneOf(sheet);
+  if (zone == 0) return found;
+  const std::shared_ptr<const ZoneCatalogue> catalogue = zoneCatalogue(zone);
+  const GroundPoint centreGrid{(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0};
+  const Wgs84Point here = toWgs84(centreGrid);
+  Context context;
+  for (const ZoneCandidate& candidate : *catalogue) {
+    const std::optional<Weighed> w = weigh(context, candidate, sheet, zone);
+    if (!w) continue;
+    const std::string identifier = "EPSG:" + candidate.code;
+    for (const ZoneOperation& op : candidate.operations) {
+      // A stated accuracy of 100 m and more is no better than a ballpark's.
+      if (op.ballpark || !op.accuracy || *op.accuracy >= kRealAccuracyLimit || op.pipeline.empty()) continue;
+      if (op.area && !holds(*op.area, w->sheetArea)) continue;
+      if (identifier == impl_->identifier && op.name == impl_->transformationName) continue;
+      context.clearMessages();
+      Pj operation(proj_create(context.get(), op.pipeline.c_str()));
+      if (operation == nullptr) continue;
+      try {
+        const PJ_COORD there =
+            convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)}, "WGS 84").front();
+        const double metres = wgs84Distance(here, {there.lp.phi, there.lp.lam});
+        if (metres > *impl_->accuracy) found.push_back({identifier, candidate.name, op.name, op.accuracy, metres});
+      } catch (const CrsError&) {
+        // a transformation that cannot place the centre says nothing about it
+      }
+    }
+  }
+  // The most accurate first: the strongest doubt; of equals, the farthest.
+  std::stable_sort(found.begin(), found.end(), [](const Disagreement& a, const Disagreement& b) {
+    return std::pair(*a.accuracy, -a.metres) < std::pair(*b.accuracy, -b.metres);
+  });
+  return found;
 }
 
 SheetCrs::SheetCrs(const SheetCrs& other) : impl_(other.impl_->clone()) {}

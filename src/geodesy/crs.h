@@ -53,6 +53,16 @@ struct Ellipsoid {
   double f = 0.0;  // flattening (0 for a sphere)
 };
 
+// Another real transformation to WGS 84 that places the sheet's centre farther from where
+// the sheet's own transformation places it than that one's stated accuracy.
+struct Disagreement {
+  std::string crs;  // "EPSG:28404"
+  std::string crsName;
+  std::string transformation;      // PROJ's name
+  std::optional<double> accuracy;  // its stated accuracy, metres
+  double metres = 0.0;             // between the two places of the sheet's centre
+};
+
 // One sheet's coordinate reference system together with its best transformation to WGS 84
 // for the sheet: of PROJ's transformations whose area of use holds the whole sheet, a real
 // one before a ballpark, then the most accurate, then the one made for the smaller area;
@@ -77,6 +87,9 @@ class SheetCrs {
   // is longer than kMaxDefinitionBytes, it is not projected, or its axes are not in metres.
   // Whether a given sheet lies within its projection is the constructor's check.
   static void check(std::string_view definition);
+  // The system's name as messages show it, "name (EPSG:NNNN)", and the Gauss–Krüger zone
+  // its eastings carry (0 for other grids). Throws CrsError as check() does.
+  static std::pair<std::string, int> describe(std::string_view definition);
 
   // The default CRS of the Gauss–Krüger zone that the sheet's easting names (zone N for a
   // centre easting of N million metres and more), taken from the EPSG systems
@@ -93,6 +106,18 @@ class SheetCrs {
   // default, when there is one); those whose projection does not hold the sheet are left
   // out. Empty when the easting names no zone.
   static std::vector<SheetCrs> zoneCandidates(const geometry::Sheet& sheet);
+
+  // Of the real transformations to WGS 84 (neither a ballpark nor of unknown accuracy, nor
+  // one whose stated accuracy is 100 m or coarser) of
+  // every system of the sheet's zone that defaultFor weighs, those whose area of use holds
+  // the whole sheet and that place the sheet's centre farther from where this system's own
+  // transformation places it than that one's stated accuracy; the most accurate first (of
+  // equals, the farthest). PROJ's
+  // areas of use are boxes, so a transformation made for one country also "holds" sheets
+  // across its border: this says when the choice is doubtful. Empty when this system's
+  // own transformation is a ballpark (which is said on its own) or the easting names no
+  // zone.
+  std::vector<Disagreement> zoneDisagreements(const geometry::Sheet& sheet) const;
 
   SheetCrs(const SheetCrs& other);
   SheetCrs& operator=(const SheetCrs& other);

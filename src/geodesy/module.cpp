@@ -70,6 +70,7 @@ class ModulePlacement : public Placement {
   std::vector<std::string> warnings(bool wgs84) const override { return place_->warnings(wgs84); }
   std::string areaOfUse() const override { return place_->crs().areaOfUseText(); }
   bool ballpark() const override { return place_->ballpark(); }
+  std::vector<Disagreement> doubts() const override { return place_->doubts(); }
 
   std::optional<TrueModelRun> trueRun(const grid::RunValues& values, const grid::EntryTexts& entries, bool compare,
                                       std::string& error) const override {

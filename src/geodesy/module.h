@@ -22,7 +22,7 @@
 
 // The interface's version: raised with every change to the classes below, so
 // that a module built against another version cannot be loaded.
-#define HYPERGRID_GEODESY_MODULE_VERSION 3
+#define HYPERGRID_GEODESY_MODULE_VERSION 4
 #define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {
@@ -45,6 +45,10 @@ struct CrsChoice {
   bool areaHoldsSheet = false;     // its area of use holds the whole sheet
   bool chosen = false;
   double offset = 0.0;  // metres from where the chosen CRS puts the sheet's centre
+  // The farthest from there that one of this CRS's real transformations whose area of
+  // use holds the sheet puts the centre, when farther than the chosen transformation's
+  // stated accuracy (SheetCrs::zoneDisagreements); empty when none does.
+  std::optional<double> disagreement;
 };
 
 // How far a drawn line of the true model lies from the plane model's line of
@@ -91,6 +95,10 @@ class Placement : public geometry::Georeference {
   virtual std::string areaOfUse() const = 0;
   // Only a ballpark transformation to WGS 84, or one of unknown accuracy.
   virtual bool ballpark() const = 0;
+  // For the default CRS, the other real transformations of the zone whose area holds
+  // the sheet and that place its centre farther away than the chosen one's stated
+  // accuracy, the farthest first (SheetCrs::zoneDisagreements); empty for a CRS named.
+  virtual std::vector<Disagreement> doubts() const = 0;
 
   // The true lattice of a run's derived values on this sheet, with `compare`
   // compared with the plane one. The lattice is defined by the entries as

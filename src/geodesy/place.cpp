@@ -55,6 +55,31 @@ std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v
   return notes;
 }
 
+// Metres to one decimal, locale-free.
+std::string tenths(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text.precision(1);
+  text << std::fixed << value;
+  return text.str();
+}
+
+// The default's transformation doubted: another real one of the zone, made for an area
+// that also holds the sheet, places it farther away than the chosen one claims to be right.
+std::string doubtNote(const SheetCrs& crs, const std::vector<Disagreement>& doubts, const std::string& optionName) {
+  const Disagreement& doubt = doubts.front();  // the most accurate
+  const std::string accuracy = metres(crs.transformationAccuracy().value_or(0.0));
+  std::string note = "the default CRS " + crsShown(crs) + " takes \"" + crs.transformationName() +
+                     "\" (stated accuracy " + accuracy + " m) to WGS 84, but \"" + doubt.transformation + "\" of " +
+                     doubt.crsName + " (" + doubt.crs +
+                     "), made for an area that also holds the sheet, places the sheet's centre " +
+                     tenths(doubt.metres) + " m away";
+  if (doubts.size() > 1)
+    note += " (and " + std::to_string(doubts.size() - 1) + " more transformation" + (doubts.size() > 2 ? "s" : "") +
+            " farther than " + accuracy + " m)";
+  return note + ": the map's datum decides which is right; name its CRS in " + optionName;
+}
+
 std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
   std::vector<std::string> notes;
   if (!crs.areaHoldsCentre())
@@ -79,6 +104,7 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
 
 std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
   std::vector<std::string> all = notes_;
+  if (wgs84 && !doubt_.empty()) all.push_back(doubt_);
   if (wgs84 && crs_.ballpark())
     all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
                   "\", a ballpark or a transformation of unknown accuracy: they may be off by "
@@ -178,7 +204,17 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
   std::optional<SheetCrs> crs = sheetCrs(crsText, sheet, optionName, error);
   if (!crs) return nullptr;
   std::vector<std::string> notes = placeNotes(*crs, sheet);
-  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes));
+  // Only the default is doubted: a CRS named is the user's choice of datum.
+  std::vector<Disagreement> doubts;
+  if (crsText.empty()) {
+    try {
+      doubts = crs->zoneDisagreements(geometry::sheetOf(sheet));
+    } catch (const CrsError&) {
+      // PROJ could not weigh the others: nothing to doubt the choice with
+    }
+  }
+  std::string doubt = doubts.empty() ? std::string() : doubtNote(*crs, doubts, optionName);
+  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes), std::move(doubts), std::move(doubt));
 }
 
 std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
@@ -189,6 +225,13 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
   try {
     const GroundPoint centre{double(sheet.Xn + sheet.Xs) / 2, double(sheet.Yw + sheet.Ye) / 2};
     const Wgs84Point chosenCentre = chosen->toWgs84(centre);
+    const std::vector<Disagreement> doubts = chosen->zoneDisagreements(geometry::sheetOf(sheet));
+    const auto farthest = [&](const SheetCrs& crs) {
+      std::optional<double> found;
+      for (const Disagreement& d : doubts)
+        if (d.crs == crs.identifier() && (!found || d.metres > *found)) found = d.metres;
+      return found;
+    };
     const auto choice = [&](const SheetCrs& crs, bool isChosen) {
       return CrsChoice{crs.identifier(),
                        crs.givenName(),
@@ -197,7 +240,8 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
                        crs.ballpark(),
                        crs.areaHoldsSheet(),
                        isChosen,
-                       isChosen ? 0.0 : wgs84Distance(chosenCentre, crs.toWgs84(centre))};
+                       isChosen ? 0.0 : wgs84Distance(chosenCentre, crs.toWgs84(centre)),
+                       farthest(crs)};
     };
     choices.push_back(choice(*chosen, true));
     for (const SheetCrs& other : SheetCrs::zoneCandidates(geometry::sheetOf(sheet))) {

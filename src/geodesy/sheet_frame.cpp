@@ -84,6 +84,24 @@ SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
                  ": name the sheet's CRS");
 }
 
+// A sheet outside a named CRS's projection, said plainly: its edges, the CRS and the zones.
+[[noreturn]] void outsideProjection(const geometry::NamedSheet& sheet, const std::string& crsText) {
+  const auto [crs, zone] = SheetCrs::describe(crsText);
+  const auto latitude = [](int seconds) {
+    return geometry::degreesMinutesText(std::abs(seconds)) + (seconds < 0 ? " S" : " N");
+  };
+  const auto longitude = [](int seconds) {
+    return geometry::degreesMinutesText(std::abs(seconds)) + (seconds < 0 ? " W" : " E");
+  };
+  std::string message = "its edges (north " + latitude(sheet.north) + ", south " + latitude(sheet.south) +
+                        ", west " + longitude(sheet.west) + ", east " + longitude(sheet.east) +
+                        ") lie outside the projection of the CRS " + crs;
+  if (zone != 0) message += ", the grid of zone " + std::to_string(zone);
+  message += "; the sheet lies in zone " + std::to_string(sheet.zone) + ": name a CRS of zone " +
+             std::to_string(sheet.zone) + ", or none for that zone's default.";
+  throw CrsError(message);
+}
+
 }  // namespace
 
 SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsText) {
@@ -94,11 +112,25 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
   const std::array<Edge, 4> edges = {Edge{nw, sw}, Edge{sw, se}, Edge{se, ne}, Edge{ne, nw}};
 
   const GroundPoint centre = roughGridPoint(sheet, (south + north) / 2, (west + east) / 2);
-  SheetCrs crs = crsFor(crsText, geometry::Sheet{centre.X + 1, centre.X - 1, centre.Y - 1, centre.Y + 1});
+  const geometry::Sheet rough{centre.X + 1, centre.X - 1, centre.Y - 1, centre.Y + 1};
+  std::optional<SheetCrs> roughCrs;
+  try {
+    roughCrs = crsFor(crsText, rough);
+  } catch (const CrsError&) {
+    if (crsText.empty()) throw;
+    SheetCrs::check(crsText);  // a text that names no usable CRS says so itself
+    outsideProjection(sheet, crsText);
+  }
+  SheetCrs crs = std::move(*roughCrs);
   SheetFrame frame;
   frame.sheet = sheet;
   for (int pass = 0; pass < 2; ++pass) {
-    frame.extremes = extremesOf(crs, edges);
+    try {
+      frame.extremes = extremesOf(crs, edges);
+    } catch (const CrsError&) {
+      if (crsText.empty()) throw;
+      outsideProjection(sheet, crsText);
+    }
     const geometry::Sheet& x = frame.extremes;
     frame.edges = {std::ceil(x.Xn), std::floor(x.Xs), std::floor(x.Yw), std::ceil(x.Ye)};
     // The CRS chosen for the rough place may differ from the one for the
@@ -110,6 +142,7 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
   }
   frame.crs = crs.identifier().empty() ? crs.name() : crs.identifier();
   frame.crsZone = crs.zone().value_or(0);
+  frame.crsAreaHoldsSheet = crs.areaHoldsSheet();
 
   const GeodeticPoint corners[] = {nw, ne, sw, se};
   for (std::size_t i = 0; i < 4; ++i) {

@@ -22,6 +22,7 @@ struct SheetFrame {
   geometry::NamedSheet sheet;
   std::string crs;                     // "EPSG:3334", or the CRS's name when it has no identifier
   int crsZone = 0;                     // the Gauss–Krüger zone the CRS's eastings carry; 0 for none
+  bool crsAreaHoldsSheet = true;       // the CRS's area of use holds the whole enclosing rectangle
   std::array<FrameCorner, 4> corners;  // north-west, north-east, south-west, south-east
   // The extremes of the frame's meridians and parallels in the grid, and the
   // same to whole metres outward: the sheet's edges as entered.

@@ -252,10 +252,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(edit->text(), QString("EPSG:3334"));
     QVERIFY2(info->text().startsWith("Pulkovo 1942(58) / Gauss-Kruger zone 4 (по умолчанию для зоны)"),
              qPrintable(info->text()));
+    // The default sheet lies in the box of the Czech and Slovak transformation too, 1.4 m
+    // from Poland's, which claims 1 m: the panel says so.
+    QVERIFY2(info->text().contains("Другое преобразование, Inverse of 6-degree Gauss-Kruger zone 4 + Pulkovo "
+                                   "1942(83) to WGS 84 (5) системы EPSG:3836, помещает центр листа в 1.4 м"),
+             qPrintable(info->text()));
 
     form.gridActions()->setCrs("EPSG:28404");
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
-    QVERIFY(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4\n"));
+    QVERIFY2(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
+             qPrintable(info->text()));
+    QVERIFY(!info->text().contains("Другое преобразование"));  // a CRS named is not doubted
     QCOMPARE(TForm1().gridActions()->crsText(), QString("EPSG:28404"));
 
     form.gridActions()->setCrs("EPSG:4326");  // geographic: refused
@@ -768,6 +775,44 @@ class MainWindowTest : public QObject {
     auto* status = preview->findChild<QLabel*>("modelStatus");
     QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("мм на бумаге"), qPrintable(status->text()), 20000);
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
+  }
+
+  // With a CRS typed in the field, a named sheet of another zone (P-35-37,38 lies in zone
+  // 5, EPSG:3334 is zone 4's grid) is said before it is placed; the sheet zone's default,
+  // when taken, empties the field and puts the sheet in zone 5's digits. Kept, the CRS
+  // places it in zone 4's.
+  void sheetOfAnotherZoneThanTheTypedCrsIsSaid() {
+    const struct {
+      bool takeDefault;
+      const char* west;
+      const char* crs;
+    } choices[] = {{true, "5346288", ""}, {false, "4651980", "EPSG:3334"}};
+    for (const auto& choice : choices) {
+      TForm1 form;
+      form.show();
+      form.gridActions()->setCrs("EPSG:3334");
+      QString told;
+      QTimer::singleShot(0, &form, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("sheetNameEdit")->setText("P-35-37,38");
+        QTimer::singleShot(0, &form, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          QVERIFY(box && box->objectName() == "sheetCrsConflict");
+          told = box->text();
+          for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == (choice.takeDefault ? "По умолчанию для зоны 5" : "Оставить «EPSG:3334»"))
+              button->click();
+          }
+        });
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      });
+      form.findChild<QAction*>("actionSheetByName")->trigger();
+      QVERIFY2(told.contains("зоне 5") && told.contains("зоны 4"), qPrintable(told));
+      QCOMPARE(find<QLineEdit>(form, "Edit3")->text(), QString(choice.west));
+      QCOMPARE(form.gridActions()->crsText(), QString(choice.crs));
+    }
+    QSettings().remove("grid/crs");
   }
 
   // A standard sheet named in the lists' menu fills the edges (whole metres

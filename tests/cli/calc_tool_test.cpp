@@ -127,7 +127,8 @@ TEST(CalcTool, WritesTheDrawingsAndLinesOfACompletedRun) {
   std::remove(pdf.c_str());
   EXPECT_EQ(run({"--wavelength=0", "--pdf", pdf}).status, 1);
   EXPECT_FALSE(std::ifstream(pdf).good());
-  const Result bad = run({"--geojson", "/nonexistent/dir/x.geojson"});
+  // The CRS named: the default's transformation is doubted on this sheet (see calc_crs_test).
+  const Result bad = run({"--crs", "EPSG:3334", "--geojson", "/nonexistent/dir/x.geojson"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err,
             "Начальная 210\tКонечная 814\nCannot write /nonexistent/dir/x.geojson: No such file or directory.\n");
@@ -318,7 +319,7 @@ TEST(CalcTool, BadChartEntriesNameTheFileTheFieldAndTheText) {
                         R"(, "slaves": [{"x": "5390000", "y": "4410000", "wavelength": "0.18"}]}])");
   const std::string pattern = ::testing::TempDir() + "/sheet-{name}.geojson";
   EXPECT_EQ(run({"--chart", batch, "--geojson", "/never.geojson"}).status, 2);  // no pattern
-  r = run({"--chart", batch, "--geojson", pattern});
+  r = run({"--chart", batch, "--crs", "EPSG:3334", "--geojson", pattern});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "first: ВЩ1: Floating point division by zero.\n");
   EXPECT_TRUE(std::ifstream(::testing::TempDir() + "/sheet-second.geojson").good());

@@ -55,6 +55,16 @@ TEST(NamedSheet, ACrsOfAnotherZoneIsSaidAndCrsInfoNeedsOnlyTheSheet) {
       EXPECT_EQ(r.err.find("is the grid of zone"), std::string::npos) << r.err;
     }
   }
+  // A sheet outside the named CRS's projection is said by its edges, the CRS and both
+  // zones, for the run and for --sheet-info alike.
+  for (const char* info : {"--sheet-info", "--lonlat"}) {
+    const Result far = run({"--sheet", "U-47-I,II,III", "--crs", "EPSG:3334", info});
+    EXPECT_EQ(far.status, 1);
+    EXPECT_EQ(far.err,
+              "Sheet U-47-I,II,III: its edges (north 84°00′ N, south 83°20′ N, west 96°00′ E, east 99°00′ E) lie "
+              "outside the projection of the CRS Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334), the grid of "
+              "zone 4; the sheet lies in zone 17: name a CRS of zone 17, or none for that zone's default.\n");
+  }
   const Result info = run({"--crs-info", "--sheet", "M-60"});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_TRUE(info.out.starts_with("role\tcrs\tname")) << info.out;

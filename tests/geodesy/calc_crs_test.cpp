@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +80,8 @@ TEST(CalcToolPlace, Cs2csAgreesWithTheLonLatOfEachZonesDefault) {
     args.push_back("--lonlat");
     const Result r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(countOf(r.err, "Warning:"), 0u) << r.err;
+    // Only the doubt of the default's transformation, whose own table is below.
+    EXPECT_EQ(countOf(r.err, "Warning:"), countOf(r.err, "Warning: the default CRS")) << r.err;
     std::istringstream rows(r.out);
     std::string row;
     std::getline(rows, row);
@@ -151,11 +157,12 @@ TEST(CalcToolPlace, CrsInfoListsTheChosenAndTheOthers) {
   std::istringstream rows(tsv.out);
   std::string row;
   std::getline(rows, row);
-  EXPECT_EQ(row, "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m");
+  EXPECT_EQ(row,
+            "role\tcrs\tname\ttransformation\taccuracy_m\tballpark\tarea_holds_sheet\toffset_m\tdisagreement_m");
   std::getline(rows, row);
   EXPECT_EQ(row,
             "chosen\tEPSG:3334\tPulkovo 1942(58) / Gauss-Kruger zone 4\tInverse of 6-degree Gauss-Kruger "
-            "zone 4 + Pulkovo 1942(58) to WGS 84 (1)\t1\tno\tyes\t0.0");
+            "zone 4 + Pulkovo 1942(58) to WGS 84 (1)\t1\tno\tyes\t0.0\tnone");
   int others = 0;
   while (std::getline(rows, row)) others += row.starts_with("other\tEPSG:");
   EXPECT_EQ(others, 2);
@@ -181,6 +188,105 @@ TEST(CalcToolPlace, CrsInfoListsTheChosenAndTheOthers) {
   const Result noZone = run({"--west=300000", "--east=400000", "--ya=280000", "--yb=410000", "--crs-info"});
   EXPECT_EQ(noZone.status, 1);
   EXPECT_NE(noZone.err.find("name the sheet's CRS in --crs"), std::string::npos) << noZone.err;
+}
+
+// Where a transformation places a grid point, by PROJ's own tools alone: cs2cs from the
+// grid to its geographic system, then cct through the transformation by its EPSG code.
+std::optional<std::array<double, 2>> placedBy(const std::string& grid, const std::string& geographic,
+                                              const std::string& operation, double X, double Y) {
+  const auto own = geodesy::cs2cs(grid, geographic, {{X, Y}});
+  if (own.size() != 1) return std::nullopt;
+  const std::string command = "echo '" + text(own[0][0]) + " " + text(own[0][1]) + " 0 0' | cct -d 10 " + operation;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  char buffer[256] = {};
+  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  pclose(pipe);
+  std::array<double, 2> latLon{};
+  if (!read || !(std::istringstream(buffer) >> latLon[0] >> latLon[1])) return std::nullopt;
+  return latLon;
+}
+
+// Metres between two places a few metres apart on the WGS 84 ellipsoid.
+double metresApart(const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  const double f = 1 / 298.257223563, e2 = f * (2 - f), lat = a[0] * std::numbers::pi / 180;
+  const double w = std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+  const double meridian = 6378137.0 * (1 - e2) / (w * w * w), normal = 6378137.0 / w;
+  const double north = (b[0] - a[0]) * std::numbers::pi / 180 * meridian;
+  const double east = (b[1] - a[1]) * std::numbers::pi / 180 * normal * std::cos(lat);
+  return std::hypot(north, east);
+}
+
+// Border sheets (20 × 20 km about each place): the default takes the most accurate
+// transformation whose area box holds the sheet, and another real one whose box holds it
+// too places the centre farther than that one's stated accuracy, so the run says so. The
+// distance is checked with cs2cs and cct through both transformations' EPSG codes.
+TEST(CalcToolPlace, BorderSheetsWarnWhereAnotherTransformationDisagrees) {
+  if (std::system("command -v cct >/dev/null 2>&1") != 0) GTEST_SKIP() << "cct is not installed";
+  struct Place {
+    const char* where;
+    double X, Y;  // the sheet's centre
+    const char *crs, *geographic, *chosen, *chosenCode;
+    const char *doubtCrs, *doubtGeographic, *doubt, *doubtCode;
+  };
+  const Place places[] = {
+      {"Brest", 5778013, 4685003, "EPSG:3334", "EPSG:4179", "Pulkovo 1942(58) to WGS 84 (1)", "EPSG:1645",
+       "EPSG:28404", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044"},
+      {"Grodno", 5954126, 4686980, "EPSG:3334", "EPSG:4179", "Pulkovo 1942(58) to WGS 84 (1)", "EPSG:1645",
+       "EPSG:28404", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044"},
+      {"Chișinău", 5210130, 5641438, "EPSG:3335", "EPSG:4179", "Pulkovo 1942(58) to WGS 84 (19)", "EPSG:15995",
+       "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044"},
+      {"Tallinn", 6593959, 5372348, "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044",
+       "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (21)", "EPSG:6899"},
+      {"Riga", 6318175, 5324160, "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044", "EPSG:28405",
+       "EPSG:4284", "Pulkovo 1942 to WGS 84 (6)", "EPSG:1290"},
+      {"Vilnius", 6064186, 5389087, "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (20)", "EPSG:5044",
+       "EPSG:28405", "EPSG:4284", "Pulkovo 1942 to WGS 84 (2)", "EPSG:1679"},
+      {"Ústí nad Labem", 5614810, 3431411, "EPSG:3835", "EPSG:4178", "Pulkovo 1942(83) to WGS 84 (1)", "EPSG:1675",
+       "EPSG:3835", "EPSG:4178", "Pulkovo 1942(83) to WGS 84 (5)", "EPSG:15998"},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.where);
+    std::vector<std::string> args = sheetArgs(p.X + 10000, p.X - 10000, p.Y - 10000, p.Y + 10000);
+    args.push_back("--lonlat");
+    const Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(countOf(r.err, "Warning: the default CRS"), 1u) << r.err;
+    const std::string warning = r.err.substr(r.err.find("Warning: the default CRS"));
+    EXPECT_NE(warning.find("(" + std::string(p.crs) + ") takes \"Inverse of 6-degree Gauss-Kruger zone"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find(" + " + std::string(p.chosen) + "\" (stated accuracy"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(" + " + std::string(p.doubt) + "\" of "), std::string::npos) << warning;
+    EXPECT_NE(warning.find("(" + std::string(p.doubtCrs) + "), made for an area"), std::string::npos) << warning;
+    const std::size_t at = warning.find("places the sheet's centre ");
+    ASSERT_NE(at, std::string::npos) << warning;
+    const double shown = std::stod(warning.substr(at + 26));
+    const auto mine = placedBy(p.crs, p.geographic, p.chosenCode, p.X, p.Y);
+    const auto theirs = placedBy(p.doubtCrs, p.doubtGeographic, p.doubtCode, p.X, p.Y);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NEAR(shown, metresApart(*mine, *theirs), 0.051) << warning;
+
+    // The same in --crs-info's column, on the doubting system's row.
+    std::vector<std::string> info = sheetArgs(p.X + 10000, p.X - 10000, p.Y - 10000, p.Y + 10000);
+    info.push_back("--crs-info");
+    const Result table = run(info);
+    ASSERT_EQ(table.status, 0) << table.err;
+    std::istringstream rows(table.out);
+    std::string row;
+    bool found = false;
+    while (std::getline(rows, row)) {
+      if (row.find('\t' + std::string(p.doubtCrs) + '\t') == std::string::npos) continue;
+      found = true;
+      EXPECT_GE(std::stod(row.substr(row.rfind('\t') + 1)) + 0.05, shown) << row;
+    }
+    EXPECT_TRUE(found) << table.out;
+  }
+
+  // Named, the CRS is the user's choice of datum: nothing is doubted.
+  std::vector<std::string> named = sheetArgs(5788013, 5768013, 4675003, 4695003);
+  named.insert(named.end(), {"--lonlat", "--crs", "EPSG:3334"});
+  EXPECT_EQ(countOf(run(named).err, "Warning:"), 0u);
 }
 
 }  // namespace

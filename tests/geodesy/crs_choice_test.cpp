@@ -7,11 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <locale>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "output/georeference.h"
 #include "geodesy/crs.h"
@@ -200,6 +206,39 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
 }
 
 // The sheet's CRS first, then the zone's others with how far apart they put its centre.
+// What the default rule knows of a zone is kept between runs in the user's cache folder; a
+// kept file that is damaged or hostile (not a catalogue, a cut line, a bad number) is
+// ignored and written anew, and the choice is the same as from PROJ's database.
+TEST(DefaultCrsAcrossTheZones, AKeptCatalogueThatCannotBeReadIsIgnored) {
+  const std::string folder = ::testing::TempDir() + "zone-cache-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder + "/hypergrid");
+  const char* before = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = before ? before : "";
+  ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+  {
+    std::ofstream damaged(folder + "/hypergrid/zones.txt", std::ios::binary);
+    damaged << "hypergrid zone catalogue 1\nproj\tnot this release\nzone\t9\ncrs\t1\tx\t1 2 3\n\x01\xff";
+  }
+  // Zone 9 (48°–54° E), a zone no other test of this program asks for first.
+  const geometry::Sheet sheet{5600000, 5530000, 9400000, 9500000, 1};
+  const std::optional<SheetCrs> crs = SheetCrs::defaultFor(sheet);
+  ASSERT_TRUE(crs);
+  EXPECT_EQ(crs->identifier(), SheetCrs::zoneCandidates(sheet).front().identifier());
+  std::ifstream kept(folder + "/hypergrid/zones.txt", std::ios::binary);
+  std::string header;
+  std::getline(kept, header);
+  EXPECT_EQ(header, "hypergrid zone catalogue 1");
+  const std::string rest((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_NE(rest.find("\nzone\t9\ncrs\t"), std::string::npos) << rest.substr(0, 300);
+  EXPECT_EQ(rest.find('\x01'), std::string::npos);
+  if (before) {
+    ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
   std::string error;
   const geometry::Sheet poznan = kSheets[1].edges;
@@ -237,7 +276,19 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
   };
   const geometry::Sheet poland = kSheets[0].edges;
   const Case cases[] = {
-      {"the default sheet: nothing to say", "", poland, 4280000, 4410000, true, {}},
+      {"the default sheet, its CRS named: nothing to say", "EPSG:3334", poland, 4280000, 4410000, true, {}},
+      // The Czech and Slovak transformation's box holds the default sheet too, 1.4 m from
+      // Poland's, which claims 1 m.
+      {"the default sheet's default, doubted in WGS 84",
+       "",
+       poland,
+       4280000,
+       4410000,
+       true,
+       {"\"Inverse of 6-degree Gauss-Kruger zone 4 + Pulkovo 1942(83) to WGS 84 (5)\" of Pulkovo 1942(83) / "
+        "Gauss-Kruger zone 4 (EPSG:3836), made for an area that also holds the sheet, places the sheet's centre "
+        "1.4 m away"}},
+      {"the default sheet's default, nothing shown in WGS 84", "", poland, 4280000, 4410000, false, {}},
       {"a ballpark, shown in WGS 84",
        "",
        kSheets[7].edges,

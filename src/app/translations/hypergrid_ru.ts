@@ -160,6 +160,34 @@
         <translation> (по умолчанию для зоны)</translation>
     </message>
     <message>
+        <source> (as typed in the field)</source>
+        <translation> (введена в поле)</translation>
+    </message>
+    <message>
+        <source>Another transformation, %1 of %2, places the sheet&apos;s centre %3 m away, more than the stated accuracy: the map&apos;s datum decides which is right.</source>
+        <translation>Другое преобразование, %1 системы %2, помещает центр листа в %3 м отсюда, дальше заявленной точности: какое верно, решает датум карты.</translation>
+    </message>
+    <message>
+        <source>Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3</source>
+        <translation>Лист %1 нельзя поместить в систему координат «%2» из поля: %3</translation>
+    </message>
+    <message>
+        <source>Sheet %1 lies in zone %2, but the coordinate system «%3» of the field is the grid of zone %4: the sheet&apos;s edges would be given in the eastings of zone %4.</source>
+        <translation>Лист %1 лежит в зоне %2, а система координат «%3» из поля — сетка зоны %4: рамки листа будут даны в ординатах зоны %4.</translation>
+    </message>
+    <message>
+        <source>Sheet %1 lies outside the area of use of the coordinate system «%2» of the field.</source>
+        <translation>Лист %1 лежит вне области применения системы координат «%2» из поля.</translation>
+    </message>
+    <message>
+        <source>The default of zone %1</source>
+        <translation>По умолчанию для зоны %1</translation>
+    </message>
+    <message>
+        <source>Keep «%1»</source>
+        <translation>Оставить «%1»</translation>
+    </message>
+    <message>
         <source>Area of use: %1</source>
         <translation>Область применения: %1</translation>
     </message>

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The default CRS against a CRS named, each as a whole hypergrid-calc process writing the
+// default run's GeoJSON: the default weighs every candidate system of the zone, a named
+// CRS is built alone. The default with the zone's catalogue kept from an earlier run (the
+// usual case), and without it (the first run in a zone on a machine). The processes'
+// own processor time is counted (the machine may be busy), and each ratio to the named
+// run is printed after the table.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+// The tool timed: the one built beside the benchmark, or another build's named in
+// HYPERGRID_CALC_UNDER_TEST (to compare with an earlier version).
+const std::string kCalc = [] {
+  const char* other = std::getenv("HYPERGRID_CALC_UNDER_TEST");
+  return std::string(other != nullptr && *other != '\0' ? other : HYPERGRID_CALC);
+}();
+
+std::string folder() {
+  static const std::string path = [] {
+    const std::filesystem::path p = std::filesystem::temp_directory_path() / "hypergrid-crs-bench";
+    std::filesystem::create_directories(p / "cache");
+    return p.string();
+  }();
+  return path;
+}
+
+double childSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Runs the command once per iteration; `fresh`: the kept catalogues removed before each.
+void runCommand(benchmark::State& state, const std::string& arguments, bool fresh) {
+  const std::string command = kCalc + " " + arguments + " --geojson " + folder() + "/lines.geojson >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+  double processor = 0.0;
+  for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      std::filesystem::remove_all(folder() + "/cache/hypergrid");
+      state.ResumeTiming();
+    }
+    const double before = childSeconds();
+    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+    processor += childSeconds() - before;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(processor * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void BM_NamedCrs(benchmark::State& state) { runCommand(state, "--crs EPSG:3334", false); }
+void BM_DefaultCrs(benchmark::State& state) { runCommand(state, "", false); }
+void BM_DefaultCrsFirstInZone(benchmark::State& state) { runCommand(state, "", true); }
+// A border sheet near Brest, whose default is doubted by other transformations.
+void BM_DefaultCrsBorderSheet(benchmark::State& state) {
+  runCommand(state, "--north 5788013 --south 5768013 --west 4675003 --east 4695003", false);
+}
+void BM_NamedCrsBorderSheet(benchmark::State& state) {
+  runCommand(state, "--crs EPSG:3334 --north 5788013 --south 5768013 --west 4675003 --east 4695003", false);
+}
+BENCHMARK(BM_NamedCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DefaultCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DefaultCrsFirstInZone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_NamedCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DefaultCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The console table, then each run's processor time against the named CRS's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto cpu = run.counters.find("cpu_ms");
+      if (cpu != run.counters.end()) cpuMs_[run.run_name.function_name] = cpu->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (!cpuMs_.count("BM_NamedCrs") || cpuMs_["BM_NamedCrs"] <= 0) return;
+    std::printf("\n%-32s %10s %8s\n", "processor time a run", "ms", "x named");
+    for (const auto& [name, ms] : cpuMs_) {
+      const double named = name.find("Border") != std::string::npos && cpuMs_.count("BM_NamedCrsBorderSheet")
+                               ? cpuMs_["BM_NamedCrsBorderSheet"]
+                               : cpuMs_["BM_NamedCrs"];
+      std::printf("%-32s %10.1f %8.2f\n", name.c_str(), ms, ms / named);
+    }
+  }
+
+ private:
+  std::map<std::string, double> cpuMs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The catalogues this benchmark keeps go to its own folder, not the user's.
+  setenv("XDG_CACHE_HOME", (folder() + "/cache").c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
