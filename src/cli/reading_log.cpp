@@ -8,6 +8,12 @@
 #include <iostream>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "cli/file_patterns.h"
 #include "numeric/text.h"
 
@@ -17,6 +23,10 @@ namespace {
 
 // No line of numbers comes near this; a longer one is refused, not held.
 constexpr std::size_t kLongestLine = 64 * 1024;
+// A line longer than kLongestLine is passed over to its end, but only so far:
+// a log with no line end within this many bytes (a device of endless zeros, a
+// binary file) is read no further.
+constexpr std::size_t kLongestSkip = 1024 * 1024;
 // An id or time longer than this is refused.
 constexpr std::size_t kLongestKey = 255;
 
@@ -131,7 +141,37 @@ bool isoTime(const std::string& t) {
          digits(t, at + 4, 2) && std::stoi(t.substr(at + 1, 2)) <= 14 && std::stoi(t.substr(at + 4, 2)) <= 59;
 }
 
+namespace {
+
+// Why a log cannot be read from what `found` describes: a folder, or a device
+// that is not a terminal (its reads may never end); empty for a file, a pipe,
+// a socket or a terminal.
+#ifndef _WIN32
+std::string notALog(const struct stat& found, bool terminal) {
+  if (S_ISDIR(found.st_mode)) return "is a folder, not a log";
+  if ((S_ISCHR(found.st_mode) && !terminal) || S_ISBLK(found.st_mode)) return "is a device, not a log";
+  return {};
+}
+#endif
+
+}  // namespace
+
 ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard input" : numeric::shownText(path)) {
+#ifndef _WIN32
+  struct stat found {};
+  if (path == "-" ? ::fstat(0, &found) == 0 : ::stat(utf8Path(path).c_str(), &found) == 0) {
+    bool terminal = false;
+    if (path == "-") {
+      terminal = ::isatty(0);
+    } else if (S_ISCHR(found.st_mode)) {  // a terminal is known by an open descriptor
+      if (const int fd = ::open(utf8Path(path).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK); fd >= 0) {
+        terminal = ::isatty(fd);
+        ::close(fd);
+      }
+    }
+    if (const std::string why = notALog(found, terminal); !why.empty()) throw std::runtime_error(name_ + ": " + why);
+  }
+#endif
   if (path == "-") {
     in_ = &std::cin;
   } else {
@@ -173,22 +213,33 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
 bool ReadingLog::rawLine(std::string& text, bool& tooLong) {
   text.clear();
   tooLong = false;
+  if (endless_) return false;
   std::streambuf* buffer = in_->rdbuf();
   if (!buffer || !*in_) return false;
   bool any = false;
-  for (;;) {
-    const int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      in_->setstate(std::ios::eofbit);
-      break;
+  std::size_t skipped = 0;
+  try {
+    for (;;) {
+      const int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        in_->setstate(std::ios::eofbit);
+        break;
+      }
+      any = true;
+      if (c == '\n') break;
+      if (text.size() < kLongestLine) {
+        text += static_cast<char>(c);
+      } else {
+        tooLong = true;
+        if (++skipped > kLongestSkip) {
+          endless_ = true;
+          break;
+        }
+      }
     }
-    any = true;
-    if (c == '\n') break;
-    if (text.size() < kLongestLine) {
-      text += static_cast<char>(c);
-    } else {
-      tooLong = true;
-    }
+  } catch (const std::exception&) {  // the system's read failed
+    in_->setstate(std::ios::badbit);
+    return false;
   }
   if (!any) return false;
   ++lineNumber_;
@@ -247,7 +298,8 @@ bool ReadingLog::next(LogLine& line, std::string& error) {
       line.number = lineNumber_;
     }
     if (tooLong) {
-      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes";
+      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes" +
+              (endless_ ? ", with no line end within 1 MiB more: the log is read no further" : "");
       return true;
     }
     const std::string trimmedText = trimmedLine(text);

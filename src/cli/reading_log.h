@@ -31,7 +31,8 @@ bool isoTime(const std::string& text);
 class ReadingLog {
  public:
   // "-" reads the standard input. Throws std::runtime_error with the message
-  // when the file cannot be opened.
+  // when the file cannot be opened or is a folder or a device other than a
+  // terminal ("/tmp: is a folder, not a log").
   explicit ReadingLog(const std::string& path);
 
   // The leading column's name ("id" or "time"), empty when the log has none.
@@ -48,7 +49,8 @@ class ReadingLog {
 
  private:
   // The next raw line; false at the end. A line longer than kLongestLine is
-  // cut and marked too long.
+  // cut and marked too long, and passed over to its end unless that is more
+  // than kLongestSkip further: the log then ends there.
   bool rawLine(std::string& text, bool& tooLong);
   void parse(const std::string& text, LogLine& line, std::string& error) const;
 
@@ -62,6 +64,8 @@ class ReadingLog {
   bool pending_ = false;
   std::string pendingText_;
   bool pendingTooLong_ = false;
+  // A line ran on past kLongestSkip: nothing more is read.
+  bool endless_ = false;
   std::size_t pendingNumber_ = 0;
 };
 
