@@ -119,27 +119,47 @@ bool plainText(const std::string& t) {
 
 }  // namespace
 
-bool isoTime(const std::string& t) {
+std::string timeRefusal(const std::string& t) {
   // YYYY-MM-DDThh:mm:ss
-  if (!(digits(t, 0, 4) && t.size() >= 19 && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2) &&
-        t[10] == 'T' && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' && digits(t, 17, 2))) {
-    return false;
+  if (!(looksLikeTime(t) && t.size() >= 19 && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) &&
+        t[16] == ':' && digits(t, 17, 2))) {
+    return "not of the form YYYY-MM-DDThh:mm:ss";
   }
-  const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
+  const int year = std::stoi(t.substr(0, 4)), month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
   const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)),
             second = std::stoi(t.substr(17, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  if (year == 0) return "there is no year 0000";
+  if (month < 1 || month > 12) return "there is no month " + t.substr(5, 2);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDays[month - 1] + (month == 2 && leap);
+  if (day < 1 || day > days) {
+    return "month " + t.substr(5, 2) + " of " + t.substr(0, 4) + " has " + std::to_string(days) + " days";
+  }
+  // A GPX time (XML Schema's dateTime) has no leap second.
+  if (hour > 23 || minute > 59 || second > 59) return "the time of day runs from 00:00:00 to 23:59:59";
   std::size_t at = 19;
   if (at < t.size() && t[at] == '.') {
     const std::size_t from = ++at;
     while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
-    if (at == from) return false;
+    if (at == from) return "a fraction of a second needs its digits";
   }
-  if (at == t.size()) return true;
-  if (t[at] == 'Z') return at + 1 == t.size();
-  return (t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
-         digits(t, at + 4, 2) && std::stoi(t.substr(at + 1, 2)) <= 14 && std::stoi(t.substr(at + 4, 2)) <= 59;
+  if (at == t.size() || (t[at] == 'Z' && at + 1 == t.size())) return {};
+  if ((t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
+      digits(t, at + 4, 2)) {
+    const int zoneHours = std::stoi(t.substr(at + 1, 2)), zoneMinutes = std::stoi(t.substr(at + 4, 2));
+    if (zoneMinutes <= 59 && (zoneHours < 14 || (zoneHours == 14 && zoneMinutes == 0))) return {};
+    return "a zone runs from -14:00 to +14:00";
+  }
+  return "the zone is Z or +hh:mm";
 }
+
+bool looksLikeTime(const std::string& t) {
+  return digits(t, 0, 4) && t.size() > 10 && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2) &&
+         t[10] == 'T';
+}
+
+bool isoTime(const std::string& t) { return timeRefusal(t).empty(); }
 
 namespace {
 
@@ -200,7 +220,8 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
     double ignored = 0;
     if (!tooLong && !number(first.front(), ignored)) {
       keyed_ = true;
-      keyName_ = isoTime(first.front()) ? "time" : "id";
+      // A field that looks like a time is one, and a wrong one is refused.
+      keyName_ = looksLikeTime(first.front()) ? "time" : "id";
     }
     pending_ = true;
     pendingText_ = std::move(text);
@@ -264,10 +285,12 @@ void ReadingLog::parse(const std::string& text, LogLine& line, std::string& erro
               "' must be at most 255 bytes of UTF-8 text without control characters";
       return;
     }
-    if (keyName_ == "time" && !isoTime(line.key)) {
-      error = where + "'" + numeric::shownText(line.key) +
-              "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z)";
-      return;
+    if (keyName_ == "time") {
+      if (const std::string why = timeRefusal(line.key); !why.empty()) {
+        error = where + "'" + numeric::shownText(line.key) +
+                "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + why;
+        return;
+      }
     }
   }
   for (std::size_t i = from; i < all.size(); ++i) {

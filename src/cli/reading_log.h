@@ -25,8 +25,16 @@ struct LogLine {
 };
 
 // A date and time as GPX and ISO 8601 write it: YYYY-MM-DDThh:mm:ss with an
-// optional fraction of a second and an optional zone (Z or ±hh:mm).
+// optional fraction of a second and an optional zone (Z or ±hh:mm, at most
+// 14 hours), a day of the calendar (leap years kept) and a time of day from
+// 00:00:00 to 23:59:59 (GPX holds no leap second). A time without a zone is
+// UTC, as GPX's times are.
 bool isoTime(const std::string& text);
+// Why `text` is no such time ("month 02 of 2026 has 28 days"), or an empty string.
+std::string timeRefusal(const std::string& text);
+// The text starts as a date and time does (YYYY-MM-DDT): a first column of
+// such texts is a time, not an id.
+bool looksLikeTime(const std::string& text);
 
 class ReadingLog {
  public:
