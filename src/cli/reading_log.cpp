@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 
 #include "cli/file_patterns.h"
 #include "numeric/text.h"
+#include "output/number_text.h"
 
 namespace hg::cli {
 
@@ -160,6 +162,40 @@ bool looksLikeTime(const std::string& t) {
 }
 
 bool isoTime(const std::string& t) { return timeRefusal(t).empty(); }
+
+std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
+                         double Y) {
+  if (pairs.empty()) return {};
+  const grid::RunValues& v = pairs.front();
+  const auto metres = [](double value) { return output::fixedText(value, 0); };
+  // Single precision holds a coordinate to 2^-24 of itself; the sheet's
+  // coordinates are held to a tenth of a wavelength.
+  const double tenth = std::abs(double(v.W)) * 100;
+  if (!(std::max(std::abs(X), std::abs(Y)) * 0x1p-24 <= tenth)) {
+    return "the point's coordinates are too large to hold it to a tenth of a wavelength";
+  }
+  // The zone the sheet's eastings carry as their leading digits, when they carry one.
+  const auto zoneOf = [](double easting) { return static_cast<long long>(std::floor(easting / 1e6)); };
+  const double west = double(v.Yw), east = double(v.Ye);
+  if (west >= 1e6 && zoneOf(west) == zoneOf(east) && zoneOf(Y) != zoneOf(west)) {
+    return "the easting Y " + metres(Y) + " carries zone " + std::to_string(zoneOf(Y)) +
+           "; the sheet's grid is that of zone " + std::to_string(zoneOf(west));
+  }
+  constexpr double kFarthest = 1e7;  // metres: a quarter of the Earth's circumference
+  const double centreX = (double(v.Xn) + double(v.Xs)) / 2, centreY = (west + east) / 2;
+  if (!(std::hypot(X - centreX, Y - centreY) <= kFarthest)) {
+    return "the point lies more than 10000 km from the sheet's centre: no chain reaches it";
+  }
+  const auto at = [X, Y](double x, double y) { return std::hypot(X - x, Y - y) < 1e-3; };
+  if (at(double(v.Xa), double(v.Ya))) return "the point is station ВМ, where the lanes have no width";
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (at(double(pairs[k].Xb), double(pairs[k].Yb))) {
+      return "the point is station " + numeric::shownText(k < names.size() ? names[k] : "ВЩ") +
+             ", where the lanes have no width";
+    }
+  }
+  return {};
+}
 
 namespace {
 

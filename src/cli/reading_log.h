@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/calculation.h"
+
 namespace hg::cli {
 
 // One line of numbers.
@@ -35,6 +37,15 @@ std::string timeRefusal(const std::string& text);
 // The text starts as a date and time does (YYYY-MM-DDT): a first column of
 // such texts is a time, not an id.
 bool looksLikeTime(const std::string& text);
+
+// Why a point of --readings at grid X, Y has no readings the chain's grid
+// can give, as the sheet's entries are checked: coordinates too large for
+// single precision to hold to a tenth of a wavelength, an easting carrying
+// another zone than the sheet's, a point more than 10 000 km from the sheet,
+// or a station itself (`names`: each slave's), where the lanes have no width.
+// An empty string when the point is one.
+std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
+                         double Y);
 
 class ReadingLog {
  public:
