@@ -175,7 +175,8 @@ std::string collision(const std::vector<PlannedFile>& files, bool& within) {
       const auto named = [](const PlannedFile& f) {
         return f.sheet == 0 ? optionText(f) : "sheet " + sheetText(f) + "'s " + optionText(f);
       };
-      if (first.sheet == file.sheet) return optionText(first) + " and " + optionText(file) + " would both write " + shown;
+      if (first.sheet == file.sheet)
+        return optionText(first) + " and " + optionText(file) + " would both write " + shown;
       if (within) return named(first) + " and " + named(file) + " would both write " + shown;
       if (first.option == file.option) {
         return "sheets " + sheetText(first) + " and " + sheetText(file) + " would both write " + shown;
@@ -196,13 +197,14 @@ std::string overwriting(const std::vector<PlannedFile>& written, const std::vect
                                         : "disk " + targetKey(path) == key || pathKey(path) == pathKey(input.path);
         if (!same) continue;
         const std::string over = toStandardOutput(file) ? std::string() : numeric::shownText(path) + ", ";
-        const std::string option = file.sheet == 0 ? optionText(file) : "sheet " + sheetText(file) + "'s " + file.option;
+        const std::string option = file.sheet == 0 ? optionText(file)
+                                                   : "sheet " + sheetText(file) + "'s " + file.option;
         if (standardInput) {
           return option + " would write over " + over + "the file " + input.option +
                  " reads through the standard input";
         }
-        return option + " would write over " + numeric::shownText(input.path) + ", the file " +
-               input.option + " reads";
+        return option + " would write over " + numeric::shownText(input.path) + ", the file " + input.option +
+               " reads";
       }
     }
   }

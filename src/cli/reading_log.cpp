@@ -123,8 +123,8 @@ bool plainText(const std::string& t) {
 
 std::string timeRefusal(const std::string& t) {
   // YYYY-MM-DDThh:mm:ss
-  if (!(looksLikeTime(t) && t.size() >= 19 && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) &&
-        t[16] == ':' && digits(t, 17, 2))) {
+  if (!(looksLikeTime(t) && t.size() >= 19 && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' &&
+        digits(t, 17, 2))) {
     return "not of the form YYYY-MM-DDThh:mm:ss";
   }
   const int year = std::stoi(t.substr(0, 4)), month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));

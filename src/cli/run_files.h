@@ -43,8 +43,8 @@ std::string sheetName(const ChartInput& input, std::size_t n);
 // output is a usage error (exit 2). With one sheet, --gpx and --output are
 // filled in `options` (the sheets' own files are filled as they are written).
 // Returns the exit status, or -1 to go on.
-int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
-                    std::vector<std::string>& refusals, std::ostream& err);
+int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs, std::vector<std::string>& refusals,
+                    std::ostream& err);
 
 // Writes the files that were asked for; returns the failures' messages, one a
 // line, or an empty string. Every file is checked before any is written.

@@ -429,7 +429,11 @@ TEST(HostileInput, PatternsAreFilledForEveryOutputAndCheckedFirst) {
        "the table of a list of charts is one file: name it without {name} or {n}\n",
        {}},
       {"a pattern without a chart", {"--svg", "@/{name}.svg"}, 2, "{name} and {n} stand for a chart's sheet", {}},
-      {"a Shapefile's extension in capitals", {"--shp", "@/s.SHP"}, 0, "", {"s.CPG", "s.DBF", "s.PRJ", "s.SHP", "s.SHX"}},
+      {"a Shapefile's extension in capitals",
+       {"--shp", "@/s.SHP"},
+       0,
+       "",
+       {"s.CPG", "s.DBF", "s.PRJ", "s.SHP", "s.SHX"}},
       {"a Shapefile's capital extension over a file read",
        {"--chart", "@/S.SHX", "--shp", "@/S.SHP"},
        2,
@@ -452,7 +456,8 @@ TEST(HostileInput, PatternsAreFilledForEveryOutputAndCheckedFirst) {
     writeText(folder / "log.txt", "485.3,612\n");
     writeText(folder / "xy.json", "[" + chart("\"x\"") + "," + chart("\"y\"") + "]");
     writeText(folder / "S.SHX", chart("\"s\""));
-    writeText(folder / "unnamed.json", chart("\"u\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ""}])"));
+    writeText(folder / "unnamed.json",
+              chart("\"u\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ""}])"));
     fs::create_directory(folder / "out");
     const std::vector<std::string> before = filesUnder(folder);
     const std::string root = folder.string() + "/";

@@ -160,7 +160,7 @@ TEST(FixLog, TimesAreCheckedAgainstTheCalendar) {
       if (*c.refusal) {
         EXPECT_EQ(r.status, 1) << what;
         EXPECT_NE(r.err.find("line " + std::string(*header ? "2" : "1") + ": '" + c.time +
-                              "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + c.refusal),
+                             "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + c.refusal),
                   std::string::npos)
             << what << ": " << r.err;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << what << ": the header alone";
@@ -177,13 +177,14 @@ TEST(FixLog, TimesAreCheckedAgainstTheCalendar) {
 
 // Points no grid of the sheet holds give no readings, each refused by its line.
 TEST(ReadingsLog, PointsBeyondTheGridAreRefusedByLine) {
-  const Result r = run({"--chart", kChain, "--readings", written("far.tsv",
-                                                                  "1e15\t1e15\n"
-                                                                  "-1e7\t4e6\n"
-                                                                  "1e7\t1e7\n"
-                                                                  "5470000\t4280000\n"
-                                                                  "5640000\t4450000\n"
-                                                                  "5500000\t4350000\n"),
+  const Result r = run({"--chart", kChain, "--readings",
+                        written("far.tsv",
+                                "1e15\t1e15\n"
+                                "-1e7\t4e6\n"
+                                "1e7\t1e7\n"
+                                "5470000\t4280000\n"
+                                "5640000\t4450000\n"
+                                "5500000\t4350000\n"),
                         "--lonlat", "--lane-width"});
   EXPECT_EQ(r.status, 1);
   const auto table = rows(r.out);
