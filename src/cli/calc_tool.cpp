@@ -53,6 +53,7 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   // --output: the table into its file, written whole once the run is done.
   std::ostringstream table;
   status = runWith(*options, table, err);
+  if (status == 2) return status;  // a usage error: nothing ran, nothing is written
   if (const std::string error = output::writeFile(options->output, table.str()); !error.empty()) {
     err << shownIn(error, {options->output}) << '\n';
     return std::max(status, 1);

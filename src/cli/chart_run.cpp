@@ -44,7 +44,7 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
 
 }  // namespace
 
-int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+int runCharts(CalcOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<ChartInput> inputs;
   try {
     inputs = readCharts(options.chart);

@@ -11,7 +11,8 @@
 namespace hg::cli {
 
 // Runs the charts of options.chart. A sheet that fails is reported and the
-// others still run. Returns the exit status.
-int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err);
+// others still run. With a chart of one sheet, the patterns of --gpx and
+// --output are filled in `options`. Returns the exit status.
+int runCharts(CalcOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hg::cli

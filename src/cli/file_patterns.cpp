@@ -7,10 +7,13 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include "cli/options.h"
 #include "cli/shown_texts.h"
 #include "numeric/faults.h"
+#include "output/shapefile.h"
 
 namespace hg::cli {
 
@@ -21,10 +24,7 @@ constexpr std::string_view kName = "{name}", kNumber = "{n}";
 // The files behind a target: a Shapefile is a set of files beside each other.
 std::vector<std::string> filesOf(const PlannedFile& file) {
   if (file.kind != output::FileKind::Shapefile) return {file.path};
-  const std::string base = file.path.ends_with(".shp") ? file.path.substr(0, file.path.size() - 4) : file.path;
-  std::vector<std::string> parts;
-  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) parts.push_back(base + extension);
-  return parts;
+  return output::shapefileParts(file.path);
 }
 
 // Two spellings of one path are one key: "out/./a.svg" is "out/a.svg".
@@ -49,14 +49,35 @@ std::filesystem::path finalName(std::filesystem::path path) {
 }
 #endif
 
+// What a standard stream leads to, as targetKey names a file: the standard
+// output when it is a file, a pipe or a terminal (what a file option naming
+// /dev/stdout or /dev/tty would mix into), the standard input only when it is
+// a file (a terminal or pipe read is no file to write over). Another device,
+// such as /dev/null, or a closed stream gives a key of its own.
+std::string standardStreamKey(int fd) {
+#ifndef _WIN32
+  struct stat found {};
+  if (::fstat(fd, &found) == 0 &&
+      (S_ISREG(found.st_mode) || (fd == 1 && (S_ISFIFO(found.st_mode) || ::isatty(fd))))) {
+    return "file " + std::to_string(found.st_dev) + ':' + std::to_string(found.st_ino);
+  }
+#endif
+  return "stream " + std::to_string(fd);
+}
+
 // What a target is on the disk: the device and inode of an existing file
 // (links followed), else of its folder with the file's name, so that a link,
 // a second hard link or another spelling of one file is one key. A target
 // whose folder does not exist either keeps its spelling as its key.
 std::string targetKey(const std::string& path) {
 #ifndef _WIN32
-  const std::filesystem::path file = finalName(utf8Path(path));
+  if (path == standardOutputPath()) return standardStreamKey(1);
   struct stat found {};
+  // An existing file, through every link (those of /proc to a pipe too).
+  if (::stat(utf8Path(path).c_str(), &found) == 0) {
+    return "file " + std::to_string(found.st_dev) + ':' + std::to_string(found.st_ino);
+  }
+  const std::filesystem::path file = finalName(utf8Path(path));
   if (::stat(file.c_str(), &found) == 0) {
     return "file " + std::to_string(found.st_dev) + ':' + std::to_string(found.st_ino);
   }
@@ -72,6 +93,15 @@ std::string targetKey(const std::string& path) {
 }
 
 std::string sheetText(const PlannedFile& f) { return std::to_string(f.sheet); }
+
+bool toStandardOutput(const PlannedFile& f) { return f.path == standardOutputPath(); }
+
+// The option as a message names it: "--svg", "--svg - (the standard output)",
+// "the table on the standard output".
+std::string optionText(const PlannedFile& f) {
+  if (!toStandardOutput(f)) return f.option;
+  return f.option == kTable ? "the table on the standard output" : f.option + " - (the standard output)";
+}
 
 }  // namespace
 
@@ -130,19 +160,52 @@ std::string collision(const std::vector<PlannedFile>& files, bool& within) {
       if (added) std::tie(at, added) = written.emplace(pathKey(path), entry);
       if (added) continue;
       const PlannedFile& first = *at->second.first;
-      // Two names of one file are both named.
+      // Two names of one file are both named; the standard output by its option.
       const std::string& firstPath = at->second.second;
-      const std::string shown = pathKey(firstPath) == pathKey(path)
-                                    ? numeric::shownText(path)
-                                    : numeric::shownText(path) + " (the same file as " +
-                                          numeric::shownText(firstPath) + ")";
-      within = first.sheet == file.sheet;
-      if (within) return first.option + " and " + file.option + " would both write " + shown;
+      std::string shown;
+      if (toStandardOutput(first) || toStandardOutput(file)) {
+        shown = numeric::shownText(toStandardOutput(first) ? path : firstPath);
+      } else if (pathKey(firstPath) == pathKey(path)) {
+        shown = numeric::shownText(path);
+      } else {
+        shown = numeric::shownText(path) + " (the same file as " + numeric::shownText(firstPath) + ")";
+      }
+      // A file of the whole run (sheet 0) against a sheet's is the options' fault.
+      within = first.sheet == file.sheet || first.sheet == 0 || file.sheet == 0;
+      const auto named = [](const PlannedFile& f) {
+        return f.sheet == 0 ? optionText(f) : "sheet " + sheetText(f) + "'s " + optionText(f);
+      };
+      if (first.sheet == file.sheet)
+        return optionText(first) + " and " + optionText(file) + " would both write " + shown;
+      if (within) return named(first) + " and " + named(file) + " would both write " + shown;
       if (first.option == file.option) {
         return "sheets " + sheetText(first) + " and " + sheetText(file) + " would both write " + shown;
       }
-      return "sheet " + sheetText(first) + "'s " + first.option + " and sheet " + sheetText(file) + "'s " +
-             file.option + " would both write " + shown;
+      return named(first) + " and " + named(file) + " would both write " + shown;
+    }
+  }
+  return {};
+}
+
+std::string overwriting(const std::vector<PlannedFile>& written, const std::vector<PlannedRead>& read) {
+  for (const PlannedRead& input : read) {
+    const bool standardInput = input.path == "-";
+    const std::string key = standardInput ? standardStreamKey(0) : "disk " + targetKey(input.path);
+    for (const PlannedFile& file : written) {
+      for (const std::string& path : filesOf(file)) {
+        const bool same = standardInput ? targetKey(path) == key
+                                        : "disk " + targetKey(path) == key || pathKey(path) == pathKey(input.path);
+        if (!same) continue;
+        const std::string over = toStandardOutput(file) ? std::string() : numeric::shownText(path) + ", ";
+        const std::string option = file.sheet == 0 ? optionText(file)
+                                                   : "sheet " + sheetText(file) + "'s " + file.option;
+        if (standardInput) {
+          return option + " would write over " + over + "the file " + input.option +
+                 " reads through the standard input";
+        }
+        return option + " would write over " + numeric::shownText(input.path) + ", the file " + input.option +
+               " reads";
+      }
     }
   }
   return {};

@@ -39,6 +39,10 @@ struct PlannedFile {
   std::size_t sheet = 0;
 };
 
+// The option of the table when it goes to the standard output; a planned
+// file whose path is standardOutputPath() is the standard output.
+inline constexpr const char* kTable = "the table";
+
 // The message for two planned files that are one file on the disk (a
 // Shapefile's parts included): compared by the device and inode of an
 // existing file, links followed, or else of its folder with its name, so that
@@ -46,6 +50,24 @@ struct PlannedFile {
 // out/dup.svg", "--pdf and --svg would both write a.svg (the same file as link.svg)"; an
 // empty string when every file is written once. `within` is set when the two
 // come from one sheet (two options naming one file).
+// Sheet 0 is a file of the whole run (the table, the GPX): two files of
+// which one is the run's are the options' fault and also set `within`. The
+// standard output is one of the files, compared by what it leads to when it is
+// a file, a pipe or a terminal ("--output and --svg - (the standard output)
+// would both write t.tsv").
 std::string collision(const std::vector<PlannedFile>& files, bool& within);
+
+// A file a run reads: the option that names it and its name, "-" for the
+// standard input.
+struct PlannedRead {
+  std::string option;  // "--fixes"
+  std::string path;
+};
+
+// The message for a planned file that would write over a file the run reads,
+// compared as collision() compares (the standard input only when it is a
+// file): "--svg would write over chart.json, the file --chart reads"; an
+// empty string when none would.
+std::string overwriting(const std::vector<PlannedFile>& written, const std::vector<PlannedRead>& read);
 
 }  // namespace hg::cli

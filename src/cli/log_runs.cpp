@@ -211,6 +211,10 @@ class PointLog {
         return;
       }
     }
+    if (const std::string refused = pointRefusal(sheet_.derived, sheet_.pairs, p.X, p.Y); !refused.empty()) {
+      fail(line.number, refused);
+      return;
+    }
     if (!options_.ellipsoid) {
       std::vector<double> readings;
       for (const grid::RunValues& v : sheet_.derived) readings.push_back(geometry::readingAt(v, p));

@@ -148,35 +148,6 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
   if (options.output == "-") options.output.clear();
   if (options.shp == "-") return usage("--shp -: a Shapefile is a set of files: name the .shp file");
-  // Every file the run writes is named once, and none is a file it reads:
-  // compared as the disk holds them (links followed), Shapefile parts too.
-  std::vector<PlannedFile> written;
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"--geojson", &options.geojson}, {"--kml", &options.kml},      {"--shp", &options.shp},
-      {"--pdf", &options.pdf},         {"--svg", &options.svg},      {"--gpx", &options.gpx},
-      {"--gpkg", &options.gpkg},       {"--output", &options.output}};
-  for (const auto& [name, path] : outputs) {
-    if (path->empty() || *path == "-") continue;
-    const bool shapefile = path == &options.shp;
-    written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
-  }
-  bool within = false;
-  if (const std::string twice = collision(written, within); !twice.empty()) {
-    err << "Usage: hypergrid-calc: " << twice << '\n';
-    return 2;
-  }
-  const std::pair<const char*, const std::string*> inputs[] = {
-      {"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}};
-  for (const auto& [name, path] : inputs) {
-    if (path->empty() || *path == "-") continue;
-    for (const PlannedFile& file : written) {
-      std::vector<PlannedFile> both = {{name, output::FileKind::GeoJson, *path, 0}, file};
-      if (collision(both, within).empty()) continue;
-      err << "Usage: hypergrid-calc: " << file.option << " would write over " << numeric::shownText(*path)
-          << ", the file " << name << " reads\n";
-      return 2;
-    }
-  }
   std::string* toStandardOutput = nullptr;
   const char* optionName = "";
   const std::pair<const char*, std::string*> files[] = {
@@ -196,6 +167,42 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
                    " -: the table goes to the standard output: name a file for it with --output FILE");
     }
     *toStandardOutput = standardOutputPath();
+  }
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--geojson", &options.geojson}, {"--kml", &options.kml},      {"--shp", &options.shp},
+      {"--pdf", &options.pdf},         {"--svg", &options.svg},      {"--gpx", &options.gpx},
+      {"--gpkg", &options.gpkg},       {"--output", &options.output}};
+  // {name} and {n} stand for a chart's sheet: without a chart nothing fills them.
+  if (options.chart.empty()) {
+    for (const auto& [name, path] : outputs) {
+      if (!isPattern(*path)) continue;
+      return usage(std::string(name) + " " + numeric::shownText(*path) +
+                   ": {name} and {n} stand for a chart's sheet: give --chart FILE or name the file without them");
+    }
+  }
+  // Every file the run writes is named once, and none is a file it reads:
+  // compared as the disk holds them (links followed), Shapefile parts and the
+  // standard streams too.
+  std::vector<PlannedFile> written;
+  for (const auto& [name, path] : outputs) {
+    if (path->empty()) continue;
+    const bool shapefile = path == &options.shp;
+    written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
+  }
+  if (options.output.empty()) written.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
+  bool within = false;
+  if (const std::string twice = collision(written, within); !twice.empty()) {
+    err << "Usage: hypergrid-calc: " << standardOutputNamed(twice) << '\n';
+    return 2;
+  }
+  std::vector<PlannedRead> read;
+  for (const auto& [name, path] :
+       {std::pair{"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}}) {
+    if (!path->empty()) read.push_back({name, *path});
+  }
+  if (const std::string over = overwriting(written, read); !over.empty()) {
+    err << "Usage: hypergrid-calc: " << standardOutputNamed(over) << '\n';
+    return 2;
   }
   return -1;
 }

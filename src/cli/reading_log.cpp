@@ -5,11 +5,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "cli/file_patterns.h"
 #include "numeric/text.h"
+#include "output/number_text.h"
 
 namespace hg::cli {
 
@@ -17,6 +25,10 @@ namespace {
 
 // No line of numbers comes near this; a longer one is refused, not held.
 constexpr std::size_t kLongestLine = 64 * 1024;
+// A line longer than kLongestLine is passed over to its end, but only so far:
+// a log with no line end within this many bytes (a device of endless zeros, a
+// binary file) is read no further.
+constexpr std::size_t kLongestSkip = 1024 * 1024;
 // An id or time longer than this is refused.
 constexpr std::size_t kLongestKey = 255;
 
@@ -109,29 +121,113 @@ bool plainText(const std::string& t) {
 
 }  // namespace
 
-bool isoTime(const std::string& t) {
+std::string timeRefusal(const std::string& t) {
   // YYYY-MM-DDThh:mm:ss
-  if (!(digits(t, 0, 4) && t.size() >= 19 && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2) &&
-        t[10] == 'T' && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' && digits(t, 17, 2))) {
-    return false;
+  if (!(looksLikeTime(t) && t.size() >= 19 && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' &&
+        digits(t, 17, 2))) {
+    return "not of the form YYYY-MM-DDThh:mm:ss";
   }
-  const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
+  const int year = std::stoi(t.substr(0, 4)), month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
   const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)),
             second = std::stoi(t.substr(17, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  if (year == 0) return "there is no year 0000";
+  if (month < 1 || month > 12) return "there is no month " + t.substr(5, 2);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDays[month - 1] + (month == 2 && leap);
+  if (day < 1 || day > days) {
+    return "month " + t.substr(5, 2) + " of " + t.substr(0, 4) + " has " + std::to_string(days) + " days";
+  }
+  // A GPX time (XML Schema's dateTime) has no leap second.
+  if (hour > 23 || minute > 59 || second > 59) return "the time of day runs from 00:00:00 to 23:59:59";
   std::size_t at = 19;
   if (at < t.size() && t[at] == '.') {
     const std::size_t from = ++at;
     while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
-    if (at == from) return false;
+    if (at == from) return "a fraction of a second needs its digits";
   }
-  if (at == t.size()) return true;
-  if (t[at] == 'Z') return at + 1 == t.size();
-  return (t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
-         digits(t, at + 4, 2) && std::stoi(t.substr(at + 1, 2)) <= 14 && std::stoi(t.substr(at + 4, 2)) <= 59;
+  if (at == t.size() || (t[at] == 'Z' && at + 1 == t.size())) return {};
+  if ((t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
+      digits(t, at + 4, 2)) {
+    const int zoneHours = std::stoi(t.substr(at + 1, 2)), zoneMinutes = std::stoi(t.substr(at + 4, 2));
+    if (zoneMinutes <= 59 && (zoneHours < 14 || (zoneHours == 14 && zoneMinutes == 0))) return {};
+    return "a zone runs from -14:00 to +14:00";
+  }
+  return "the zone is Z or +hh:mm";
 }
 
+bool looksLikeTime(const std::string& t) {
+  return digits(t, 0, 4) && t.size() > 10 && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2) &&
+         t[10] == 'T';
+}
+
+bool isoTime(const std::string& t) { return timeRefusal(t).empty(); }
+
+std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
+                         double Y) {
+  if (pairs.empty()) return {};
+  const grid::RunValues& v = pairs.front();
+  const auto metres = [](double value) { return output::fixedText(value, 0); };
+  // Single precision holds a coordinate to 2^-24 of itself; the sheet's
+  // coordinates are held to a tenth of a wavelength.
+  const double tenth = std::abs(double(v.W)) * 100;
+  if (!(std::max(std::abs(X), std::abs(Y)) * 0x1p-24 <= tenth)) {
+    return "the point's coordinates are too large to hold it to a tenth of a wavelength";
+  }
+  // The zone the sheet's eastings carry as their leading digits, when they carry one.
+  const auto zoneOf = [](double easting) { return static_cast<long long>(std::floor(easting / 1e6)); };
+  const double west = double(v.Yw), east = double(v.Ye);
+  if (west >= 1e6 && zoneOf(west) == zoneOf(east) && zoneOf(Y) != zoneOf(west)) {
+    return "the easting Y " + metres(Y) + " carries zone " + std::to_string(zoneOf(Y)) +
+           "; the sheet's grid is that of zone " + std::to_string(zoneOf(west));
+  }
+  constexpr double kFarthest = 1e7;  // metres: a quarter of the Earth's circumference
+  const double centreX = (double(v.Xn) + double(v.Xs)) / 2, centreY = (west + east) / 2;
+  if (!(std::hypot(X - centreX, Y - centreY) <= kFarthest)) {
+    return "the point lies more than 10000 km from the sheet's centre: no chain reaches it";
+  }
+  const auto at = [X, Y](double x, double y) { return std::hypot(X - x, Y - y) < 1e-3; };
+  if (at(double(v.Xa), double(v.Ya))) return "the point is station ВМ, where the lanes have no width";
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (at(double(pairs[k].Xb), double(pairs[k].Yb))) {
+      return "the point is station " + numeric::shownText(k < names.size() ? names[k] : "ВЩ") +
+             ", where the lanes have no width";
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// Why a log cannot be read from what `found` describes: a folder, or a device
+// that is not a terminal (its reads may never end); empty for a file, a pipe,
+// a socket or a terminal.
+#ifndef _WIN32
+std::string notALog(const struct stat& found, bool terminal) {
+  if (S_ISDIR(found.st_mode)) return "is a folder, not a log";
+  if ((S_ISCHR(found.st_mode) && !terminal) || S_ISBLK(found.st_mode)) return "is a device, not a log";
+  return {};
+}
+#endif
+
+}  // namespace
+
 ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard input" : numeric::shownText(path)) {
+#ifndef _WIN32
+  struct stat found {};
+  if (path == "-" ? ::fstat(0, &found) == 0 : ::stat(utf8Path(path).c_str(), &found) == 0) {
+    bool terminal = false;
+    if (path == "-") {
+      terminal = ::isatty(0);
+    } else if (S_ISCHR(found.st_mode)) {  // a terminal is known by an open descriptor
+      if (const int fd = ::open(utf8Path(path).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK); fd >= 0) {
+        terminal = ::isatty(fd);
+        ::close(fd);
+      }
+    }
+    if (const std::string why = notALog(found, terminal); !why.empty()) throw std::runtime_error(name_ + ": " + why);
+  }
+#endif
   if (path == "-") {
     in_ = &std::cin;
   } else {
@@ -160,7 +256,8 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
     double ignored = 0;
     if (!tooLong && !number(first.front(), ignored)) {
       keyed_ = true;
-      keyName_ = isoTime(first.front()) ? "time" : "id";
+      // A field that looks like a time is one, and a wrong one is refused.
+      keyName_ = looksLikeTime(first.front()) ? "time" : "id";
     }
     pending_ = true;
     pendingText_ = std::move(text);
@@ -173,22 +270,33 @@ ReadingLog::ReadingLog(const std::string& path) : name_(path == "-" ? "standard 
 bool ReadingLog::rawLine(std::string& text, bool& tooLong) {
   text.clear();
   tooLong = false;
+  if (endless_) return false;
   std::streambuf* buffer = in_->rdbuf();
   if (!buffer || !*in_) return false;
   bool any = false;
-  for (;;) {
-    const int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      in_->setstate(std::ios::eofbit);
-      break;
+  std::size_t skipped = 0;
+  try {
+    for (;;) {
+      const int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        in_->setstate(std::ios::eofbit);
+        break;
+      }
+      any = true;
+      if (c == '\n') break;
+      if (text.size() < kLongestLine) {
+        text += static_cast<char>(c);
+      } else {
+        tooLong = true;
+        if (++skipped > kLongestSkip) {
+          endless_ = true;
+          break;
+        }
+      }
     }
-    any = true;
-    if (c == '\n') break;
-    if (text.size() < kLongestLine) {
-      text += static_cast<char>(c);
-    } else {
-      tooLong = true;
-    }
+  } catch (const std::exception&) {  // the system's read failed
+    in_->setstate(std::ios::badbit);
+    return false;
   }
   if (!any) return false;
   ++lineNumber_;
@@ -213,10 +321,12 @@ void ReadingLog::parse(const std::string& text, LogLine& line, std::string& erro
               "' must be at most 255 bytes of UTF-8 text without control characters";
       return;
     }
-    if (keyName_ == "time" && !isoTime(line.key)) {
-      error = where + "'" + numeric::shownText(line.key) +
-              "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z)";
-      return;
+    if (keyName_ == "time") {
+      if (const std::string why = timeRefusal(line.key); !why.empty()) {
+        error = where + "'" + numeric::shownText(line.key) +
+                "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + why;
+        return;
+      }
     }
   }
   for (std::size_t i = from; i < all.size(); ++i) {
@@ -247,7 +357,8 @@ bool ReadingLog::next(LogLine& line, std::string& error) {
       line.number = lineNumber_;
     }
     if (tooLong) {
-      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes";
+      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes" +
+              (endless_ ? ", with no line end within 1 MiB more: the log is read no further" : "");
       return true;
     }
     const std::string trimmedText = trimmedLine(text);

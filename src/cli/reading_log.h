@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/calculation.h"
+
 namespace hg::cli {
 
 // One line of numbers.
@@ -25,13 +27,31 @@ struct LogLine {
 };
 
 // A date and time as GPX and ISO 8601 write it: YYYY-MM-DDThh:mm:ss with an
-// optional fraction of a second and an optional zone (Z or ±hh:mm).
+// optional fraction of a second and an optional zone (Z or ±hh:mm, at most
+// 14 hours), a day of the calendar (leap years kept) and a time of day from
+// 00:00:00 to 23:59:59 (GPX holds no leap second). A time without a zone is
+// UTC, as GPX's times are.
 bool isoTime(const std::string& text);
+// Why `text` is no such time ("month 02 of 2026 has 28 days"), or an empty string.
+std::string timeRefusal(const std::string& text);
+// The text starts as a date and time does (YYYY-MM-DDT): a first column of
+// such texts is a time, not an id.
+bool looksLikeTime(const std::string& text);
+
+// Why a point of --readings at grid X, Y has no readings the chain's grid
+// can give, as the sheet's entries are checked: coordinates too large for
+// single precision to hold to a tenth of a wavelength, an easting carrying
+// another zone than the sheet's, a point more than 10 000 km from the sheet,
+// or a station itself (`names`: each slave's), where the lanes have no width.
+// An empty string when the point is one.
+std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
+                         double Y);
 
 class ReadingLog {
  public:
   // "-" reads the standard input. Throws std::runtime_error with the message
-  // when the file cannot be opened.
+  // when the file cannot be opened or is a folder or a device other than a
+  // terminal ("/tmp: is a folder, not a log").
   explicit ReadingLog(const std::string& path);
 
   // The leading column's name ("id" or "time"), empty when the log has none.
@@ -48,7 +68,8 @@ class ReadingLog {
 
  private:
   // The next raw line; false at the end. A line longer than kLongestLine is
-  // cut and marked too long.
+  // cut and marked too long, and passed over to its end unless that is more
+  // than kLongestSkip further: the log then ends there.
   bool rawLine(std::string& text, bool& tooLong);
   void parse(const std::string& text, LogLine& line, std::string& error) const;
 
@@ -62,6 +83,8 @@ class ReadingLog {
   bool pending_ = false;
   std::string pendingText_;
   bool pendingTooLong_ = false;
+  // A line ran on past kLongestSkip: nothing more is read.
+  bool endless_ = false;
   std::size_t pendingNumber_ = 0;
 };
 

@@ -44,8 +44,8 @@ std::string sheetName(const ChartInput& input, std::size_t n) {
   return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
 }
 
-int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& inputs,
-                    std::vector<std::string>& refusals, std::ostream& err) {
+int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs, std::vector<std::string>& refusals,
+                    std::ostream& err) {
   const bool batch = inputs.size() > 1;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     if (options.fix.size() > inputs[n].slaves.size()) {
@@ -56,24 +56,59 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
       return 2;
     }
   }
+  if (batch && isPattern(options.output)) {
+    err << "Usage: hypergrid-calc: --output " << numeric::shownText(options.output)
+        << ": the table of a list of charts is one file: name it without {name} or {n}\n";
+    return 2;
+  }
+  // Every file of every sheet, patterns filled, against each other, the
+  // files the run reads and the standard streams: a sheet's files are those
+  // of sheet n (from 1) in a batch, those of the whole run (0) otherwise.
   refusals.assign(inputs.size(), {});
+  std::vector<FileOption> named = fileOptions(options);
+  named.push_back({"--gpkg", output::FileKind::GeoJson, &options.gpkg});
+  // Of one sheet (a log takes no list of charts), or one for the whole run.
+  const std::pair<const char*, std::string*> runWide[] = {{"--gpx", &options.gpx}, {"--output", &options.output}};
+  bool nameUsed = false;
+  for (const FileOption& f : named) nameUsed = nameUsed || f.path->find("{name}") != std::string::npos;
+  for (const auto& [option, path] : runWide) nameUsed = nameUsed || path->find("{name}") != std::string::npos;
   std::vector<PlannedFile> files;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     const std::string sheet = sheetName(inputs[n], n);
-    const std::vector<FileOption> named = fileOptions(options);
-    if (std::any_of(named.begin(), named.end(),
-                    [](const FileOption& f) { return f.path->find("{name}") != std::string::npos; })) {
+    if (nameUsed) {
       refusals[n] = nameRefusal(sheet);
       if (!refusals[n].empty()) continue;
     }
     for (const FileOption& f : named) {
-      if (!f.path->empty()) files.push_back({f.option, f.kind, fileName(*f.path, sheet, n + 1), n + 1});
+      if (!f.path->empty()) files.push_back({f.option, f.kind, fileName(*f.path, sheet, n + 1), batch ? n + 1 : 0});
     }
   }
+  if (!batch && !inputs.empty()) {
+    const std::string sheet = sheetName(inputs[0], 0);
+    for (const auto& [option, path] : runWide) {
+      if (!isPattern(*path)) continue;
+      if (!refusals[0].empty()) {  // the one file cannot be named: nothing runs
+        err << numeric::shownText(sheet) << ": " << refusals[0] << '\n';
+        return 1;
+      }
+      *path = fileName(*path, sheet, 1);
+    }
+  }
+  for (const auto& [option, path] : runWide) {
+    if (!path->empty()) files.push_back({option, output::FileKind::GeoJson, *path, 0});
+  }
+  if (options.output.empty()) files.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
   bool within = false;
   if (const std::string twice = collision(files, within); !twice.empty()) {
-    err << (within ? "Usage: hypergrid-calc: " : "hypergrid-calc: ") << twice << '\n';
+    err << (within ? "Usage: hypergrid-calc: " : "hypergrid-calc: ") << standardOutputNamed(twice) << '\n';
     return within ? 2 : 1;
+  }
+  std::vector<PlannedRead> read = {{"--chart", options.chart}};
+  if (!options.fixes.empty()) read.push_back({"--fixes", options.fixes});
+  if (!options.readingsAt.empty()) read.push_back({"--readings", options.readingsAt});
+  if (const std::string over = overwriting(files, read); !over.empty()) {
+    err << "Usage: hypergrid-calc: " << standardOutputNamed(over) << '\n';
+    return 2;
   }
   return -1;
 }

@@ -35,12 +35,16 @@ int checkSingleRunFiles(const CalcOptions& options, std::ostream& err);
 std::string sheetName(const ChartInput& input, std::size_t n);
 
 // Checks a chart file's sheets before any is run: readings for pairs the
-// charts have, and the names of the files each sheet writes. A sheet whose
-// name cannot stand in a file's name gets its message in `refusals` (it
-// fails, the others run); two sheets that would write one file end the run
-// before anything is written. Returns the exit status, or -1 to go on.
-int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& inputs,
-                    std::vector<std::string>& refusals, std::ostream& err);
+// charts have, and the names of the files each sheet writes, every pattern
+// filled for every sheet. A sheet whose name cannot stand in a file's name
+// gets its message in `refusals` (it fails, the others run); two sheets that
+// would write one file end the run before anything is written (exit 1), a
+// sheet's file that is another option's, a file the run reads or the standard
+// output is a usage error (exit 2). With one sheet, --gpx and --output are
+// filled in `options` (the sheets' own files are filled as they are written).
+// Returns the exit status, or -1 to go on.
+int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs, std::vector<std::string>& refusals,
+                    std::ostream& err);
 
 // Writes the files that were asked for; returns the failures' messages, one a
 // line, or an empty string. Every file is checked before any is written.

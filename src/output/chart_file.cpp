@@ -57,6 +57,12 @@ class Reader {
   // A sheet's or slave's name, which the tables write as a column.
   std::string name(const json& object, const std::string& where) const {
     const std::string t = text(object, where, "name", false, false);
+    // A slave without a name takes its own (ВЩ1, ВЩ2 …) when the field is left
+    // out; an empty one would name its lines and columns nothing.
+    if (t.empty() && object.contains("name") && where.find("slaves[") != std::string::npos) {
+      const std::string refusal = "must not be empty: leave the field out for the pair's own name (ВЩ1, ВЩ2 …)";
+      fail(where + ".name", refusal, Kind::BadName, refusal);
+    }
     if (const std::string refusal = output::tableNameRefusal(t); !refusal.empty()) {
       fail(where.empty() ? "name" : where + ".name", refusal, Kind::BadName, refusal);
     }

@@ -44,6 +44,10 @@ void appendPoint(std::string& out, const char* element, const GpxPoint& p, const
   if (!p.time.empty()) {
     out += "<time>";
     appendEscaped(out, p.time);
+    // A time without a zone is UTC: GPX's times are.
+    const std::size_t clock = p.time.find('T');
+    if (clock != std::string::npos && p.time.back() != 'Z' && p.time.find_first_of("+-", clock) == std::string::npos)
+      out += 'Z';
     out += "</time>";
   }
   if (!p.name.empty()) {

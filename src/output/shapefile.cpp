@@ -91,7 +91,8 @@ std::string_view shapefileText(std::string_view text) {
 
 std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
                                              const std::string& path, std::string& failure, const LineModel& lines) {
-  const std::string base = path.ends_with(".shp") ? path.substr(0, path.size() - 4) : path;
+  const std::vector<std::string> parts = shapefileParts(path);
+  const std::string base = parts.front().substr(0, parts.front().size() - 4);
   std::map<std::string, std::unique_ptr<MemoryFile>> files;
   tFiles = &files;
   tError = &failure;
@@ -144,9 +145,14 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const
 
   std::map<std::string, std::string> out;
   if (!failure.empty()) return out;
-  for (auto& [name, file] : files) out[name] = std::move(file->bytes);
-  out[base + ".prj"] = place.esriWkt();
-  out[base + ".cpg"] = "UTF-8";
+  // Each part under its name as asked for (the extension's case kept):
+  // shapelib names them base.shp, base.shx and base.dbf.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto file = files.find(base + (k == 0 ? ".shp" : k == 1 ? ".shx" : ".dbf"));
+    if (file != files.end()) out[parts[k]] = std::move(file->second->bytes);
+  }
+  out[parts[3]] = place.esriWkt();
+  out[parts[4]] = "UTF-8";
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/chart.h"
 #include "output/georeference.h"
@@ -21,6 +22,27 @@ namespace hg::output {
 std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
                                              const std::string& path, std::string& error,
                                              const LineModel& lines = planeLines());
+
+// The files a Shapefile named `path` is written as, the main file first: a
+// name ending in ".shp" in any case ("s.SHP") is the main file itself and its
+// parts take the extension's case (s.SHX, s.DBF …); any other name gets
+// ".shp", ".shx" … added.
+inline std::vector<std::string> shapefileParts(const std::string& path) {
+  const std::string_view end = path.size() >= 4 ? std::string_view(path).substr(path.size() - 4) : "";
+  const bool named = end.size() == 4 && end[0] == '.' && (end[1] | 0x20) == 's' && (end[2] | 0x20) == 'h' &&
+                     (end[3] | 0x20) == 'p';
+  const bool upper = named && end == ".SHP";
+  const std::string base = named ? path.substr(0, path.size() - 4) : path;
+  std::vector<std::string> parts;
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
+    std::string part = extension;
+    if (upper) {
+      for (char& c : part) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    }
+    parts.push_back(base + part);
+  }
+  return parts;
+}
 
 // A name as a text field of the Shapefile holds it: at most 254 bytes, cut
 // only between UTF-8 characters. The field is as wide as the longest.

@@ -376,6 +376,113 @@ TEST(HostileInput, TargetsAreComparedAsTheDiskHoldsThem) {
   }
 }
 
+// Every output's pattern is filled for every sheet before anything is
+// written, and the files it gives are checked as the options are: against
+// each other, the chart and the log read, and the run's one table.
+TEST(HostileInput, PatternsAreFilledForEveryOutputAndCheckedFirst) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@/" stands for the case's folder
+    int status;
+    std::string message;
+    std::vector<std::string> made;  // files that must exist after the run
+  };
+  const Case cases[] = {
+      {"a pattern over the chart read",
+       {"--chart", "@/one.json", "--geojson", "@/{name}.json"},
+       2,
+       "Usage: hypergrid-calc: --geojson would write over @/one.json, the file --chart reads\n",
+       {}},
+      {"a batch's pattern over the list read",
+       {"--chart", "@/list.json", "--svg", "@/{name}.json"},
+       2,
+       "Usage: hypergrid-calc: sheet 1's --svg would write over @/list.json, the file --chart reads\n",
+       {}},
+      {"a pattern over the log read",
+       {"--chart", "@/log.json", "--fixes", "@/log.txt", "--svg", "@/{name}.txt"},
+       2,
+       "Usage: hypergrid-calc: --svg would write over @/log.txt, the file --fixes reads\n",
+       {}},
+      {"a batch's pattern over the table",
+       {"--chart", "@/xy.json", "--svg", "@/out/{name}.svg", "--output", "@/out/x.svg"},
+       2,
+       "Usage: hypergrid-calc: sheet 1's --svg and --output would both write @/out/x.svg\n",
+       {}},
+      {"the GPX's pattern over a drawing's",
+       {"--chart", "@/log.json", "--fixes", "@/log.txt", "--gpx", "@/{n}.x", "--svg", "@/{name}.x"},
+       0,
+       "",
+       {"1.x", "log.x"}},
+      {"the GPX's and the table's patterns filled",
+       {"--chart", "@/log.json", "--fixes", "@/log.txt", "--gpx", "@/{name}.gpx", "--output", "@/{n}-{name}.tsv"},
+       0,
+       "",
+       {"log.gpx", "1-log.tsv"}},
+      {"one file from the GPX's pattern and a drawing's",
+       {"--chart", "@/log.json", "--fixes", "@/log.txt", "--gpx", "@/{name}.x", "--svg", "@/log.x"},
+       2,
+       "Usage: hypergrid-calc: --svg and --gpx would both write @/log.x\n",
+       {}},
+      {"the table of a batch from a pattern",
+       {"--chart", "@/xy.json", "--output", "@/{name}.tsv"},
+       2,
+       "the table of a list of charts is one file: name it without {name} or {n}\n",
+       {}},
+      {"a pattern without a chart", {"--svg", "@/{name}.svg"}, 2, "{name} and {n} stand for a chart's sheet", {}},
+      {"a Shapefile's extension in capitals",
+       {"--shp", "@/s.SHP"},
+       0,
+       "",
+       {"s.CPG", "s.DBF", "s.PRJ", "s.SHP", "s.SHX"}},
+      {"a Shapefile's capital extension over a file read",
+       {"--chart", "@/S.SHX", "--shp", "@/S.SHP"},
+       2,
+       "--shp would write over @/S.SHX, the file --chart reads",
+       {}},
+      {"a slave's empty name",
+       {"--chart", "@/unnamed.json"},
+       1,
+       "slaves[0].name: must not be empty: leave the field out for the pair's own name",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = freshFolder();
+    writeText(folder / "one.json", chart("\"one\""));
+    writeText(folder / "list.json", "[" + chart("\"list\"") + "," + chart("\"b\"") + "]");
+    std::ifstream chain(HYPERGRID_EXAMPLES "/chain.json");
+    std::string named(std::istreambuf_iterator<char>(chain), {});
+    named.replace(named.find("default-sheet"), 13, "log");
+    writeText(folder / "log.json", named);
+    writeText(folder / "log.txt", "485.3,612\n");
+    writeText(folder / "xy.json", "[" + chart("\"x\"") + "," + chart("\"y\"") + "]");
+    writeText(folder / "S.SHX", chart("\"s\""));
+    writeText(folder / "unnamed.json",
+              chart("\"u\"", R"([{"x": "5390000", "y": "4410000", "wavelength": "0.18", "name": ""}])"));
+    fs::create_directory(folder / "out");
+    const std::vector<std::string> before = filesUnder(folder);
+    const std::string root = folder.string() + "/";
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      for (std::size_t at; (at = arg.find("@/")) != std::string::npos;) arg.replace(at, 2, root);
+      args.push_back(arg);
+    }
+    const Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find("@/")) != std::string::npos;) {
+      const std::size_t end = message.find_first_of(" ,\n", at);
+      message.replace(at, end - at, numeric::shownText(root + message.substr(at + 2, end - at - 2)));
+    }
+    EXPECT_NE(r.err.find(message), std::string::npos) << c.what << ": " << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(filesUnder(folder), before) << c.what << ": nothing written";
+      EXPECT_EQ(fs::file_size(folder / "one.json"), chart("\"one\"").size()) << c.what;
+    }
+    for (const std::string& made : c.made) EXPECT_TRUE(fs::exists(folder / made)) << c.what << ": " << made;
+    fs::remove_all(folder);
+  }
+}
+
 TEST(HostileInput, PatternsAreFilledOnceAndNamesStayInTheirFolder) {
   struct Case {
     const char* pattern;

@@ -126,6 +126,83 @@ TEST(FixLog, HostileLinesAreRefusedOneByOne) {
   }
 }
 
+// A time is a day of the calendar and a time of day GPX can hold; a first
+// column that looks like a time is one, so a wrong one is refused, not taken
+// for an id; a time without a zone is UTC in the GPX.
+TEST(FixLog, TimesAreCheckedAgainstTheCalendar) {
+  struct Case {
+    const char* time;
+    const char* refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"2024-02-29T00:00:00Z", ""},
+      {"2000-02-29T23:59:59.250+14:00", ""},
+      {"2026-01-01T08:30:00", ""},
+      {"2026-02-29T00:00:00Z", "month 02 of 2026 has 28 days"},
+      {"1900-02-29T00:00:00Z", "month 02 of 1900 has 28 days"},
+      {"2026-02-30T00:00:00Z", "month 02 of 2026 has 28 days"},
+      {"2026-04-31T00:00:00Z", "month 04 of 2026 has 30 days"},
+      {"2026-13-45T99:99:99Z", "there is no month 13"},
+      {"2026-01-00T00:00:00Z", "month 01 of 2026 has 31 days"},
+      {"0000-01-01T00:00:00Z", "there is no year 0000"},
+      {"2026-01-01T24:00:00Z", "the time of day runs from 00:00:00 to 23:59:59"},
+      {"2026-12-31T23:59:60Z", "the time of day runs from 00:00:00 to 23:59:59"},
+      {"2026-01-01T00:00:00+25:00", "a zone runs from -14:00 to +14:00"},
+      {"2026-01-01T00:00:00+14:30", "a zone runs from -14:00 to +14:00"},
+      {"2026-01-01T00:00:00.Z", "a fraction of a second needs its digits"},
+      {"2026-01-01T00:00Z", "not of the form YYYY-MM-DDThh:mm:ss"},
+  };
+  for (const char* header : {"", "time,a,b\n"}) {
+    for (const Case& c : cases) {
+      const std::string log = written("times.csv", std::string(header) + c.time + ",485.3,612\n");
+      const std::string gpx = ::testing::TempDir() + "times.gpx";
+      std::remove(gpx.c_str());
+      const Result r = run({"--chart", kChain, "--fixes", log, "--gpx", gpx});
+      const std::string what = std::string(c.time) + (*header ? " after a header" : "");
+      if (*c.refusal) {
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_NE(r.err.find("line " + std::string(*header ? "2" : "1") + ": '" + c.time +
+                             "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + c.refusal),
+                  std::string::npos)
+            << what << ": " << r.err;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << what << ": the header alone";
+        EXPECT_EQ(readFile(gpx).find("<trkpt"), std::string::npos) << what;
+        continue;
+      }
+      EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+      EXPECT_EQ(rows(r.out).at(1).at(0), c.time) << what << ": carried through as given";
+      const std::string zoned = std::string(c.time) + (std::string(c.time).size() == 19 ? "Z" : "");
+      EXPECT_NE(readFile(gpx).find("<time>" + zoned + "</time>"), std::string::npos) << what;
+    }
+  }
+}
+
+// Points no grid of the sheet holds give no readings, each refused by its line.
+TEST(ReadingsLog, PointsBeyondTheGridAreRefusedByLine) {
+  const Result r = run({"--chart", kChain, "--readings",
+                        written("far.tsv",
+                                "1e15\t1e15\n"
+                                "-1e7\t4e6\n"
+                                "1e7\t1e7\n"
+                                "5470000\t4280000\n"
+                                "5640000\t4450000\n"
+                                "5500000\t4350000\n"),
+                        "--lonlat", "--lane-width"});
+  EXPECT_EQ(r.status, 1);
+  const auto table = rows(r.out);
+  ASSERT_EQ(table.size(), 2u) << r.out;
+  EXPECT_EQ(table[1][0], "5500000.000");
+  for (const char* message :
+       {"far.tsv: line 1: the point's coordinates are too large to hold it to a tenth of a wavelength",
+        "line 2: the point lies more than 10000 km from the sheet's centre",
+        "line 3: the easting Y 10000000 carries zone 10; the sheet's grid is that of zone 4",
+        "line 4: the point is station ВМ, where the lanes have no width",
+        "line 5: the point is station ВЩ2, where the lanes have no width"}) {
+    EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
+  }
+  EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+}
+
 TEST(LogOptions, UsageErrors) {
   const std::string log = written("usage.tsv", "485.3\t612\n");
   const std::vector<std::vector<std::string>> cases = {

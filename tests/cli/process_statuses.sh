@@ -240,6 +240,43 @@ if ! grep -q __asan_init "$calc"; then
   done
 fi
 
+# The standard streams are files like the others: a file option over the
+# file the standard output goes to, or over the log read through the standard
+# input, is refused before anything is written; a pipe or /dev/null never
+# collides. A log that is a folder or a device, or a line without its end,
+# ends within the timeout with the log's name.
+mkdir "$work/streams"
+printf 'kept\n' > "$work/streams/t.tsv"
+printf '485.3,612\n' > "$work/streams/log.txt"
+cp "$work/streams/log.txt" "$work/streams/log.kept"
+expect 2 "a drawing to the standard output that is the table's file" -- \
+  sh -c "\"$calc\" --output \"$work/streams/t.tsv\" --svg - >> \"$work/streams/t.tsv\""
+stderr_is "Usage: hypergrid-calc: --svg - (the standard output) and --output would both write $work/streams/t.tsv" \
+  "the standard output's file named"
+expect 2 "the table to a standard output that is a drawing's file" -- \
+  sh -c "\"$calc\" --svg \"$work/streams/t.tsv\" >> \"$work/streams/t.tsv\""
+expect 2 "--output /dev/stdout beside --svg -" -- bash -o pipefail -c "\"$calc\" --output /dev/stdout --svg - | cat"
+for option in --output --gpx; do
+  expect 2 "$option over the log read through the standard input" -- \
+    sh -c "\"$calc\" --chart \"$chain\" --fixes - $option \"$work/streams/log.txt\" < \"$work/streams/log.txt\""
+  grep -q "the file --fixes reads through the standard input" "$work/err" ||
+    { echo "FAIL: $option over the standard input's file:"; cat "$work/err"; failures=$((failures + 1)); }
+done
+same_file "$work/streams/log.txt" "$work/streams/log.kept" "the log read through the standard input"
+[ "$(cat "$work/streams/t.tsv")" = kept ] || { echo "FAIL: the table's file changed"; failures=$((failures + 1)); }
+expect 0 "a drawing beside a table to /dev/null" -- sh -c "\"$calc\" --svg \"$work/streams/x.svg\" > /dev/null"
+expect 0 "a table piped on" -- bash -o pipefail -c "\"$calc\" --chart \"$chain\" --fixes - < \"$work/streams/log.txt\" | cat"
+expect 1 "a log of endless zeros" -- "$calc" --chart "$chain" --fixes /dev/zero
+stderr_is "/dev/zero: is a device, not a log" "a device named"
+for option in --fixes --readings; do
+  expect 1 "$option of a folder" -- "$calc" --chart "$chain" "$option" "$work/streams"
+  stderr_is "$(printf '%s' "$work/streams" | cut -c1-40)$([ ${#work} -gt 32 ] && printf '…'): is a folder, not a log" \
+    "$option of a folder named"
+done
+expect 1 "a piped log without a line end" -- sh -c "head -c 3000000 /dev/zero | \"$calc\" --chart \"$chain\" --fixes -"
+stderr_is "standard input: line 1: longer than 65536 bytes, with no line end within 1 MiB more: the log is read no further" \
+  "a line without its end"
+
 # A plain run loads no Qt library; a drawing loads the module.
 if LD_DEBUG=libs "$calc" 2>&1 >/dev/null | grep -q 'libQt6'; then
   echo "FAIL: a plain run loads Qt"; failures=$((failures + 1))
