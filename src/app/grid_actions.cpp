@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
 #include "numeric/faults.h"
@@ -43,39 +44,6 @@
 namespace hg::app {
 
 namespace {
-
-// A message of the shared code (English, as the command line gives it) in the
-// window's language: under a Russian locale the known ones in Russian, the
-// names and reasons they hold kept as they are; the rest as given.
-QString windowMessage(const std::string& message) {
-  const QString text = QString::fromStdString(message);
-  if (QLocale().language() != QLocale::Russian) return text;
-  struct Known {
-    const char* pattern;
-    const char* translation;
-  };
-  static const Known kKnown[] = {
-      {R"(^Cannot write (.+): ([^:]+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot write %1: %2")},
-      {R"(^The printable area of this paper, (.+) mm, is too small to print the overlay at 100 %.*$)",
-       QT_TRANSLATE_NOOP("Messages",
-                         "The printable area of this paper, %1 mm, is too small to print the overlay at "
-                         "100 %: choose larger paper or smaller margins")},
-      {R"(^The overlay would take (\d+) pages of this paper, more than (\d+): choose larger paper$)",
-       QT_TRANSLATE_NOOP("Messages",
-                         "The overlay would take %1 pages of this paper, more than %2: choose larger paper")},
-      {R"(^The sheet's coordinate reference is not known: name it to export GIS files$)",
-       QT_TRANSLATE_NOOP("Messages", "The sheet's coordinate reference is not known: name it to export GIS files")},
-      {R"(^Cannot print the overlay: (.+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot print the overlay: %1")},
-  };
-  for (const Known& known : kKnown) {
-    const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(known.pattern)).match(text);
-    if (!match.hasMatch()) continue;
-    QString shown = QCoreApplication::translate("Messages", known.translation);
-    for (int i = 1; i <= match.lastCapturedIndex(); ++i) shown = shown.arg(match.captured(i));
-    return shown;
-  }
-  return text;
-}
 
 constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
 
@@ -113,8 +81,8 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
     return path;
   };
   confirm = [this](const QString& question) {
-    return QMessageBox::question(window_, QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return askInBox(window_, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
   };
   showPrintPreview = [this](QPrinter& printer) {
     QPrintPreviewDialog dialog(&printer, window_);
@@ -135,9 +103,9 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &dialog, &printing, &withProgress](QPrinter* target) {
               if (printing) {  // the print itself on the printer
-                const PrintResult printed = withProgress(
+                const Outcome<output::Printed> printed = withProgress(
                     *target, [this, target](const auto& progress) { return printOverlayTo(*target, 0, progress); });
-                if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
+                if (!printed) showErrorBox(&dialog, windowText(printed.failure()));
                 return;
               }
               // The preview of a long print shows its first pages only: they are
@@ -147,15 +115,15 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
               dialog.setWindowTitle(
                   cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
                       : tr("Print the overlay"));
-              const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
-              if (shown.kind != PrintResult::Kind::Failed) return;
+              const Outcome<output::Printed> shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
+              if (shown) return;
               // The preview shows why nothing is printed on this paper.
               QPainter painter(target);
               QFont font = painter.font();
               font.setPointSizeF(12);
               painter.setFont(font);
               painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                               Qt::AlignCenter | Qt::TextWordWrap, shown.message);
+                               Qt::AlignCenter | Qt::TextWordWrap, boxText(windowText(shown.failure())));
             });
     // Printing goes through the printer's dialog, or for a PDF through a save
     // dialog; cancelling either returns to the preview. A PDF is written whole
@@ -179,15 +147,15 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
         pendingKind_ = output::FileKind::OverlayPdf;
         const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty() || !confirmLongPrint(printer)) return;
-        const PrintResult printed = withProgress(printer, [this, &printer, &path](const auto& progress) {
+        const Outcome<output::Printed> printed = withProgress(printer, [this, &printer, &path](const auto& progress) {
           return printOverlayToPdf(printer, path, progress);
         });
-        if (printed.kind == PrintResult::Kind::Printed) {
-          dialog.accept();
-        } else if (printed.kind == PrintResult::Kind::Stopped) {
-          QMessageBox::information(&dialog, QApplication::applicationDisplayName(), printed.message);
+        if (!printed) {
+          showErrorBox(&dialog, windowText(printed.failure()));
+        } else if (printed->stopped()) {
+          askInBox(&dialog, QMessageBox::Information, stoppedPrintText(path), QMessageBox::Ok);
         } else {
-          showErrorBox(&dialog, printed.message);
+          dialog.accept();
         }
       });
     }
@@ -363,7 +331,7 @@ void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
     if (const std::string refused = document_->crsRefusal(text); !refused.empty()) {
       refusedCrs_ = text;
-      if (preview_) preview_->setCrs(text, windowMessage(refused), false);
+      if (preview_) preview_->setCrs(text, QString::fromStdString(refused), false);
       return;
     }
   }
@@ -416,7 +384,7 @@ const geometry::Chart* GridActions::trueChart(std::string& error) {
 QString GridActions::modelStatus() {
   if (model() == Model::Plane) return {};
   if (!document_->trueKnown()) return tr("Computing the true lattice…");
-  if (!document_->knownTrueChart()) return windowMessage(numeric::shownMessage(document_->trueError()));
+  if (!document_->knownTrueChart()) return QString::fromStdString(numeric::shownMessage(document_->trueError()));
   const std::optional<geodesy::LineGap>& largest = document_->largestDifference();
   if (!largest) return {};
   return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
@@ -432,7 +400,7 @@ void GridActions::showCrs() {
   const QString& named = document_->crsText();
   const std::optional<ChartDocument::CrsDescription> crs = document_->describeCrs(error);
   if (!crs) {
-    preview_->setCrs(named, windowMessage(error), false);
+    preview_->setCrs(named, QString::fromStdString(error), false);
     return;
   }
   QString description = QString::fromStdString(crs->name) +
@@ -447,13 +415,11 @@ void GridActions::showCrs() {
   preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
 }
 
-QString GridActions::crsFieldRefusal() const {
+std::optional<Failure> GridActions::crsFieldRefusal() const {
   // The text goes with the preview that holds it; reopened, the field shows
   // the CRS in use again.
-  if (refusedCrs_.isEmpty() || !preview_) return {};
-  return tr("The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet's "
-            "coordinate system: correct it, or empty it for the default of the sheet's zone.")
-      .arg(QString::fromStdString(numeric::shownText(refusedCrs_.toStdString())));
+  if (refusedCrs_.isEmpty() || !preview_) return std::nullopt;
+  return Failure(FailureCode::CrsFieldRefused, {Quoted(refusedCrs_.toStdString())});
 }
 
 const geometry::Chart* GridActions::chart() {
@@ -482,7 +448,7 @@ void GridActions::copyPoints() {
 
 QString GridActions::placeNamedSheet(const QString& name) {
   if (const std::string refused = document_->placeNamedSheet(name.toStdString()); !refused.empty()) {
-    return windowMessage(refused);
+    return QString::fromStdString(refused);
   }
   const auto fill = [this](grid::Entry entry, const QString& text) {
     if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
@@ -606,11 +572,12 @@ output::LegendNotes GridActions::legendNotes() {
   return notes;
 }
 
-const geometry::Chart* GridActions::drawnChart(Model model, output::OverlayOptions& options, std::string& error) {
+Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::OverlayOptions& options) {
+  std::string error;
   const geometry::Chart* chosen = model == Model::Plane ? chart() : trueChart(error);
   if (!chosen || chosen->pairs.empty()) {
-    if (error.empty()) error = "There is no completed run to print";
-    return nullptr;
+    if (!error.empty()) return reported(error);
+    return Failure(FailureCode::NoRunToPrint);
   }
   options.legend = legendNotes();
   options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
@@ -628,8 +595,8 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
   pendingKind_ = kind;
   // Every file says where it lies or names its CRS: none is written through
   // another CRS than the field shows.
-  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
-    showErrorBox(window_, refused);
+  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+    showErrorBox(window_, windowText(*refused));
     return;
   }
   // A sheet that cannot be exported is told before a file is asked for.
@@ -655,7 +622,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
       error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
-  if (!error.empty()) showErrorBox(window_, windowMessage(error));
+  if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
 }
 
 void GridActions::savePointsCsv() {
@@ -692,26 +659,17 @@ QString paperText(const QPrinter& printer) {
 
 }  // namespace
 
-QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit,
-                                    const std::function<bool(int, int)>& progress) {
-  PrintResult result = printOverlayTo(printer, pageLimit, progress);
-  return result.kind == PrintResult::Kind::Failed ? std::move(result.message) : QString();
-}
-
-GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
-                                                     const std::function<bool(int, int)>& progress) {
-  const auto failed = [](const std::string& error) {
-    return PrintResult{PrintResult::Kind::Failed, windowMessage(error)};
-  };
+Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
+                                                    const std::function<bool(int, int)>& progress) {
   output::OverlayOptions options;
-  std::string error;
   // Both models print as the preview shows them: the plane chart, the true
   // lines dashed over it.
   const Model shown = model();
   std::vector<plot::PairLayer> over;
   if (shown == Model::Both) {
+    std::string error;
     const geometry::Chart* trueLines = trueChart(error);
-    if (!trueLines) return failed(error);
+    if (!trueLines) return reported(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
       plot::PairLayer layer{&pair.lattice};
       layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour))
@@ -722,69 +680,55 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
       over.push_back(layer);
     }
   }
-  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
+  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  if (!chosen) return chosen.failure();
   if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
-  if (!chosen) return failed(error);
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);
   };
-  const std::string printed = output::printTiles(
-      printer, chosen->pairs.front().lattice, options, paperText(printer),
+  return output::printTiles(
+      printer, (*chosen)->pairs.front().lattice, options, paperText(printer),
       pageLimit > 0 || progress ? std::function<bool(int, int)>(limited) : std::function<bool(int, int)>(), over);
-  if (printed.empty()) return {};
-  // Stopped at the page limit is the preview drawn; otherwise the user stopped
-  // the print through `progress`.
-  if (printed == output::kPrintCancelled) {
-    return {pageLimit > 0 ? PrintResult::Kind::Printed : PrintResult::Kind::Stopped, {}};
-  }
-  return failed(printed);
 }
 
-GridActions::PrintResult GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
-                                                        const std::function<bool(int, int)>& progress) {
-  const QString shownPath = QString::fromStdString(numeric::shownText(path.toStdString()));
+QString GridActions::stoppedPrintText(const QString& path) {
+  return tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
+      .arg(QString::fromStdString(numeric::shownText(path.toStdString())));
+}
+
+Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
+                                                       const std::function<bool(int, int)>& progress) {
   // The pages go to a temporary file beside the target (short-named, so that
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
-  if (!pages.open()) {
-    return {PrintResult::Kind::Failed,
-            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
-  }
+  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
   pages.close();
   const QString chosen = printer.outputFileName();
   printer.setOutputFileName(pages.fileName());
-  PrintResult printed = printOverlayTo(printer, 0, progress);
+  const Outcome<output::Printed> printed = printOverlayTo(printer, 0, progress);
   printer.setOutputFileName(chosen);
-  if (printed.kind == PrintResult::Kind::Stopped) {
-    printed.message =
-        tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
-            .arg(shownPath);
-  }
-  if (printed.kind != PrintResult::Kind::Printed) return printed;
+  if (!printed || printed->stopped()) return printed;
   // Complete: the file of that name becomes the whole print, through the one
   // safe writer (a link stays a link, a device is written in place).
-  if (!pages.open()) {
-    return {PrintResult::Kind::Failed,
-            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
-  }
+  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
   const QByteArray bytes = pages.readAll();
   pages.close();
   if (const std::string error = output::writeFile(path.toStdString(),
                                                   std::string_view(bytes.constData(), std::size_t(bytes.size())));
       !error.empty()) {
-    return {PrintResult::Kind::Failed, windowMessage(error)};
+    return reported(error);
   }
-  return {};
+  return printed;
 }
 
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
-  std::string error;
   const Model shown = model();
-  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
+  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return 0;
-  return output::printPages(printer, chosen->pairs.front().lattice.values, options.legend, error);
+  const Outcome<int> pages = output::printPages(printer, (*chosen)->pairs.front().lattice.values, options.legend);
+  return pages ? *pages : 0;
 }
 
 bool GridActions::confirmLongPrint(const QPrinter& printer) {
@@ -798,14 +742,14 @@ bool GridActions::confirmLongPrint(const QPrinter& printer) {
 void GridActions::printOverlay() {
   const geometry::Lattice* run = lastRun();
   if (!run) return;
-  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
-    showErrorBox(window_, refused);
+  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+    showErrorBox(window_, windowText(*refused));
     return;
   }
   // A sheet that cannot be drawn is told before any dialog.
   if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
       !refusal.empty()) {
-    showErrorBox(window_, windowMessage(refusal));
+    showErrorBox(window_, QString::fromStdString(refusal));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

@@ -11,10 +11,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/chart_document.h"
 #include "geometry/lattice.h"
+#include "numeric/failure.h"
 #include "output/exports.h"
+#include "output/print.h"
 
 class QAction;
 class QListView;
@@ -59,27 +62,21 @@ class GridActions : public QObject {
   // sets up the page and prints. A print preview dialog unless replaced.
   std::function<void(QPrinter& printer)> showPrintPreview;
 
-  // How a print ended: every page drawn (or the first `pageLimit`), stopped
-  // by the user through `progress`, or failed with the message for the user.
-  struct PrintResult {
-    enum class Kind { Printed, Stopped, Failed };
-    Kind kind = Kind::Printed;
-    QString message;  // for Failed; for a stopped print to a file, what became of it
-  };
   // Prints the chart's overlay, as the preview shows it, at true scale in
-  // tiles on the printer as it is set up. `pageLimit` > 0 draws only the
-  // first pages (the print preview of a long print); `progress` as
+  // tiles on the printer as it is set up: every page drawn, or stopped (by
+  // `progress`, or after the first `pageLimit` pages when `pageLimit` > 0:
+  // the print preview of a long print), or the failure. `progress` as
   // output::printTiles takes it.
-  PrintResult printOverlayTo(QPrinter& printer, int pageLimit = 0,
-                             const std::function<bool(int, int)>& progress = {});
-  // The same, returning the message of a failure or an empty text.
-  QString printOverlayOn(QPrinter& printer, int pageLimit = 0, const std::function<bool(int, int)>& progress = {});
+  Outcome<output::Printed> printOverlayTo(QPrinter& printer, int pageLimit = 0,
+                                          const std::function<bool(int, int)>& progress = {});
   // The same into the PDF file `path`, written whole or not at all: the
   // pages go to a temporary file in its folder, which becomes `path` once the
   // last page is drawn. Stopped or failed, nothing is written and an older
-  // file of that name stays as it was; a stopped print's message says so.
-  PrintResult printOverlayToPdf(QPrinter& printer, const QString& path,
-                                const std::function<bool(int, int)>& progress = {});
+  // file of that name stays as it was.
+  Outcome<output::Printed> printOverlayToPdf(QPrinter& printer, const QString& path,
+                                             const std::function<bool(int, int)>& progress = {});
+  // What the window tells of a print to `path` that was stopped.
+  static QString stoppedPrintText(const QString& path);
   // The pages the print takes on the printer as it is set up; 0 when it
   // cannot be printed there.
   int printPages(const QPrinter& printer);
@@ -117,8 +114,8 @@ class GridActions : public QObject {
   // default of the sheet's zone.
   QString crsText() const { return document_->crsText(); }
   // While the preview's CRS field holds a text that cannot serve, why no
-  // file is written and nothing printed (naming the field); else empty.
-  QString crsFieldRefusal() const;
+  // file is written and nothing printed (naming the field).
+  std::optional<Failure> crsFieldRefusal() const;
   // The last run's place on the Earth; nothing, with `error` set, when its CRS
   // is not known.
   const geodesy::Placement* place(std::string& error);
@@ -168,7 +165,7 @@ class GridActions : public QObject {
   // Enables the actions on the chart, or disables them and says why.
   void enableActions(bool enabled, const QString& why = {});
   // The chart and the options an overlay of `model` is drawn with.
-  const geometry::Chart* drawnChart(Model model, output::OverlayOptions& options, std::string& error);
+  Outcome<const geometry::Chart*> drawnChart(Model model, output::OverlayOptions& options);
   // Draws the chart in the preview.
   void showChart();
   // Shows in the preview what is known of the true lattice.

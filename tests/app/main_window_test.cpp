@@ -38,6 +38,7 @@
 #include "app/application.h"
 #include "app/bevel_panel.h"
 #include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
@@ -46,6 +47,7 @@
 #include "plot/lattice_painter.h"
 
 using hg::app::BevelPanel;
+using hg::app::windowText;
 using hg::app::LineListModel;
 using hg::app::TForm1;
 
@@ -369,6 +371,21 @@ class MainWindowTest : public QObject {
                                    << "line 5.";
     QTest::newRow("empty") << ""
                            << "";
+    // Nothing that moves the cursor, clears or reorders what is shown; no
+    // line over 1 000 characters.
+    const QString fffd(QChar(0xfffd));
+    QTest::newRow("escape") << QString("'1\x1b[2J' cannot be placed")
+                            << QString("'1" + fffd + "[2J' cannot be placed.");
+    QTest::newRow("bidi and separators") << QString::fromUtf8("a\u202eb\u2066c\u2028d\u200fe\re\tf")
+                                         << "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "e" + fffd + "e" +
+                                                fffd + "f.";
+    QTest::newRow("lines kept, each cut") << QString(1500, u'x') + "\n" + QString(3, u'y') + "\n" + QString(999, u'z')
+                                          << QString(1000, u'x') + QChar(0x2026) + "\n" + "yyy\n" +
+                                                 QString(999, u'z') + ".";
+    const QString face = QString::fromUtf8("\U0001F600");  // one character of two UTF-16 units
+    QString faces;
+    for (int i = 0; i < 1001; ++i) faces += face;
+    QTest::newRow("never inside a character") << faces << faces.left(2000) + QChar(0x2026);
   }
   void messagesAndTitles() {
     QFETCH(QString, in);
@@ -444,7 +461,8 @@ class MainWindowTest : public QObject {
       printer.setOutputFileName(path);
       printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                         QPageLayout::Millimeter));
-      printed = form.gridActions()->printOverlayOn(printer);
+      const auto done = form.gridActions()->printOverlayTo(printer);
+      printed = done ? QString() : windowText(done.failure());
     };
     print->trigger();
     QCOMPARE(previews, 1);
@@ -467,8 +485,10 @@ class MainWindowTest : public QObject {
     tiny.setOutputFileName(dir.filePath("tiny.pdf"));
     tiny.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
                                    QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
-    const QString refused = form.gridActions()->printOverlayOn(tiny);
-    QVERIFY2(refused.startsWith("The printable area of this paper, 28 × 28 mm, is too small"), qPrintable(refused));
+    const auto tinyPrint = form.gridActions()->printOverlayTo(tiny);
+    QVERIFY(!tinyPrint);
+    const QString refused = windowText(tinyPrint.failure());
+    QVERIFY2(refused.startsWith("Область печати этой бумаги, 28 × 28 мм, слишком мала"), qPrintable(refused));
   }
 
   // A print to a PDF file is written whole or not at all: stopped, it leaves
@@ -494,27 +514,27 @@ class MainWindowTest : public QObject {
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                       QPageLayout::Millimeter));
     int last = 0;
-    using Result = hg::app::GridActions::PrintResult;
-    const Result stopped = form.gridActions()->printOverlayToPdf(
+    const auto stopped = form.gridActions()->printOverlayToPdf(
         printer, path, [&last](int page, int) { return (last = page) < 6; });
     QCOMPARE(last, 6);
-    QCOMPARE(stopped.kind, Result::Kind::Stopped);
-    QVERIFY2(stopped.message.contains("ничего не записано") && stopped.message.contains(path),
-             qPrintable(stopped.message));
+    QVERIFY(stopped && stopped->stopped());
+    QCOMPARE(stopped->stoppedAt, 6);
+    const QString told = hg::app::GridActions::stoppedPrintText(path);
+    QVERIFY2(told.contains("ничего не записано") && told.contains(path), qPrintable(told));
     QCOMPARE(content(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
 
     // Through the preview's print button, as the user prints: the progress
     // dialog's Stop, then the message in the window; the preview stays open.
     form.gridActions()->askSavePath = [&path](const QString&, const QString&) { return path; };
-    BoxSeen told;
+    BoxSeen shown;
     bool stopPressed = false, printed = false;
     auto* poll = new QTimer(&form);
     poll->setInterval(5);
     connect(poll, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        told = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
+        shown = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
         box->accept();
         return;
       }
@@ -534,7 +554,7 @@ class MainWindowTest : public QObject {
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
           }
         }
-      } else if (told.shown && modal == preview) {
+      } else if (shown.shown && modal == preview) {
         preview->reject();
         poll->stop();
       }
@@ -543,21 +563,23 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionPrint")->trigger();
     poll->stop();
     QVERIFY(stopPressed);
-    QVERIFY2(told.text.contains("Печать остановлена") && told.text.contains("ничего не записано"),
-             qPrintable(told.text));
+    QVERIFY2(shown.text.contains("Печать остановлена") && shown.text.contains("ничего не записано"),
+             qPrintable(shown.text));
+    QCOMPARE(shown.title, hg::app::boxTitle());
     QCOMPARE(content(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
 
     // Printed whole, it replaces the older file; a folder that cannot be
     // written fails with the reason and leaves nothing.
-    const Result whole = form.gridActions()->printOverlayToPdf(printer, path);
-    QCOMPARE(whole.kind, Result::Kind::Printed);
+    const auto whole = form.gridActions()->printOverlayToPdf(printer, path);
+    QVERIFY(whole && !whole->stopped());
+    QCOMPARE(whole->pages, 19);
     QString error;
     QCOMPARE(hg::testing::pdfInfo(path, error).pages, 19);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
-    const Result nowhere = form.gridActions()->printOverlayToPdf(printer, dir.filePath("no/such/folder.pdf"));
-    QCOMPARE(nowhere.kind, Result::Kind::Failed);
-    QVERIFY2(nowhere.message.contains("folder.pdf"), qPrintable(nowhere.message));
+    const auto nowhere = form.gridActions()->printOverlayToPdf(printer, dir.filePath("no/such/folder.pdf"));
+    QVERIFY(!nowhere);
+    QVERIFY2(windowText(nowhere.failure()).contains("folder.pdf"), qPrintable(windowText(nowhere.failure())));
   }
 
   // Without a stand-in the action opens Qt's print preview with the pages.
@@ -1147,7 +1169,8 @@ class MainWindowTest : public QObject {
       printer.setOutputFileName(path);
       printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                         QPageLayout::Millimeter));
-      printed = form.gridActions()->printOverlayOn(printer);
+      const auto done = form.gridActions()->printOverlayTo(printer);
+      printed = done ? QString() : windowText(done.failure());
     };
     form.findChild<QAction*>("actionPrint")->trigger();
     QCOMPARE(printed, QString());
@@ -1235,7 +1258,7 @@ class MainWindowTest : public QObject {
     printer.setOutputFileName(path);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
                                       QPageLayout::Millimeter));
-    QCOMPARE(form.gridActions()->printOverlayOn(printer), QString());
+    QVERIFY(form.gridActions()->printOverlayTo(printer));
     QString error;
     const QImage tile = hg::testing::renderPdf(path, 2, 100, QRectF(0, 0, 420, 297), error);
     QVERIFY2(!tile.isNull(), qPrintable(error));

@@ -40,10 +40,6 @@
         <translation>Печать остановлена: в %1 ничего не записано, прежний файл с этим именем остался как был.</translation>
     </message>
     <message>
-        <source>The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet&apos;s coordinate system: correct it, or empty it for the default of the sheet&apos;s zone.</source>
-        <translation>Поле «Система координат» окна сетки содержит «%1», что не может служить системой координат листа: исправьте его или очистите, чтобы взять систему зоны листа.</translation>
-    </message>
-    <message>
         <source>Printing page %1 of %2…</source>
         <translation>Печать страницы %1 из %2…</translation>
     </message>
@@ -327,26 +323,50 @@
     </message>
 </context>
 <context>
-    <name>Messages</name>
+    <name>hg::Failure</name>
     <message>
-        <source>Cannot write %1: %2</source>
-        <translation>Не удалось записать %1: %2</translation>
+        <source>The printable area of this paper, %1 × %2 mm, is too small to print the overlay at 100 %: each page must show more than the %3 mm overlap inside a %4 mm band for its notes and marks; choose larger paper or smaller margins</source>
+        <translation>Область печати этой бумаги, %1 × %2 мм, слишком мала для печати накладки в масштабе 100 %: каждая страница должна показать больше перекрытия в %3 мм внутри полосы в %4 мм для надписей и меток; выберите бумагу больше или поля меньше</translation>
     </message>
     <message>
-        <source>The printable area of this paper, %1 mm, is too small to print the overlay at 100 %: choose larger paper or smaller margins</source>
-        <translation>Область печати этой бумаги, %1 мм, слишком мала для печати накладки в масштабе 100 %: выберите бумагу больше или поля меньше</translation>
+        <source>The overlay has no area to print</source>
+        <translation>У накладки нет площади для печати</translation>
+    </message>
+    <message>
+        <source>The sheet has no area to print</source>
+        <translation>У планшета нет площади для печати</translation>
     </message>
     <message>
         <source>The overlay would take %1 pages of this paper, more than %2: choose larger paper</source>
         <translation>Накладка заняла бы %1 страниц этой бумаги, больше %2: выберите бумагу больше</translation>
     </message>
     <message>
-        <source>The sheet's coordinate reference is not known: name it to export GIS files</source>
-        <translation>Система координат планшета неизвестна: укажите её, чтобы сохранить файлы ГИС</translation>
+        <source>The printer reports no resolution</source>
+        <translation>Принтер не сообщает своего разрешения</translation>
     </message>
     <message>
-        <source>Cannot print the overlay: %1</source>
-        <translation>Не удалось напечатать накладку: %1</translation>
+        <source>Cannot print the overlay: the printer cannot be started</source>
+        <translation>Не удалось напечатать накладку: принтер не запускается</translation>
+    </message>
+    <message>
+        <source>Cannot print the overlay: the printer refused a new page</source>
+        <translation>Не удалось напечатать накладку: принтер не принял новую страницу</translation>
+    </message>
+    <message>
+        <source>Cannot print the overlay: the printer failed</source>
+        <translation>Не удалось напечатать накладку: сбой принтера</translation>
+    </message>
+    <message>
+        <source>The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet&apos;s coordinate system: correct it, or empty it for the default of the sheet&apos;s zone.</source>
+        <translation>Поле «Система координат» окна сетки содержит «%1», что не может служить системой координат листа: исправьте его или очистите, чтобы взять систему зоны листа.</translation>
+    </message>
+    <message>
+        <source>There is no completed run to print</source>
+        <translation>Нет рассчитанной сетки для печати</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
