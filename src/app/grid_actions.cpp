@@ -65,20 +65,23 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
       document_(new ChartDocument(this)) {
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
-    const QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
-    QString chosenFilter = filter;
-    QString path = QFileDialog::getSaveFileName(window_, caption, suggested, filter, &chosenFilter);
-    if (path.isEmpty()) return path;
-    const QString typed = path;
-    path = withExtension(path, chosenFilter);
-    // The dialog asked about replacing the name as typed, not the one with
-    // its extension.
-    if (path != typed && QFileInfo::exists(path) &&
-        !confirm(tr("%1 already exists. Replace it?").arg(QFileInfo(path).fileName()))) {
-      return QString();
+    QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
+    for (;;) {
+      QString chosenFilter = filter;
+      QString path = QFileDialog::getSaveFileName(window_, caption, suggested, filter, &chosenFilter);
+      if (path.isEmpty()) return path;
+      const QString typed = path;
+      path = withExtension(path, chosenFilter);
+      // The dialog asked about replacing the name as typed, not the one with
+      // its extension; "No" returns to the dialog with that name.
+      if (path != typed && QFileInfo::exists(path) &&
+          !confirm(tr("%1 already exists. Replace it?").arg(QFileInfo(path).fileName()))) {
+        suggested = path;
+        continue;
+      }
+      QSettings().setValue(QStringLiteral("dialogs/folder"), QFileInfo(path).absolutePath());
+      return path;
     }
-    QSettings().setValue(QStringLiteral("dialogs/folder"), QFileInfo(path).absolutePath());
-    return path;
   };
   confirm = [this](const QString& question) {
     return askInBox(window_, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
@@ -211,6 +214,11 @@ QString GridActions::withExtension(const QString& path, const QString& filter) {
 }
 
 QString GridActions::suggestedName(output::FileKind kind) const {
+  // The files hold the true lattice for both models.
+  return suggestedName(kind, model() == Model::Plane ? Model::Plane : Model::Ellipsoid);
+}
+
+QString GridActions::suggestedName(output::FileKind kind, Model held) const {
   QString what, extension;
   switch (kind) {
     case output::FileKind::PointsCsv:
@@ -244,7 +252,7 @@ QString GridActions::suggestedName(output::FileKind kind) const {
     const int pairs = int(document_->pairCount());
     if (pairs > 1) name += u' ' + tr("%n pair(s)", nullptr, pairs);
   }
-  name += u' ' + (model() == Model::Plane ? tr("plane") : tr("true"));
+  name += u' ' + ChartDocument::modelName(held);
   return name + extension;
 }
 
@@ -447,8 +455,8 @@ void GridActions::copyPoints() {
 }
 
 QString GridActions::placeNamedSheet(const QString& name) {
-  if (const std::string refused = document_->placeNamedSheet(name.toStdString()); !refused.empty()) {
-    return QString::fromStdString(refused);
+  if (const Outcome<void> placed = document_->placeNamedSheet(name.toStdString()); !placed) {
+    return windowText(placed.failure());
   }
   const auto fill = [this](grid::Entry entry, const QString& text) {
     if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
@@ -564,7 +572,7 @@ void GridActions::showGrid() {
 output::LegendNotes GridActions::legendNotes() {
   output::LegendNotes notes;
   notes.crs = document_->legendCrs();
-  if (model() != Model::Plane) notes.model = "эллипсоид";
+  if (model() != Model::Plane) notes.model = ChartDocument::modelName(Model::Ellipsoid).toStdString();
   if (!document_->empty()) notes.pairs = document_->legendPairs();
   notes.sheet = document_->frame();
   notes.date = output::legendDate();
@@ -580,7 +588,7 @@ Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::Ove
     return Failure(FailureCode::NoRunToPrint);
   }
   options.legend = legendNotes();
-  options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
+  options.legend.model = ChartDocument::modelName(model == Model::Plane ? Model::Plane : Model::Ellipsoid).toStdString();
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -682,7 +690,7 @@ Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int page
   }
   const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return chosen.failure();
-  if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
+  if (shown == Model::Both) options.legend.model = ChartDocument::modelName(Model::Both).toStdString();
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);
@@ -733,10 +741,16 @@ int GridActions::printPages(const QPrinter& printer) {
 
 bool GridActions::confirmLongPrint(const QPrinter& printer) {
   const int pages = printPages(printer);
-  if (pages <= kAskPages) return true;
-  return confirm(tr("The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?",
-                    nullptr, pages)
-                     .arg(printer.pageLayout().pageSize().name()));
+  // Asked once per print: again only when the paper now takes more pages
+  // than the user agreed to.
+  if (pages <= kAskPages || pages <= agreedPages_) return true;
+  if (!confirm(tr("The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?",
+                  nullptr, pages)
+                   .arg(printer.pageLayout().pageSize().name()))) {
+    return false;
+  }
+  agreedPages_ = pages;
+  return true;
 }
 
 void GridActions::printOverlay() {
@@ -754,7 +768,8 @@ void GridActions::printOverlay() {
   }
   QPrinter printer(QPrinter::HighResolution);
   // The name a PDF printer suggests.
-  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf)).completeBaseName());
+  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf, model())).completeBaseName());
+  agreedPages_ = 0;
   if (!confirmLongPrint(printer)) return;
   showPrintPreview(printer);
 }

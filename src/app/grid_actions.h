@@ -49,8 +49,11 @@ class GridActions : public QObject {
 
   // The file name a save dialog suggests: what the file holds, the sheet and
   // the model, with the filter's extension ("накладка X5530000-5600000
-  // Y4300000-4400000 плоская.pdf").
+  // Y4300000-4400000 плоскость.pdf").
   QString suggestedName(output::FileKind kind) const;
+  // The same for a file holding the model `held` (a print of both models
+  // draws both).
+  QString suggestedName(output::FileKind kind, ChartDocument::Model held) const;
   // The folder the save dialogs open in: the one used last (remembered), or
   // the user's documents.
   static QString lastFolder();
@@ -80,7 +83,8 @@ class GridActions : public QObject {
   // The pages the print takes on the printer as it is set up; 0 when it
   // cannot be printed there.
   int printPages(const QPrinter& printer);
-  // Asks before a print of more than kAskPages pages; whether to go on.
+  // Asks before a print of more than kAskPages pages, once per print (again
+  // only when the paper chosen since takes more pages); whether to go on.
   bool confirmLongPrint(const QPrinter& printer);
   static constexpr int kAskPages = 100;
   // The print preview draws at most this many pages of a longer print.
@@ -186,6 +190,7 @@ class GridActions : public QObject {
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
   QString refusedCrs_;          // the CRS field's text while it cannot serve
+  int agreedPages_ = 0;         // the pages of a long print the user agreed to
 };
 
 }  // namespace hg::app

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
@@ -1174,7 +1176,7 @@ class MainWindowTest : public QObject {
     };
     form.findChild<QAction*>("actionPrint")->trigger();
     QCOMPARE(printed, QString());
-    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоская"));
+    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоскость"));
     int seen[3] = {0, 0, 0};
     for (int page = 2; page <= 19; ++page) {
       QString error;
@@ -1292,6 +1294,68 @@ class MainWindowTest : public QObject {
     QCOMPARE(previews, 0);
   }
 
+  // A long print asks once: agreed before the preview, its print does not ask
+  // again for as many pages; a paper that takes more asks anew.
+  void longPrintAsksOnce() {
+    TForm1 form;
+    form.show();
+    find<QLineEdit>(form, "Edit5")->setText("25000");
+    click(form);
+    int asked = 0;
+    form.gridActions()->confirm = [&](const QString&) { return ++asked > 0; };
+    bool printAgreed = false, smallerAsked = false;
+    form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
+      printAgreed = form.gridActions()->confirmLongPrint(printer);  // the preview's print button
+      QCOMPARE(asked, 1);
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                        QPageLayout::Millimeter));
+      smallerAsked = form.gridActions()->confirmLongPrint(printer) && asked == 2;
+    };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QVERIFY(printAgreed);
+    QVERIFY(smallerAsked);
+  }
+
+  // Answering "Нет" to replacing a file returns to the save dialog, with the
+  // name that was refused.
+  void refusingToReplaceReturnsToTheDialog() {
+    TForm1 form;
+    form.show();
+    click(form);
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("points.csv"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QSettings().setValue("dialogs/folder", dir.path());
+    int dialogs = 0, questions = 0;
+    QStringList offered;
+    form.gridActions()->confirm = [&](const QString&) {
+      ++questions;
+      return false;
+    };
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      ++dialogs;
+      offered << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      if (dialogs == 1) {
+        dialog->selectFile(dir.filePath("points"));  // typed without its extension
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else {
+        dialog->reject();
+        poll.stop();
+      }
+    });
+    poll.start();
+    form.findChild<QAction*>("actionSaveCsv")->trigger();
+    poll.stop();
+    QCOMPARE(questions, 1);
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(offered.value(1), QString("points.csv"));
+  }
+
   // The save dialogs suggest a name from the chart, open in the folder used
   // last, and add the filter's extension to a name typed without one.
   void saveDialogsSuggestNamesAndExtensions() {
@@ -1302,12 +1366,12 @@ class MainWindowTest : public QObject {
     const struct {
       FileKind kind;
       const char* name;
-    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоская.pdf"},
-                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоская.csv"},
-                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоская.geojson"}};
+    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоскость.pdf"},
+                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоскость.csv"},
+                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоскость.geojson"}};
     for (const auto& [kind, name] : names) QCOMPARE(form.gridActions()->suggestedName(kind), QString(name));
     form.gridActions()->setModel(hg::app::GridActions::Model::Both);
-    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары истинная.kml"));
+    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары эллипсоид.kml"));
     form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
 
     const struct {

@@ -124,10 +124,10 @@ class TranslationsTest : public QObject {
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
     QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1),
-             QStringLiteral("истинная сетка (эллипсоид)"));
+             QStringLiteral("эллипсоид"));
     QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
-             QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоская.kml"));
+             QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоскость.kml"));
   }
 
   // The window's own failures and the print's, in Russian; the box's title

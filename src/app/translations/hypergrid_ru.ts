@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>hg::app::ChartDocument</name>
+    <message>
+        <source>plane</source>
+        <translation>плоскость</translation>
+    </message>
+    <message>
+        <source>ellipsoid</source>
+        <translation>эллипсоид</translation>
+    </message>
+    <message>
+        <source>plane and ellipsoid (dashed)</source>
+        <translation>плоскость и эллипсоид (пунктиром)</translation>
+    </message>
+</context>
+<context>
     <name>hg::app::GridActions</name>
     <message>
         <source>Sheet by its nomenclature…</source>
@@ -70,14 +85,6 @@
             <numerusform>%n пары</numerusform>
             <numerusform>%n пар</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>plane</source>
-        <translation>плоская</translation>
-    </message>
-    <message>
-        <source>true</source>
-        <translation>истинная</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -280,18 +287,6 @@
     <message>
         <source>Print the overlay at true scale, in tiles</source>
         <translation>Печать накладки в натуральную величину, по листам</translation>
-    </message>
-    <message>
-        <source>plane lattice</source>
-        <translation>плоская сетка</translation>
-    </message>
-    <message>
-        <source>true lattice (ellipsoid)</source>
-        <translation>истинная сетка (эллипсоид)</translation>
-    </message>
-    <message>
-        <source>both: the true one dashed</source>
-        <translation>обе: истинная пунктиром</translation>
     </message>
     <message>
         <source>Coordinate system:</source>
@@ -588,16 +583,8 @@
         <translation>в нём нет ни одной карты</translation>
     </message>
     <message>
-        <source>plane</source>
-        <translation>плоскость</translation>
-    </message>
-    <message>
         <source>sheet %1</source>
         <translation>планшет %1</translation>
-    </message>
-    <message>
-        <source>true</source>
-        <translation>эллипсоид</translation>
     </message>
     <message numerus="yes">
         <source>Give a reading for each of two pairs or more of the chart (it has %n pair(s)).</source>
