@@ -15,24 +15,19 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
 #include "app/failure_text.h"
 #include "app/grid_preview.h"
+#include "app/print_preview.h"
 #include "app/line_list_model.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
@@ -88,91 +83,8 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
            QMessageBox::Yes;
   };
   showPrintPreview = [this](QPrinter& printer) {
-    QPrintPreviewDialog dialog(&printer, window_);
-    dialog.setWindowTitle(tr("Print the overlay"));
-    bool printing = false;
-    // A print of every page, with its progress and a way to stop.
-    const auto withProgress = [this, &dialog](const QPrinter& target, const auto& print) {
-      QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, printPages(target), &dialog);
-      progress.setWindowModality(Qt::WindowModal);
-      progress.setMinimumDuration(300);
-      return print([&progress](int page, int count) {
-        progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
-        progress.setValue(page - 1);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-      });
-    };
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this, &dialog, &printing, &withProgress](QPrinter* target) {
-              if (printing) {  // the print itself on the printer
-                const Outcome<output::Printed> printed = withProgress(
-                    *target, [this, target](const auto& progress) { return printOverlayTo(*target, 0, progress); });
-                if (!printed) showErrorBox(&dialog, windowText(printed.failure()));
-                return;
-              }
-              // The preview of a long print shows its first pages only: they are
-              // drawn at once, and the print draws them all.
-              const int pages = printPages(*target);
-              const bool cut = pages > 2 * kPreviewPages;
-              dialog.setWindowTitle(
-                  cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
-                      : tr("Print the overlay"));
-              const Outcome<output::Printed> shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
-              if (shown) return;
-              // The preview shows why nothing is printed on this paper.
-              QPainter painter(target);
-              QFont font = painter.font();
-              font.setPointSizeF(12);
-              painter.setFont(font);
-              painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                               Qt::AlignCenter | Qt::TextWordWrap, boxText(windowText(shown.failure())));
-            });
-    // Printing goes through the printer's dialog, or for a PDF through a save
-    // dialog; cancelling either returns to the preview. A PDF is written whole
-    // or not at all; stopped or failed, the preview stays open.
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-    for (QAction* action : dialog.findChildren<QAction*>()) {
-      if (action->text() != printText || !widget) continue;
-      disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, &dialog, [this, &dialog, &printer, &printing, &withProgress, widget] {
-        if (printer.outputFormat() == QPrinter::NativeFormat) {
-          QPrintDialog choose(&printer, &dialog);
-          if (choose.exec() != QDialog::Accepted) return;
-          if (!confirmLongPrint(printer)) return;
-          printing = true;
-          widget->print();
-          printing = false;
-          dialog.accept();
-          return;
-        }
-        pendingKind_ = output::FileKind::OverlayPdf;
-        const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty() || !confirmLongPrint(printer)) return;
-        const Outcome<output::Printed> printed = withProgress(printer, [this, &printer, &path](const auto& progress) {
-          return printOverlayToPdf(printer, path, progress);
-        });
-        if (!printed) {
-          showErrorBox(&dialog, windowText(printed.failure()));
-        } else if (printed->stopped()) {
-          askInBox(&dialog, QMessageBox::Information, stoppedPrintText(path), QMessageBox::Ok);
-        } else {
-          dialog.accept();
-        }
-      });
-    }
-    // Large enough for its whole toolbar (print and page setup never behind
-    // "»"), whatever the screen's scaling, and within the screen.
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-      const QSize room = screen->availableGeometry().size() - QSize(16, 40);
-      QSize size = dialog.sizeHint().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4));
-      for (const QToolBar* bar : dialog.findChildren<QToolBar*>()) {
-        size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
-      }
-      dialog.resize(size.boundedTo(room));
-    }
-    dialog.exec();
+    OverlayPrintPreview preview(printer, *this, window_);
+    preview.exec();
   };
   document_->setCrsText(QSettings().value(QStringLiteral("grid/crs")).toString());
   // The true lattice shown as it is computed.
@@ -698,6 +610,11 @@ Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int page
   return output::printTiles(
       printer, (*chosen)->pairs.front().lattice, options, paperText(printer),
       pageLimit > 0 || progress ? std::function<bool(int, int)>(limited) : std::function<bool(int, int)>(), over);
+}
+
+QString GridActions::askPdfPath() {
+  pendingKind_ = output::FileKind::OverlayPdf;
+  return askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
 }
 
 QString GridActions::stoppedPrintText(const QString& path) {

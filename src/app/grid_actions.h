@@ -78,6 +78,8 @@ class GridActions : public QObject {
   // file of that name stays as it was.
   Outcome<output::Printed> printOverlayToPdf(QPrinter& printer, const QString& path,
                                              const std::function<bool(int, int)>& progress = {});
+  // Asks for the PDF file a print goes to; an empty answer cancels.
+  QString askPdfPath();
   // What the window tells of a print to `path` that was stopped.
   static QString stoppedPrintText(const QString& path);
   // The pages the print takes on the printer as it is set up; 0 when it

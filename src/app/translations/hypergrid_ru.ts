@@ -17,6 +17,29 @@
     </message>
 </context>
 <context>
+    <name>hg::app::OverlayPrintPreview</name>
+    <message>
+        <source>Print the overlay</source>
+        <translation>Печать накладки</translation>
+    </message>
+    <message>
+        <source>Printing the overlay…</source>
+        <translation>Печать накладки…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Printing page %1 of %2…</source>
+        <translation>Печать страницы %1 из %2…</translation>
+    </message>
+    <message>
+        <source>Print the overlay: the first %1 of %2 pages shown</source>
+        <translation>Печать накладки: показаны первые %1 из %2 страниц</translation>
+    </message>
+</context>
+<context>
     <name>hg::app::GridActions</name>
     <message>
         <source>Sheet by its nomenclature…</source>
@@ -39,28 +62,8 @@
         <translation>%1 уже существует. Заменить?</translation>
     </message>
     <message>
-        <source>Print the overlay</source>
-        <translation>Печать накладки</translation>
-    </message>
-    <message>
-        <source>Printing the overlay…</source>
-        <translation>Печать накладки…</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Остановить</translation>
-    </message>
-    <message>
         <source>The print was stopped: nothing was written to %1, and a file of that name is left as it was.</source>
         <translation>Печать остановлена: в %1 ничего не записано, прежний файл с этим именем остался как был.</translation>
-    </message>
-    <message>
-        <source>Printing page %1 of %2…</source>
-        <translation>Печать страницы %1 из %2…</translation>
-    </message>
-    <message>
-        <source>Print the overlay: the first %1 of %2 pages shown</source>
-        <translation>Печать накладки: показаны первые %1 из %2 страниц</translation>
     </message>
     <message>
         <source>Print the overlay to PDF</source>
