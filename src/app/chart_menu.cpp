@@ -552,7 +552,9 @@ void ChartMenu::showFixes() {
     for (const std::string& r : f.input.readings) readings << shown(r);
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
-                       .arg(readings.join(QStringLiteral("; ")), ChartDocument::modelName(f.input.ellipsoid ? ChartDocument::Model::Ellipsoid : ChartDocument::Model::Plane));
+                       .arg(readings.join(QStringLiteral("; ")),
+                            ChartDocument::modelName(f.input.ellipsoid ? ChartDocument::Model::Ellipsoid
+                                                                       : ChartDocument::Model::Plane));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

@@ -13,8 +13,7 @@ namespace {
 // Shown as U+FFFD: what could move the cursor, clear or reorder what is shown.
 bool hidden(char32_t c) {
   if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return c != u'\n';
-  return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace

@@ -40,8 +40,6 @@ namespace hg::app {
 
 namespace {
 
-constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
-
 QString sheetText(const grid::RunValues& v) {
   const auto t = [](grid::Single x) { return QString::fromStdString(numeric::singleText(x)); };
   return QStringLiteral("X%1-%2 Y%3-%4").arg(t(v.Xs), t(v.Xn), t(v.Yw), t(v.Ye));
@@ -50,13 +48,14 @@ QString sheetText(const grid::RunValues& v) {
 }  // namespace
 
 GridActions::GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
-                         LineListModel* eastLines)
+                         LineListModel* eastLines, const SheetEntries& sheetEntries)
     : QObject(window),
       window_(window),
       north_(north),
       east_(east),
       northLines_(northLines),
       eastLines_(eastLines),
+      sheetEntries_(sheetEntries),
       document_(new ChartDocument(this)) {
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
@@ -93,7 +92,7 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
   createMenu();
   // An edge changed by hand to another value forgets the named sheet.
   for (std::size_t i = 0; i < 4; ++i) {
-    auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(kEdges[i]) + 1));
+    QLineEdit* edit = sheetEntries_[i];
     if (!edit) continue;
     connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
       if (edit->isModified()) document_->edgeEdited(i, edit->text());
@@ -370,13 +369,11 @@ QString GridActions::placeNamedSheet(const QString& name) {
   if (const Outcome<void> placed = document_->placeNamedSheet(name.toStdString()); !placed) {
     return windowText(placed.failure());
   }
-  const auto fill = [this](grid::Entry entry, const QString& text) {
-    if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
-      edit->setText(text);
-    }
+  const auto fill = [this](std::size_t entry, const QString& text) {
+    if (QLineEdit* edit = sheetEntries_[entry]) edit->setText(text);
   };
-  for (std::size_t i = 0; i < 4; ++i) fill(kEdges[i], document_->namedEdges()[i]);
-  fill(grid::Entry::Scale, QString::number(document_->namedFrame()->sheet.scale));
+  for (std::size_t i = 0; i < 4; ++i) fill(i, document_->namedEdges()[i]);
+  fill(4, QString::number(document_->namedFrame()->sheet.scale));
   return {};
 }
 
@@ -500,7 +497,8 @@ Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::Ove
     return Failure(FailureCode::NoRunToPrint);
   }
   options.legend = legendNotes();
-  options.legend.model = ChartDocument::modelName(model == Model::Plane ? Model::Plane : Model::Ellipsoid).toStdString();
+  options.legend.model =
+      ChartDocument::modelName(model == Model::Plane ? Model::Plane : Model::Ellipsoid).toStdString();
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -580,7 +578,7 @@ QString paperText(const QPrinter& printer) {
 }  // namespace
 
 Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
-                                                    const std::function<bool(int, int)>& progress) {
+                                                     const std::function<bool(int, int)>& progress) {
   output::OverlayOptions options;
   // Both models print as the preview shows them: the plane chart, the true
   // lines dashed over it.
@@ -623,7 +621,7 @@ QString GridActions::stoppedPrintText(const QString& path) {
 }
 
 Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
-                                                       const std::function<bool(int, int)>& progress) {
+                                                        const std::function<bool(int, int)>& progress) {
   // The pages go to a temporary file beside the target (short-named, so that
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));

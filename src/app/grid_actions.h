@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "output/print.h"
 
 class QAction;
+class QLineEdit;
 class QListView;
 class QPrinter;
 class QWidget;
@@ -33,9 +35,13 @@ class GridActions : public QObject {
   Q_OBJECT
 
  public:
-  // The two lists with their lines; `window` parents the dialogs and boxes.
+  // The form's entries of the sheet a named sheet fills: its north, south,
+  // west and east edges and its scale.
+  using SheetEntries = std::array<QLineEdit*, 5>;
+  // The two lists with their lines and the sheet's entries; `window` parents
+  // the dialogs and boxes.
   GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
-              LineListModel* eastLines);
+              LineListModel* eastLines, const SheetEntries& sheetEntries);
 
   ~GridActions() override;
 
@@ -186,6 +192,7 @@ class GridActions : public QObject {
   QListView* east_;
   LineListModel* northLines_;
   LineListModel* eastLines_;
+  SheetEntries sheetEntries_;
   ChartDocument* document_;
   output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
   QListView* menuList_ = nullptr;                               // the list whose menu was opened last

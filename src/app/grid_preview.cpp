@@ -277,8 +277,10 @@ void GridPreview::updateLegend() {
   }
   const bool trueShown = !trueLattices_.empty();
   using Model = ChartDocument::Model;
-  shownNotes_.model =
-      ChartDocument::modelName(!trueShown ? Model::Plane : planeShown_ ? Model::Both : Model::Ellipsoid).toStdString();
+  shownNotes_.model = ChartDocument::modelName(!trueShown    ? Model::Plane
+                                               : planeShown_ ? Model::Both
+                                                             : Model::Ellipsoid)
+                          .toStdString();
   if (coverage_) {  // named as the files name it
     geometry::Chart names;
     for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});

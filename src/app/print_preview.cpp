@@ -44,8 +44,9 @@ void OverlayPrintPreview::paint(QPrinter* target) {
   // at once, and the print draws them all.
   const int pages = actions_.printPages(*target);
   const bool cut = pages > 2 * GridActions::kPreviewPages;
-  setWindowTitle(cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(GridActions::kPreviewPages).arg(pages)
-                     : tr("Print the overlay"));
+  setWindowTitle(
+      cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(GridActions::kPreviewPages).arg(pages)
+          : tr("Print the overlay"));
   const Outcome<output::Printed> shown = actions_.printOverlayTo(*target, cut ? GridActions::kPreviewPages : 0);
   if (shown) return;
   // The preview shows why nothing is printed on this paper.
@@ -70,8 +71,9 @@ void OverlayPrintPreview::print() {
   }
   const QString path = actions_.askPdfPath();
   if (path.isEmpty() || !actions_.confirmLongPrint(printer_)) return;
-  const Outcome<output::Printed> printed = withProgress(
-      printer_, [this, &path](const Progress& progress) { return actions_.printOverlayToPdf(printer_, path, progress); });
+  const Outcome<output::Printed> printed = withProgress(printer_, [this, &path](const Progress& progress) {
+    return actions_.printOverlayToPdf(printer_, path, progress);
+  });
   if (!printed) {
     showErrorBox(this, windowText(printed.failure()));
   } else if (printed->stopped()) {
@@ -99,7 +101,8 @@ void OverlayPrintPreview::fitToScreen(QWidget* parent) {
   if (!screen) return;
   const QSize room = screen->availableGeometry().size() - QSize(16, 40);
   QSize size = sizeHint().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4));
-  for (const QToolBar* bar : findChildren<QToolBar*>()) size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
+  for (const QToolBar* bar : findChildren<QToolBar*>())
+    size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
   resize(size.boundedTo(room));
 }
 

@@ -281,8 +281,9 @@ Outcome<int> printPages(const QPagedPaintDevice& device, const grid::RunValues& 
   return plan->pages();
 }
 
-Outcome<Printed> printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const OverlayOptions& options,
-                            const QString& paperName, const std::function<bool(int page, int pages)>& progress,
+Outcome<Printed> printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice,
+                            const OverlayOptions& options, const QString& paperName,
+                            const std::function<bool(int page, int pages)>& progress,
                             const std::vector<plot::PairLayer>& over) {
   const Outcome<TilePlan> plan = planOn(device, lattice.values, options.legend);
   if (!plan) return plan.failure();

@@ -220,10 +220,10 @@ Outcome<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double prin
   plan.windowWidth = printableWidthMm - 2 * kTileBandMm;
   plan.windowHeight = printableHeightMm - 2 * kTileBandMm;
   if (!(plan.windowWidth > kTileOverlapMm && plan.windowHeight > kTileOverlapMm)) {
-    return Failure(FailureCode::PrintAreaTooSmall,
-                   {FailureArgument::own(millimetres(printableWidthMm)),
-                    FailureArgument::own(millimetres(printableHeightMm)),
-                    FailureArgument::own(millimetres(kTileOverlapMm)), FailureArgument::own(millimetres(kTileBandMm))});
+    return Failure(
+        FailureCode::PrintAreaTooSmall,
+        {FailureArgument::own(millimetres(printableWidthMm)), FailureArgument::own(millimetres(printableHeightMm)),
+         FailureArgument::own(millimetres(kTileOverlapMm)), FailureArgument::own(millimetres(kTileBandMm))});
   }
   if (!(pageWidthMm > 0 && pageHeightMm > 0)) return Failure(FailureCode::PrintOverlayNoArea);
   plan.stepX = plan.windowWidth - kTileOverlapMm;

@@ -86,8 +86,8 @@ PageLayout layOutPage(double sheetW, double sheetH, const QRectF& room, std::siz
       if (legendH <= room.height() && (columnWidth >= widest || t == kSmallLegendText)) {
         const double u = fit(room.width() - columnWidth - t, room.height(), true);
         if (u > 0 && shorter(u) > chosenShorter * 1.05) {
-          PageLayout l =
-              place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
+          PageLayout l = place(u, true,
+                               QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
           l.columns = 1;
           l.columnWidth = columnWidth;
           l.lineHeight = lineHeight;

@@ -49,9 +49,9 @@
 #include "plot/lattice_painter.h"
 
 using hg::app::BevelPanel;
-using hg::app::windowText;
 using hg::app::LineListModel;
 using hg::app::TForm1;
+using hg::app::windowText;
 
 namespace {
 
@@ -378,12 +378,12 @@ class MainWindowTest : public QObject {
     const QString fffd(QChar(0xfffd));
     QTest::newRow("escape") << QString("'1\x1b[2J' cannot be placed")
                             << QString("'1" + fffd + "[2J' cannot be placed.");
-    QTest::newRow("bidi and separators") << QString::fromUtf8("a\u202eb\u2066c\u2028d\u200fe\re\tf")
-                                         << "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "e" + fffd + "e" +
-                                                fffd + "f.";
-    QTest::newRow("lines kept, each cut") << QString(1500, u'x') + "\n" + QString(3, u'y') + "\n" + QString(999, u'z')
-                                          << QString(1000, u'x') + QChar(0x2026) + "\n" + "yyy\n" +
-                                                 QString(999, u'z') + ".";
+    QTest::newRow("bidi and separators")
+        << QString::fromUtf8("a\u202eb\u2066c\u2028d\u200fe\re\tf")
+        << "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "e" + fffd + "e" + fffd + "f.";
+    QTest::newRow("lines kept, each cut")
+        << QString(1500, u'x') + "\n" + QString(3, u'y') + "\n" + QString(999, u'z')
+        << QString(1000, u'x') + QChar(0x2026) + "\n" + "yyy\n" + QString(999, u'z') + ".";
     const QString face = QString::fromUtf8("\U0001F600");  // one character of two UTF-16 units
     QString faces;
     for (int i = 0; i < 1001; ++i) faces += face;
@@ -516,8 +516,8 @@ class MainWindowTest : public QObject {
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                       QPageLayout::Millimeter));
     int last = 0;
-    const auto stopped = form.gridActions()->printOverlayToPdf(
-        printer, path, [&last](int page, int) { return (last = page) < 6; });
+    const auto stopped = form.gridActions()->printOverlayToPdf(printer, path,
+                                                               [&last](int page, int) { return (last = page) < 6; });
     QCOMPARE(last, 6);
     QVERIFY(stopped && stopped->stopped());
     QCOMPARE(stopped->stoppedAt, 6);

@@ -123,8 +123,7 @@ class TranslationsTest : public QObject {
     auto* preview = form.gridActions()->preview();
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
-    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1),
-             QStringLiteral("эллипсоид"));
+    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("эллипсоид"));
     QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
              QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоскость.kml"));
@@ -151,6 +150,9 @@ class TranslationsTest : public QObject {
       poll.stop();
       message = box->text();
       title = box->windowTitle();
+      if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {  // to look at
+        box->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-box-ru.png"));
+      }
       box->accept();
     });
     poll.start();

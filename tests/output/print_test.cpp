@@ -117,13 +117,15 @@ class PrintTest : public QObject {
   void printsThatCannotBeMadeAreTold() {
     const auto narrow = output::planTiles(100, 100, 28, 200);
     QVERIFY(!narrow);
-    QCOMPARE(narrow.failure().english(), std::string("The printable area of this paper, 28 × 200 mm, is too small to print the overlay "
-                                "at 100 %: each page must show more than the 10 mm overlap inside a 9 mm band for "
-                                "its notes and marks; choose larger paper or smaller margins"));
+    QCOMPARE(narrow.failure().english(),
+             std::string("The printable area of this paper, 28 × 200 mm, is too small to print the overlay "
+                         "at 100 %: each page must show more than the 10 mm overlap inside a 9 mm band for "
+                         "its notes and marks; choose larger paper or smaller margins"));
     const auto many = output::planTiles(20000, 20000, 30, 30);
     QVERIFY(!many);
-    QCOMPARE(many.failure().english(), std::string("The overlay would take 99900026 pages of this paper, more than 10000: choose "
-                                "larger paper"));
+    QCOMPARE(many.failure().english(),
+             std::string("The overlay would take 99900026 pages of this paper, more than 10000: choose "
+                         "larger paper"));
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
