@@ -12,6 +12,7 @@
 #include <span>
 
 #include "app/latest_job.h"
+#include "app/failure_text.h"
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
 
@@ -234,6 +235,18 @@ std::string ChartDocument::legendCrs() {
   return known->name() + (id.empty() ? "" : " (" + id + ")");
 }
 
+QString ChartDocument::modelName(Model model) {
+  switch (model) {
+    case Model::Plane:
+      return tr("plane");
+    case Model::Ellipsoid:
+      return tr("ellipsoid");
+    case Model::Both:
+      break;
+  }
+  return tr("plane and ellipsoid (dashed)");
+}
+
 void ChartDocument::setModel(Model model) {
   // The plane model wants no true lattice: a computation under way stops.
   if (model != model_ && model == Model::Plane && job_) cancelTrueChart();
@@ -321,17 +334,19 @@ std::shared_ptr<const geometry::Chart> ChartDocument::trueChart(std::string& err
   return trueKnown_ ? trueChart_ : nullptr;
 }
 
-std::string ChartDocument::placeNamedSheet(const std::string& name) {
+Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
   geometry::NamedSheet named;
   try {
     named = geometry::parseSheetName(name);
+  } catch (const FailureError& e) {
+    return e.failure();
   } catch (const std::exception& e) {
-    return e.what();
+    return reported(e.what());
   }
   std::string error;
   const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(),
                                                                                  error);
-  if (!placed) return error;
+  if (!placed) return reported(error);
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);

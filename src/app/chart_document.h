@@ -25,6 +25,7 @@
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
+#include "numeric/failure.h"
 #include "output/exports.h"
 
 namespace hg::app {
@@ -44,6 +45,10 @@ class ChartDocument : public QObject {
   // one on the ellipsoid, or both (the files then hold the true one; the
   // drawings show both).
   enum class Model { Plane, Ellipsoid, Both };
+  // The model's one name in the window's language: the choice, the legend
+  // and the files' names say it so ("плоскость", "эллипсоид", "плоскость и
+  // эллипсоид (пунктиром)").
+  static QString modelName(Model model);
   // What changed; invalidate() drops every cache made from it.
   enum class Change {
     Chart,  // a run joined the chart, or it was emptied: its courses, coverage, place and true lattice
@@ -140,9 +145,9 @@ class ChartDocument : public QObject {
   // --- The sheet placed by its name ---------------------------------------
 
   // Frames the standard sheet named `name` through the CRS named, or the
-  // zone's default, and remembers it; returns an empty text or why it cannot
-  // be placed (what was remembered stays).
-  std::string placeNamedSheet(const std::string& name);
+  // zone's default, and remembers it; or why it cannot be placed (what was
+  // remembered stays).
+  Outcome<void> placeNamedSheet(const std::string& name);
   // The frame of the sheet placed last, until an edge is changed by hand or a
   // run is made for another sheet.
   const geometry::SheetOutline* namedFrame() const { return namedFrame_.get(); }

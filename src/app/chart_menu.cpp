@@ -29,6 +29,7 @@
 
 #include "app/chart_document.h"
 #include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/fix_dialog.h"
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
@@ -75,9 +76,8 @@ ChartMenu::ChartMenu(TForm1& form)
     return path.isEmpty() ? path : GridActions::withExtension(path, filter);
   };
   askUnsaved = [this](const QString& question) {
-    const auto answer = QMessageBox::question(&form_, QString(), question,
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                              QMessageBox::Save);
+    const auto answer = askInBox(&form_, QMessageBox::Question, question,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     return answer == QMessageBox::Save      ? Unsaved::Save
            : answer == QMessageBox::Discard ? Unsaved::Discard
                                             : Unsaved::Cancel;
@@ -194,7 +194,7 @@ bool ChartMenu::openChart(const QString& path) {
     showMessage(fileMessage(e));
     return false;
   } catch (const std::exception& e) {  // memory running out
-    showMessage(tr("The chart cannot be opened: %1").arg(shown(numeric::shownMessage(e.what()))));
+    showMessage(tr("The chart cannot be opened: %1").arg(errorBoxText(windowText(e))));
     return false;
   }
   std::size_t chosen = 0;
@@ -235,7 +235,7 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
     try {
       named = geometry::parseSheetName(input.sheetName);
     } catch (const std::exception& e) {
-      error = shown(e.what());
+      error = windowText(e);
       return false;
     }
     std::string why;
@@ -254,7 +254,7 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
       derived.push_back(grid::deriveRunValues(input.entries(s)));
     } catch (const std::exception& e) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
-      error = shown(numeric::shownText(pair)) + QStringLiteral(": ") + shown(e.what());
+      error = shown(numeric::shownText(pair)) + QStringLiteral(": ") + windowText(e);
       return false;
     }
   }
@@ -461,7 +461,7 @@ std::optional<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vecto
   try {
     return geometry::fixRows(*read, derived, lines, 0.01, place, trueFix);
   } catch (const std::exception& e) {
-    error = shown(numeric::shownMessage(e.what()));
+    error = errorBoxText(windowText(e));
     return std::nullopt;
   }
 }
@@ -552,7 +552,9 @@ void ChartMenu::showFixes() {
     for (const std::string& r : f.input.readings) readings << shown(r);
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
-                       .arg(readings.join(QStringLiteral("; ")), f.input.ellipsoid ? tr("true") : tr("plane"));
+                       .arg(readings.join(QStringLiteral("; ")),
+                            ChartDocument::modelName(f.input.ellipsoid ? ChartDocument::Model::Ellipsoid
+                                                                       : ChartDocument::Model::Plane));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

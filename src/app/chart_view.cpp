@@ -19,16 +19,14 @@
 #include "geometry/coverage.h"
 #include "output/print_layout.h"
 #include "plot/coverage_painter.h"
+#include "plot/page_layout.h"
 #include "plot/sheet_frame_painter.h"
 
 namespace hg::app {
 
 namespace {
 
-constexpr double kLeastText = 11, kSmallText = 9, kLeastPen = 1.2;
-// The sheet's least size, in pixels of its shorter side, before the legend
-// gives way.
-constexpr double kUsableSheet = 200;
+constexpr double kLeastText = plot::kLegendText, kLeastPen = 1.2;
 // Lines closer than this many pixels are thinned out.
 constexpr double kLeastLineGap = 4;
 // Each step of the keys + and −, and of the wheel's notch.
@@ -178,115 +176,23 @@ void ChartView::setScreenPixelsPerMm(double pixels) {
 
 ChartView::Layout ChartView::layout() const {
   if (layout_) return *layout_;
-  Layout best;
-  layout_ = best;
-  if (!scene_) return best;
+  layout_ = Layout();
+  if (!scene_) return *layout_;
   const grid::RunValues& v = scene_->values();
-  const double sheetW = output::printedWidthMm(v), sheetH = output::printedHeightMm(v);
-  if (!(sheetW > 0 && sheetH > 0)) return best;
-  const QRectF room = QRectF(rect()).adjusted(6, 6, -6, -6);
-  if (room.width() < 4 || room.height() < 4) return best;
-  // One line more where lines are thinned out at the whole sheet: the note.
-  std::size_t lines = std::size_t(scene_->legend.lines.size()) + 1;
-
-  // The margins for the kilometre grid's labels at `u` pixels per mm, as the
-  // overlay's page lays them out.
-  const auto margins = [](double u, double t) {
-    const double tick = std::max(2 * u, 0.5 * t), gap = std::max(u, 0.3 * t);
-    return QSizeF(tick + gap + 3.8 * t + gap, tick + gap + 1.2 * t + gap);
-  };
-  // The sheet's scale to fit `w` x `h` pixels with its margins.
-  const auto fit = [&](double w, double h, bool labels) {
-    double u = std::min(w / sheetW, h / sheetH);
-    for (int i = 0; i < 4 && labels; ++i) {
-      const QSizeF m = margins(u, kLeastText);
-      u = std::max(0.0, std::min((w - 2 * m.width()) / sheetW, (h - 2 * m.height()) / sheetH));
-    }
-    return u;
-  };
-  const auto place = [&](double u, bool labels, QRectF area) {
-    Layout l;
-    l.unitsPerMm = u;
-    l.gridLabels = labels;
-    l.area = area;
-    const QSizeF m = labels ? margins(u, kLeastText) : QSizeF(2, 2);
-    const QSizeF sheet(sheetW * u, sheetH * u);
-    const QSizeF whole(sheet.width() + 2 * m.width(), sheet.height() + 2 * m.height());
-    const QPointF corner(area.left() + (area.width() - whole.width()) / 2,
-                         area.top() + (area.height() - whole.height()) / 2);
-    // On whole pixels, so that the frame's line is crisp.
-    const QPointF topLeft = corner + QPointF(m.width(), m.height());
-    l.frame = QRectF(QPointF(std::round(topLeft.x()), std::round(topLeft.y())),
-                     QSizeF(std::max(1.0, std::round(sheet.width())), std::max(1.0, std::round(sheet.height()))));
-    l.unitsPerMm = l.frame.width() / sheetW;
-    return l;
-  };
-  const auto shorter = [&](double u) { return std::min(sheetW, sheetH) * u; };
   QStringList legendLines = scene_->legend.lines;
   legendLines << tr("every %1th line shown").arg(100);
-
-  std::optional<Layout> chosen;
-  double chosenShorter = 0;
-  for (double t : {kLeastText, kSmallText}) {
-    const double lineHeight = 1.5 * t, columnGap = 2 * t;
-    // Below: as many columns as the width takes, up to four.
-    {
-      const double columnWidth = std::min(42 * t, room.width());
-      const int columns = std::clamp(int((room.width() + columnGap) / (columnWidth + columnGap)), 1,
-                                     int(std::clamp<std::size_t>(lines, 1, 4)));
-      const double rows = std::ceil(double(lines) / columns);
-      const double legendH = rows * lineHeight + 0.5 * t;
-      const double u = fit(room.width(), room.height() - legendH, true);
-      if (u > 0 && shorter(u) > chosenShorter) {
-        Layout l = place(u, true, QRectF(room.left(), room.top(), room.width(), room.height() - legendH));
-        l.columns = columns;
-        l.columnWidth = columnWidth;
-        l.lineHeight = lineHeight;
-        l.legendText = t;
-        const double width = columns * columnWidth + (columns - 1) * columnGap;
-        l.legend = QRectF(room.left() + (room.width() - width) / 2, room.bottom() - legendH + 0.5 * t, width,
-                          rows * lineHeight);
-        chosen = l;
-        chosenShorter = shorter(u);
-      }
-    }
-    // Beside: one column at the right, as wide as its longest line where
-    // that leaves the sheet room; at the smaller text rather than cut short.
-    {
-      const QFontMetricsF metrics(legendFont(t));
-      double widest = 0;
-      for (const QString& line : legendLines) widest = std::max(widest, metrics.horizontalAdvance(line));
-      widest += 2 * t;  // the colour's square
-      const double columnWidth = std::min({42 * t, widest, 0.45 * room.width()});
-      const double legendH = double(lines) * lineHeight;
-      if (legendH <= room.height() && (columnWidth >= widest || t == kSmallText)) {
-        const double u = fit(room.width() - columnWidth - t, room.height(), true);
-        if (u > 0 && shorter(u) > chosenShorter * 1.05) {
-          Layout l = place(u, true, QRectF(room.left(), room.top(), room.width() - columnWidth - t, room.height()));
-          l.columns = 1;
-          l.columnWidth = columnWidth;
-          l.lineHeight = lineHeight;
-          l.legendText = t;
-          l.legend = QRectF(room.right() - columnWidth, room.top() + (room.height() - legendH) / 2, columnWidth,
-                            legendH);
-          chosen = l;
-          chosenShorter = shorter(u);
-        }
-      }
-    }
-    if (chosen && chosenShorter >= kUsableSheet) break;
-  }
-  if (!chosen || chosenShorter < kUsableSheet) {
-    // The legend left out; at the very least the sheet alone.
-    const double u = fit(room.width(), room.height(), true);
-    if (u > 0 && shorter(u) >= std::max(chosenShorter, 40.0)) {
-      chosen = place(u, true, room);
-    } else if (!chosen) {
-      chosen = place(fit(room.width(), room.height(), false), false, room);
-    }
-  }
-  layout_ = *chosen;
-  return *chosen;
+  // One line more where lines are thinned out at the whole sheet: the note.
+  layout_ = plot::layOutPage(output::printedWidthMm(v), output::printedHeightMm(v),
+                             QRectF(rect()).adjusted(6, 6, -6, -6), std::size_t(scene_->legend.lines.size()) + 1,
+                             [&legendLines](double t) {
+                               const QFontMetricsF metrics(legendFont(t));
+                               double widest = 0;
+                               for (const QString& line : legendLines) {
+                                 widest = std::max(widest, metrics.horizontalAdvance(line));
+                               }
+                               return widest;
+                             });
+  return *layout_;
 }
 
 QRectF ChartView::wholeFrame() const { return layout().frame; }

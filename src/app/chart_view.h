@@ -28,6 +28,7 @@
 #include "geometry/coverage.h"
 #include "geometry/points.h"
 #include "output/overlay.h"
+#include "plot/page_layout.h"
 #include "plot/lattice_painter.h"
 
 namespace hg::app {
@@ -126,16 +127,7 @@ class ChartView : public QWidget {
 
  public:
   // The page laid out at zoom 1.
-  struct Layout {
-    QRectF frame;  // the whole sheet
-    QRectF area;   // the sheet's part of the view (the view without the legend)
-    double unitsPerMm = 0;
-    double text = 11;  // the kilometre grid's labels
-    bool gridLabels = true;
-    QRectF legend;  // empty when the legend is left out
-    int columns = 1;
-    double columnWidth = 0, lineHeight = 0, legendText = 11;
-  };
+  using Layout = plot::PageLayout;
   // What a picture shows: the scene, the view and where the sheet lies.
   struct View {
     std::shared_ptr<const ChartScene> scene;

@@ -15,4 +15,11 @@ QString windowText(const Failure& failure) {
   return QString::fromStdString(withArguments(translated.toStdString(), texts));
 }
 
+QString windowText(const std::exception& thrown) {
+  if (const auto* failure = dynamic_cast<const FailureError*>(&thrown)) return windowText(failure->failure());
+  return QString::fromStdString(thrown.what());
+}
+
+Failure reported(const std::string& words) { return Failure(FailureCode::Reported, {FailureArgument::own(words)}); }
+
 }  // namespace hg::app

@@ -15,11 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,11 +24,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/grid_preview.h"
+#include "app/print_preview.h"
 #include "app/line_list_model.h"
 #include "geometry/nomenclature.h"
 #include "numeric/faults.h"
@@ -46,41 +43,6 @@ namespace hg::app {
 
 namespace {
 
-// A message of the shared code (English, as the command line gives it) in the
-// window's language: under a Russian locale the known ones in Russian, the
-// names and reasons they hold kept as they are; the rest as given.
-QString windowMessage(const std::string& message) {
-  const QString text = QString::fromStdString(message);
-  if (QLocale().language() != QLocale::Russian) return text;
-  struct Known {
-    const char* pattern;
-    const char* translation;
-  };
-  static const Known kKnown[] = {
-      {R"(^Cannot write (.+): ([^:]+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot write %1: %2")},
-      {R"(^The printable area of this paper, (.+) mm, is too small to print the overlay at 100 %.*$)",
-       QT_TRANSLATE_NOOP("Messages",
-                         "The printable area of this paper, %1 mm, is too small to print the overlay at "
-                         "100 %: choose larger paper or smaller margins")},
-      {R"(^The overlay would take (\d+) pages of this paper, more than (\d+): choose larger paper$)",
-       QT_TRANSLATE_NOOP("Messages",
-                         "The overlay would take %1 pages of this paper, more than %2: choose larger paper")},
-      {R"(^The sheet's coordinate reference is not known: name it to export GIS files$)",
-       QT_TRANSLATE_NOOP("Messages", "The sheet's coordinate reference is not known: name it to export GIS files")},
-      {R"(^Cannot print the overlay: (.+)$)", QT_TRANSLATE_NOOP("Messages", "Cannot print the overlay: %1")},
-  };
-  for (const Known& known : kKnown) {
-    const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(known.pattern)).match(text);
-    if (!match.hasMatch()) continue;
-    QString shown = QCoreApplication::translate("Messages", known.translation);
-    for (int i = 1; i <= match.lastCapturedIndex(); ++i) shown = shown.arg(match.captured(i));
-    return shown;
-  }
-  return text;
-}
-
-constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
-
 QString sheetText(const grid::RunValues& v) {
   const auto t = [](grid::Single x) { return QString::fromStdString(numeric::singleText(x)); };
   return QStringLiteral("X%1-%2 Y%3-%4").arg(t(v.Xs), t(v.Xn), t(v.Yw), t(v.Ye));
@@ -89,121 +51,42 @@ QString sheetText(const grid::RunValues& v) {
 }  // namespace
 
 GridActions::GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
-                         LineListModel* eastLines)
+                         LineListModel* eastLines, const SheetEntries& sheetEntries)
     : QObject(window),
       window_(window),
       north_(north),
       east_(east),
       northLines_(northLines),
       eastLines_(eastLines),
+      sheetEntries_(sheetEntries),
       document_(new ChartDocument(this)) {
   setObjectName(QStringLiteral("gridActions"));
   askSavePath = [this](const QString& caption, const QString& filter) {
-    const QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
-    QString chosenFilter = filter;
-    QString path = QFileDialog::getSaveFileName(window_, caption, suggested, filter, &chosenFilter);
-    if (path.isEmpty()) return path;
-    const QString typed = path;
-    path = withExtension(path, chosenFilter);
-    // The dialog asked about replacing the name as typed, not the one with
-    // its extension.
-    if (path != typed && QFileInfo::exists(path) &&
-        !confirm(tr("%1 already exists. Replace it?").arg(QFileInfo(path).fileName()))) {
-      return QString();
+    QString suggested = QDir(lastFolder()).filePath(suggestedName(pendingKind_));
+    for (;;) {
+      QString chosenFilter = filter;
+      QString path = QFileDialog::getSaveFileName(window_, caption, suggested, filter, &chosenFilter);
+      if (path.isEmpty()) return path;
+      const QString typed = path;
+      path = withExtension(path, chosenFilter);
+      // The dialog asked about replacing the name as typed, not the one with
+      // its extension; "No" returns to the dialog with that name.
+      if (path != typed && QFileInfo::exists(path) &&
+          !confirm(tr("%1 already exists. Replace it?").arg(QFileInfo(path).fileName()))) {
+        suggested = path;
+        continue;
+      }
+      QSettings().setValue(QStringLiteral("dialogs/folder"), QFileInfo(path).absolutePath());
+      return path;
     }
-    QSettings().setValue(QStringLiteral("dialogs/folder"), QFileInfo(path).absolutePath());
-    return path;
   };
   confirm = [this](const QString& question) {
-    return QMessageBox::question(window_, QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return askInBox(window_, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
   };
   showPrintPreview = [this](QPrinter& printer) {
-    QPrintPreviewDialog dialog(&printer, window_);
-    dialog.setWindowTitle(tr("Print the overlay"));
-    bool printing = false;
-    // A print of every page, with its progress and a way to stop.
-    const auto withProgress = [this, &dialog](const QPrinter& target, const auto& print) {
-      QProgressDialog progress(tr("Printing the overlay…"), tr("Stop"), 0, printPages(target), &dialog);
-      progress.setWindowModality(Qt::WindowModal);
-      progress.setMinimumDuration(300);
-      return print([&progress](int page, int count) {
-        progress.setLabelText(tr("Printing page %1 of %2…").arg(page).arg(count));
-        progress.setValue(page - 1);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-      });
-    };
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this, &dialog, &printing, &withProgress](QPrinter* target) {
-              if (printing) {  // the print itself on the printer
-                const PrintResult printed = withProgress(
-                    *target, [this, target](const auto& progress) { return printOverlayTo(*target, 0, progress); });
-                if (printed.kind == PrintResult::Kind::Failed) showErrorBox(&dialog, printed.message);
-                return;
-              }
-              // The preview of a long print shows its first pages only: they are
-              // drawn at once, and the print draws them all.
-              const int pages = printPages(*target);
-              const bool cut = pages > 2 * kPreviewPages;
-              dialog.setWindowTitle(
-                  cut ? tr("Print the overlay: the first %1 of %2 pages shown").arg(kPreviewPages).arg(pages)
-                      : tr("Print the overlay"));
-              const PrintResult shown = printOverlayTo(*target, cut ? kPreviewPages : 0);
-              if (shown.kind != PrintResult::Kind::Failed) return;
-              // The preview shows why nothing is printed on this paper.
-              QPainter painter(target);
-              QFont font = painter.font();
-              font.setPointSizeF(12);
-              painter.setFont(font);
-              painter.drawText(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                               Qt::AlignCenter | Qt::TextWordWrap, shown.message);
-            });
-    // Printing goes through the printer's dialog, or for a PDF through a save
-    // dialog; cancelling either returns to the preview. A PDF is written whole
-    // or not at all; stopped or failed, the preview stays open.
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-    for (QAction* action : dialog.findChildren<QAction*>()) {
-      if (action->text() != printText || !widget) continue;
-      disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, &dialog, [this, &dialog, &printer, &printing, &withProgress, widget] {
-        if (printer.outputFormat() == QPrinter::NativeFormat) {
-          QPrintDialog choose(&printer, &dialog);
-          if (choose.exec() != QDialog::Accepted) return;
-          if (!confirmLongPrint(printer)) return;
-          printing = true;
-          widget->print();
-          printing = false;
-          dialog.accept();
-          return;
-        }
-        pendingKind_ = output::FileKind::OverlayPdf;
-        const QString path = askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty() || !confirmLongPrint(printer)) return;
-        const PrintResult printed = withProgress(printer, [this, &printer, &path](const auto& progress) {
-          return printOverlayToPdf(printer, path, progress);
-        });
-        if (printed.kind == PrintResult::Kind::Printed) {
-          dialog.accept();
-        } else if (printed.kind == PrintResult::Kind::Stopped) {
-          QMessageBox::information(&dialog, QApplication::applicationDisplayName(), printed.message);
-        } else {
-          showErrorBox(&dialog, printed.message);
-        }
-      });
-    }
-    // Large enough for its whole toolbar (print and page setup never behind
-    // "»"), whatever the screen's scaling, and within the screen.
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-      const QSize room = screen->availableGeometry().size() - QSize(16, 40);
-      QSize size = dialog.sizeHint().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4));
-      for (const QToolBar* bar : dialog.findChildren<QToolBar*>()) {
-        size = size.expandedTo(QSize(bar->sizeHint().width() + 24, 0));
-      }
-      dialog.resize(size.boundedTo(room));
-    }
-    dialog.exec();
+    OverlayPrintPreview preview(printer, *this, window_);
+    preview.exec();
   };
   document_->setCrsText(QSettings().value(QStringLiteral("grid/crs")).toString());
   // The true lattice shown as it is computed.
@@ -212,7 +95,7 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
   createMenu();
   // An edge changed by hand to another value forgets the named sheet.
   for (std::size_t i = 0; i < 4; ++i) {
-    auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(kEdges[i]) + 1));
+    QLineEdit* edit = sheetEntries_[i];
     if (!edit) continue;
     connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
       if (edit->isModified()) document_->edgeEdited(i, edit->text());
@@ -245,6 +128,11 @@ QString GridActions::withExtension(const QString& path, const QString& filter) {
 }
 
 QString GridActions::suggestedName(output::FileKind kind) const {
+  // The files hold the true lattice for both models.
+  return suggestedName(kind, model() == Model::Plane ? Model::Plane : Model::Ellipsoid);
+}
+
+QString GridActions::suggestedName(output::FileKind kind, Model held) const {
   QString what, extension;
   switch (kind) {
     case output::FileKind::PointsCsv:
@@ -278,7 +166,7 @@ QString GridActions::suggestedName(output::FileKind kind) const {
     const int pairs = int(document_->pairCount());
     if (pairs > 1) name += u' ' + tr("%n pair(s)", nullptr, pairs);
   }
-  name += u' ' + (model() == Model::Plane ? tr("plane") : tr("true"));
+  name += u' ' + ChartDocument::modelName(held);
   return name + extension;
 }
 
@@ -368,7 +256,7 @@ void GridActions::setCrs(const QString& text) {
   if (!text.isEmpty()) {
     if (const std::string refused = document_->crsRefusal(text); !refused.empty()) {
       refusedCrs_ = text;
-      if (preview_) preview_->setCrs(text, windowMessage(refused), false);
+      if (preview_) preview_->setCrs(text, QString::fromStdString(refused), false);
       return;
     }
   }
@@ -421,7 +309,7 @@ const geometry::Chart* GridActions::trueChart(std::string& error) {
 QString GridActions::modelStatus() {
   if (model() == Model::Plane) return {};
   if (!document_->trueKnown()) return tr("Computing the true lattice…");
-  if (!document_->knownTrueChart()) return windowMessage(numeric::shownMessage(document_->trueError()));
+  if (!document_->knownTrueChart()) return QString::fromStdString(numeric::shownMessage(document_->trueError()));
   const std::optional<geodesy::LineGap>& largest = document_->largestDifference();
   if (!largest) return {};
   return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
@@ -437,7 +325,7 @@ void GridActions::showCrs() {
   const QString& named = document_->crsText();
   const std::optional<ChartDocument::CrsDescription> crs = document_->describeCrs(error);
   if (!crs) {
-    preview_->setCrs(named, windowMessage(error), false);
+    preview_->setCrs(named, QString::fromStdString(error), false);
     return;
   }
   // A CRS typed in the field is marked as the user's, the default as the zone's.
@@ -460,13 +348,11 @@ void GridActions::showCrs() {
   preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
 }
 
-QString GridActions::crsFieldRefusal() const {
+std::optional<Failure> GridActions::crsFieldRefusal() const {
   // The text goes with the preview that holds it; reopened, the field shows
   // the CRS in use again.
-  if (refusedCrs_.isEmpty() || !preview_) return {};
-  return tr("The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet's "
-            "coordinate system: correct it, or empty it for the default of the sheet's zone.")
-      .arg(QString::fromStdString(numeric::shownText(refusedCrs_.toStdString())));
+  if (refusedCrs_.isEmpty() || !preview_) return std::nullopt;
+  return Failure(FailureCode::CrsFieldRefused, {Quoted(refusedCrs_.toStdString())});
 }
 
 const geometry::Chart* GridActions::chart() {
@@ -504,16 +390,14 @@ void GridActions::copyAllPoints() {
 }
 
 QString GridActions::placeNamedSheet(const QString& name) {
-  if (const std::string refused = document_->placeNamedSheet(name.toStdString()); !refused.empty()) {
-    return windowMessage(refused);
+  if (const Outcome<void> placed = document_->placeNamedSheet(name.toStdString()); !placed) {
+    return windowText(placed.failure());
   }
-  const auto fill = [this](grid::Entry entry, const QString& text) {
-    if (auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1))) {
-      edit->setText(text);
-    }
+  const auto fill = [this](std::size_t entry, const QString& text) {
+    if (QLineEdit* edit = sheetEntries_[entry]) edit->setText(text);
   };
-  for (std::size_t i = 0; i < 4; ++i) fill(kEdges[i], document_->namedEdges()[i]);
-  fill(grid::Entry::Scale, QString::number(document_->namedFrame()->sheet.scale));
+  for (std::size_t i = 0; i < 4; ++i) fill(i, document_->namedEdges()[i]);
+  fill(4, QString::number(document_->namedFrame()->sheet.scale));
   return {};
 }
 
@@ -532,7 +416,7 @@ bool GridActions::namedSheetAgrees(const QString& name) {
   QString problem;
   if (!frame) {
     problem = tr("Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3")
-                  .arg(sheet, typed, windowMessage(why));
+                  .arg(sheet, typed, windowText(reported(why)));
   } else if (frame->crsZone != 0 && frame->crsZone != named.zone) {
     problem = tr("Sheet %1 lies in zone %2, but the coordinate system «%3» of the field is the grid of zone %4: "
                  "the sheet's edges would be given in the eastings of zone %4.")
@@ -665,7 +549,7 @@ void GridActions::showGrid() {
 output::LegendNotes GridActions::legendNotes() {
   output::LegendNotes notes;
   notes.crs = document_->legendCrs();
-  if (model() != Model::Plane) notes.model = "эллипсоид";
+  if (model() != Model::Plane) notes.model = ChartDocument::modelName(Model::Ellipsoid).toStdString();
   if (!document_->empty()) notes.pairs = document_->legendPairs();
   notes.sheet = document_->frame();
   notes.date = output::legendDate();
@@ -673,14 +557,16 @@ output::LegendNotes GridActions::legendNotes() {
   return notes;
 }
 
-const geometry::Chart* GridActions::drawnChart(Model model, output::OverlayOptions& options, std::string& error) {
+Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::OverlayOptions& options) {
+  std::string error;
   const geometry::Chart* chosen = model == Model::Plane ? chart() : trueChart(error);
   if (!chosen || chosen->pairs.empty()) {
-    if (error.empty()) error = "There is no completed run to print";
-    return nullptr;
+    if (!error.empty()) return reported(error);
+    return Failure(FailureCode::NoRunToPrint);
   }
   options.legend = legendNotes();
-  options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
+  options.legend.model =
+      ChartDocument::modelName(model == Model::Plane ? Model::Plane : Model::Ellipsoid).toStdString();
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -695,8 +581,8 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
   pendingKind_ = kind;
   // Every file says where it lies or names its CRS: none is written through
   // another CRS than the field shows.
-  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
-    showErrorBox(window_, refused);
+  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+    showErrorBox(window_, windowText(*refused));
     return;
   }
   // A sheet that cannot be exported is told before a file is asked for.
@@ -722,7 +608,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
       error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
-  if (!error.empty()) showErrorBox(window_, windowMessage(error));
+  if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
 }
 
 void GridActions::savePointsCsv() {
@@ -759,26 +645,17 @@ QString paperText(const QPrinter& printer) {
 
 }  // namespace
 
-QString GridActions::printOverlayOn(QPrinter& printer, int pageLimit,
-                                    const std::function<bool(int, int)>& progress) {
-  PrintResult result = printOverlayTo(printer, pageLimit, progress);
-  return result.kind == PrintResult::Kind::Failed ? std::move(result.message) : QString();
-}
-
-GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
+Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int pageLimit,
                                                      const std::function<bool(int, int)>& progress) {
-  const auto failed = [](const std::string& error) {
-    return PrintResult{PrintResult::Kind::Failed, windowMessage(error)};
-  };
   output::OverlayOptions options;
-  std::string error;
   // Both models print as the preview shows them: the plane chart, the true
   // lines dashed over it.
   const Model shown = model();
   std::vector<plot::PairLayer> over;
   if (shown == Model::Both) {
+    std::string error;
     const geometry::Chart* trueLines = trueChart(error);
-    if (!trueLines) return failed(error);
+    if (!trueLines) return reported(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
       plot::PairLayer layer{&pair.lattice};
       layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour))
@@ -789,95 +666,93 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
       over.push_back(layer);
     }
   }
-  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
-  if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
-  if (!chosen) return failed(error);
+  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  if (!chosen) return chosen.failure();
+  if (shown == Model::Both) options.legend.model = ChartDocument::modelName(Model::Both).toStdString();
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);
   };
-  const std::string printed = output::printTiles(
-      printer, chosen->pairs.front().lattice, options, paperText(printer),
+  return output::printTiles(
+      printer, (*chosen)->pairs.front().lattice, options, paperText(printer),
       pageLimit > 0 || progress ? std::function<bool(int, int)>(limited) : std::function<bool(int, int)>(), over);
-  if (printed.empty()) return {};
-  // Stopped at the page limit is the preview drawn; otherwise the user stopped
-  // the print through `progress`.
-  if (printed == output::kPrintCancelled) {
-    return {pageLimit > 0 ? PrintResult::Kind::Printed : PrintResult::Kind::Stopped, {}};
-  }
-  return failed(printed);
 }
 
-GridActions::PrintResult GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
+QString GridActions::askPdfPath() {
+  pendingKind_ = output::FileKind::OverlayPdf;
+  return askSavePath(tr("Print the overlay to PDF"), QStringLiteral("PDF (*.pdf)"));
+}
+
+QString GridActions::stoppedPrintText(const QString& path) {
+  return tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
+      .arg(QString::fromStdString(numeric::shownText(path.toStdString())));
+}
+
+Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
                                                         const std::function<bool(int, int)>& progress) {
-  const QString shownPath = QString::fromStdString(numeric::shownText(path.toStdString()));
   // The pages go to a temporary file beside the target (short-named, so that
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
-  if (!pages.open()) {
-    return {PrintResult::Kind::Failed,
-            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
-  }
+  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
   pages.close();
   const QString chosen = printer.outputFileName();
   printer.setOutputFileName(pages.fileName());
-  PrintResult printed = printOverlayTo(printer, 0, progress);
+  const Outcome<output::Printed> printed = printOverlayTo(printer, 0, progress);
   printer.setOutputFileName(chosen);
-  if (printed.kind == PrintResult::Kind::Stopped) {
-    printed.message =
-        tr("The print was stopped: nothing was written to %1, and a file of that name is left as it was.")
-            .arg(shownPath);
-  }
-  if (printed.kind != PrintResult::Kind::Printed) return printed;
+  if (!printed || printed->stopped()) return printed;
   // Complete: the file of that name becomes the whole print, through the one
   // safe writer (a link stays a link, a device is written in place).
-  if (!pages.open()) {
-    return {PrintResult::Kind::Failed,
-            windowMessage(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()))};
-  }
+  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
   const QByteArray bytes = pages.readAll();
   pages.close();
   if (const std::string error = output::writeFile(path.toStdString(),
                                                   std::string_view(bytes.constData(), std::size_t(bytes.size())));
       !error.empty()) {
-    return {PrintResult::Kind::Failed, windowMessage(error)};
+    return reported(error);
   }
-  return {};
+  return printed;
 }
 
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
-  std::string error;
   const Model shown = model();
-  const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
+  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return 0;
-  return output::printPages(printer, chosen->pairs.front().lattice.values, options.legend, error);
+  const Outcome<int> pages = output::printPages(printer, (*chosen)->pairs.front().lattice.values, options.legend);
+  return pages ? *pages : 0;
 }
 
 bool GridActions::confirmLongPrint(const QPrinter& printer) {
   const int pages = printPages(printer);
-  if (pages <= kAskPages) return true;
-  return confirm(tr("The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?",
-                    nullptr, pages)
-                     .arg(printer.pageLayout().pageSize().name()));
+  // Asked once per print: again only when the paper now takes more pages
+  // than the user agreed to.
+  if (pages <= kAskPages || pages <= agreedPages_) return true;
+  if (!confirm(tr("The overlay will take %n sheet(s) of %1: the assembly sheet and the tiles. Print them all?",
+                  nullptr, pages)
+                   .arg(printer.pageLayout().pageSize().name()))) {
+    return false;
+  }
+  agreedPages_ = pages;
+  return true;
 }
 
 void GridActions::printOverlay() {
   const geometry::Lattice* run = lastRun();
   if (!run) return;
-  if (const QString refused = crsFieldRefusal(); !refused.isEmpty()) {
-    showErrorBox(window_, refused);
+  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+    showErrorBox(window_, windowText(*refused));
     return;
   }
   // A sheet that cannot be drawn is told before any dialog.
   if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
       !refusal.empty()) {
-    showErrorBox(window_, windowMessage(refusal));
+    showErrorBox(window_, QString::fromStdString(refusal));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
   // The name a PDF printer suggests.
-  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf)).completeBaseName());
+  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf, model())).completeBaseName());
+  agreedPages_ = 0;
   if (!confirmLongPrint(printer)) return;
   showPrintPreview(printer);
 }

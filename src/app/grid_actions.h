@@ -9,14 +9,19 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/chart_document.h"
 #include "geometry/lattice.h"
+#include "numeric/failure.h"
 #include "output/exports.h"
+#include "output/print.h"
 
 class QAction;
+class QLineEdit;
 class QListView;
 class QPrinter;
 class QWidget;
@@ -30,9 +35,13 @@ class GridActions : public QObject {
   Q_OBJECT
 
  public:
-  // The two lists with their lines; `window` parents the dialogs and boxes.
+  // The form's entries of the sheet a named sheet fills: its north, south,
+  // west and east edges and its scale.
+  using SheetEntries = std::array<QLineEdit*, 5>;
+  // The two lists with their lines and the sheet's entries; `window` parents
+  // the dialogs and boxes.
   GridActions(QWidget* window, QListView* north, QListView* east, LineListModel* northLines,
-              LineListModel* eastLines);
+              LineListModel* eastLines, const SheetEntries& sheetEntries);
 
   ~GridActions() override;
 
@@ -46,8 +55,11 @@ class GridActions : public QObject {
 
   // The file name a save dialog suggests: what the file holds, the sheet and
   // the model, with the filter's extension ("накладка X5530000-5600000
-  // Y4300000-4400000 плоская.pdf").
+  // Y4300000-4400000 плоскость.pdf").
   QString suggestedName(output::FileKind kind) const;
+  // The same for a file holding the model `held` (a print of both models
+  // draws both).
+  QString suggestedName(output::FileKind kind, ChartDocument::Model held) const;
   // The folder the save dialogs open in: the one used last (remembered), or
   // the user's documents.
   static QString lastFolder();
@@ -59,31 +71,28 @@ class GridActions : public QObject {
   // sets up the page and prints. A print preview dialog unless replaced.
   std::function<void(QPrinter& printer)> showPrintPreview;
 
-  // How a print ended: every page drawn (or the first `pageLimit`), stopped
-  // by the user through `progress`, or failed with the message for the user.
-  struct PrintResult {
-    enum class Kind { Printed, Stopped, Failed };
-    Kind kind = Kind::Printed;
-    QString message;  // for Failed; for a stopped print to a file, what became of it
-  };
   // Prints the chart's overlay, as the preview shows it, at true scale in
-  // tiles on the printer as it is set up. `pageLimit` > 0 draws only the
-  // first pages (the print preview of a long print); `progress` as
+  // tiles on the printer as it is set up: every page drawn, or stopped (by
+  // `progress`, or after the first `pageLimit` pages when `pageLimit` > 0:
+  // the print preview of a long print), or the failure. `progress` as
   // output::printTiles takes it.
-  PrintResult printOverlayTo(QPrinter& printer, int pageLimit = 0,
-                             const std::function<bool(int, int)>& progress = {});
-  // The same, returning the message of a failure or an empty text.
-  QString printOverlayOn(QPrinter& printer, int pageLimit = 0, const std::function<bool(int, int)>& progress = {});
+  Outcome<output::Printed> printOverlayTo(QPrinter& printer, int pageLimit = 0,
+                                          const std::function<bool(int, int)>& progress = {});
   // The same into the PDF file `path`, written whole or not at all: the
   // pages go to a temporary file in its folder, which becomes `path` once the
   // last page is drawn. Stopped or failed, nothing is written and an older
-  // file of that name stays as it was; a stopped print's message says so.
-  PrintResult printOverlayToPdf(QPrinter& printer, const QString& path,
-                                const std::function<bool(int, int)>& progress = {});
+  // file of that name stays as it was.
+  Outcome<output::Printed> printOverlayToPdf(QPrinter& printer, const QString& path,
+                                             const std::function<bool(int, int)>& progress = {});
+  // Asks for the PDF file a print goes to; an empty answer cancels.
+  QString askPdfPath();
+  // What the window tells of a print to `path` that was stopped.
+  static QString stoppedPrintText(const QString& path);
   // The pages the print takes on the printer as it is set up; 0 when it
   // cannot be printed there.
   int printPages(const QPrinter& printer);
-  // Asks before a print of more than kAskPages pages; whether to go on.
+  // Asks before a print of more than kAskPages pages, once per print (again
+  // only when the paper chosen since takes more pages); whether to go on.
   bool confirmLongPrint(const QPrinter& printer);
   static constexpr int kAskPages = 100;
   // The print preview draws at most this many pages of a longer print.
@@ -122,8 +131,8 @@ class GridActions : public QObject {
   // default of the sheet's zone.
   QString crsText() const { return document_->crsText(); }
   // While the preview's CRS field holds a text that cannot serve, why no
-  // file is written and nothing printed (naming the field); else empty.
-  QString crsFieldRefusal() const;
+  // file is written and nothing printed (naming the field).
+  std::optional<Failure> crsFieldRefusal() const;
   // The last run's place on the Earth; nothing, with `error` set, when its CRS
   // is not known.
   const geodesy::Placement* place(std::string& error);
@@ -174,7 +183,7 @@ class GridActions : public QObject {
   // Enables the actions on the chart, or disables them and says why.
   void enableActions(bool enabled, const QString& why = {});
   // The chart and the options an overlay of `model` is drawn with.
-  const geometry::Chart* drawnChart(Model model, output::OverlayOptions& options, std::string& error);
+  Outcome<const geometry::Chart*> drawnChart(Model model, output::OverlayOptions& options);
   // Draws the chart in the preview.
   void showChart();
   // Shows in the preview what is known of the true lattice.
@@ -189,12 +198,14 @@ class GridActions : public QObject {
   QListView* east_;
   LineListModel* northLines_;
   LineListModel* eastLines_;
+  SheetEntries sheetEntries_;
   ChartDocument* document_;
   output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
   QListView* menuList_ = nullptr;                               // the list whose menu was opened last
   QPointer<GridPreview> preview_;
   QList<QAction*> runActions_;  // act on the last completed run
   QString refusedCrs_;          // the CRS field's text while it cannot serve
+  int agreedPages_ = 0;         // the pages of a long print the user agreed to
 };
 
 }  // namespace hg::app

@@ -199,9 +199,10 @@ void GridPreview::retranslate() {
   crsEdit_->setPlaceholderText(tr("EPSG:NNNN, PROJ or WKT"));
   printButton_->setText(tr("Print…"));
   printButton_->setToolTip(tr("Print the overlay at true scale, in tiles"));
-  model_->setItemText(0, tr("plane lattice"));
-  model_->setItemText(1, tr("true lattice (ellipsoid)"));
-  model_->setItemText(2, tr("both: the true one dashed"));
+  using Model = ChartDocument::Model;
+  for (const Model model : {Model::Plane, Model::Ellipsoid, Model::Both}) {
+    model_->setItemText(static_cast<int>(model), ChartDocument::modelName(model));
+  }
   crsLabel_->setText(tr("Coordinate system:"));
   modelLabel_->setText(tr("Model:"));
   coverageCheck_->setText(tr("Coverage"));
@@ -297,7 +298,11 @@ void GridPreview::updateLegend() {
     }
   }
   const bool trueShown = !trueLattices_.empty();
-  shownNotes_.model = !trueShown ? "плоскость" : planeShown_ ? "плоскость и эллипсоид (пунктиром)" : "эллипсоид";
+  using Model = ChartDocument::Model;
+  shownNotes_.model = ChartDocument::modelName(!trueShown    ? Model::Plane
+                                               : planeShown_ ? Model::Both
+                                                             : Model::Ellipsoid)
+                          .toStdString();
   if (coverage_) {  // named as the files name it
     geometry::Chart names;
     for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});

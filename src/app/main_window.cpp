@@ -116,7 +116,7 @@ class TForm1::Operations : public grid::WindowOps {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   createControls();
-  gridActions_ = new GridActions(this, ListBox1, ListBox2, lines1_, lines2_);
+  gridActions_ = new GridActions(this, ListBox1, ListBox2, lines1_, lines2_, {Edit1, Edit2, Edit3, Edit4, Edit5});
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(this, &TForm1::runCompleted, gridActions_, &GridActions::setLastRun);
   FormCreate();

@@ -43,8 +43,7 @@ std::string exportRefusal(FileKind kind, const grid::RunValues& v, const Overlay
     const Paper* paper = findPaper(overlay.paper);
     if (!paper) return "Unknown paper '" + overlay.paper + "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
     bool landscape = false;
-    std::string error;
-    if (!planPdfTiles(page, *paper, landscape, error)) return error;
+    if (const Outcome<TilePlan> plan = planPdfTiles(page, *paper, landscape); !plan) return plan.failure().english();
     return {};
   }
   const double largestPoints = std::max(page.width, page.height) / kMmPerInch * kPointsPerInch;

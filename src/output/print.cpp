@@ -265,56 +265,53 @@ class Tiler {
 
 namespace {
 
-std::optional<TilePlan> planOn(const QPagedPaintDevice& device, const grid::RunValues& v, const LegendNotes& notes,
-                               std::string& error) {
-  if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) {
-    error = "The sheet has no area to print";
-    return std::nullopt;
-  }
+Outcome<TilePlan> planOn(const QPagedPaintDevice& device, const grid::RunValues& v, const LegendNotes& notes) {
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw && v.c > 0)) return Failure(FailureCode::PrintSheetNoArea);
   // True scale whatever the margins: the printable area in mm.
   const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
   const OverlayPage pageMm = overlayPageMm(v, output::legendLines(v, notes).size());
-  return planTiles(pageMm.width, pageMm.height, printable.width(), printable.height(), error);
+  return planTiles(pageMm.width, pageMm.height, printable.width(), printable.height());
 }
 
 }  // namespace
 
-int printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes,
-               std::string& error) {
-  const auto plan = planOn(device, values, notes, error);
-  return plan ? plan->pages() : 0;
+Outcome<int> printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes) {
+  const Outcome<TilePlan> plan = planOn(device, values, notes);
+  if (!plan) return plan.failure();
+  return plan->pages();
 }
 
-std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice, const OverlayOptions& options,
-                       const QString& paperName, const std::function<bool(int page, int pages)>& progress,
-                       const std::vector<plot::PairLayer>& over) {
-  std::string error;
-  const auto plan = planOn(device, lattice.values, options.legend, error);
-  if (!plan) return error;
+Outcome<Printed> printTiles(QPagedPaintDevice& device, const geometry::Lattice& lattice,
+                            const OverlayOptions& options, const QString& paperName,
+                            const std::function<bool(int page, int pages)>& progress,
+                            const std::vector<plot::PairLayer>& over) {
+  const Outcome<TilePlan> plan = planOn(device, lattice.values, options.legend);
+  if (!plan) return plan.failure();
+  const Printed whole{plan->pages(), 0};
   // The device's own units per mm.
   const double unitsPerMmX = device.logicalDpiX() / 25.4, unitsPerMmY = device.logicalDpiY() / 25.4;
-  if (!(unitsPerMmX > 0 && unitsPerMmY > 0)) return "The printer reports no resolution";
+  if (!(unitsPerMmX > 0 && unitsPerMmY > 0)) return Failure(FailureCode::PrinterNoResolution);
   const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
 
   QPainter painter;
-  if (progress && !progress(1, plan->pages())) return kPrintCancelled;
-  if (!painter.begin(&device)) return "Cannot print the overlay: the printer cannot be started";
+  if (progress && !progress(1, whole.pages)) return Printed{whole.pages, 1};
+  if (!painter.begin(&device)) return Failure(FailureCode::PrinterNotStarted);
   Tiler tiler(painter, lattice, options, over, *plan, unitsPerMmX, unitsPerMmY / unitsPerMmX, printable.size(),
               paperName);
   tiler.assembly();
   int pageNumber = 2;
   for (int row = 0; row < plan->rows; ++row) {
     for (int column = 0; column < plan->columns; ++column, ++pageNumber) {
-      if (progress && !progress(pageNumber, plan->pages())) {
+      if (progress && !progress(pageNumber, whole.pages)) {
         painter.end();
-        return kPrintCancelled;
+        return Printed{whole.pages, pageNumber};
       }
-      if (!device.newPage()) return "Cannot print the overlay: the printer refused a new page";
+      if (!device.newPage()) return Failure(FailureCode::PrinterRefusedPage);
       tiler.tile(row, column, pageNumber);
     }
   }
-  if (!painter.end()) return "Cannot print the overlay: the printer failed";
-  return {};
+  if (!painter.end()) return Failure(FailureCode::PrinterFailed);
+  return whole;
 }
 
 std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options, std::string& bytes) {
@@ -322,8 +319,9 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
   if (!paper) return "Unknown paper '" + options.paper + "'";
   const OverlayPage pageMm = overlayPageMm(lattice.values, legendLines(lattice.values, options.legend).size());
   bool landscape = false;
-  std::string error;
-  if (!planPdfTiles(pageMm, *paper, landscape, error)) return error;
+  if (const Outcome<TilePlan> plan = planPdfTiles(pageMm, *paper, landscape); !plan) {
+    return plan.failure().english();
+  }
 
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -339,8 +337,8 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
     writer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(m, m, m, m), QPageLayout::Point));
     const QString paperName = name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
-    if (std::string failed = printTiles(writer, lattice, options, paperName); !failed.empty()) {
-      return failed;
+    if (const Outcome<Printed> printed = printTiles(writer, lattice, options, paperName); !printed) {
+      return printed.failure().english();
     }
   }
   bytes = std::string(buffer.data().constData(), std::size_t(buffer.data().size()));

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "geometry/coverage.h"
+#include "numeric/failure.h"
 #include "output/exports.h"
 #include "plot/lattice_painter.h"
 
@@ -24,26 +25,28 @@ class QPagedPaintDevice;
 
 namespace hg::output {
 
+// How a print that did not fail ended: every page drawn, or stopped by its
+// progress callback before page `stoppedAt` was drawn.
+struct Printed {
+  int pages = 0;      // of the whole print
+  int stoppedAt = 0;  // 0: every page drawn
+  bool stopped() const noexcept { return stoppedAt > 0; }
+};
+
 // Prints the overlay of `first` and the further pairs of `options` (the
 // whole chart, as the drawings show it) on the device as it is set up (paper,
-// orientation, margins); returns an empty string or the message for the user,
-// before any page when the printable area cannot hold the overlay at 100 %.
-// `paperName` names the paper on the assembly sheet. `progress`, when given,
-// is told each page before it is drawn (from 1) and the count; it returns
-// false to stop the print, which then ends with "cancelled".
+// orientation, margins); fails before any page when the printable area
+// cannot hold the overlay at 100 %. `paperName` names the paper on the
+// assembly sheet. `progress`, when given, is told each page before it is
+// drawn (from 1) and the count; it returns false to stop the print there.
 // `over` is drawn over the chart: the true lines over the plane ones.
-std::string printTiles(QPagedPaintDevice& device, const geometry::Lattice& first, const OverlayOptions& options,
-                       const QString& paperName, const std::function<bool(int page, int pages)>& progress = {},
-                       const std::vector<plot::PairLayer>& over = {});
+Outcome<Printed> printTiles(QPagedPaintDevice& device, const geometry::Lattice& first, const OverlayOptions& options,
+                            const QString& paperName, const std::function<bool(int page, int pages)>& progress = {},
+                            const std::vector<plot::PairLayer>& over = {});
 
 // The pages a print of the overlay takes on the device as it is set up (the
-// assembly sheet and the tiles), or 0 with `error` set when it cannot be
-// printed there.
-int printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes,
-               std::string& error);
-
-// What a print stopped by its progress callback returns.
-inline constexpr const char* kPrintCancelled = "cancelled";
+// assembly sheet and the tiles), or why it cannot be printed there.
+Outcome<int> printPages(const QPagedPaintDevice& device, const grid::RunValues& values, const LegendNotes& notes);
 
 // The tiled print as a PDF on `options.paper`, in the orientation that takes
 // fewer pages, its drawing kept kPdfPrinterMarginMm inside the paper's edges.

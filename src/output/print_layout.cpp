@@ -214,48 +214,38 @@ std::string millimetres(double v) { return general(v, 4); }
 
 }  // namespace
 
-std::optional<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double printableWidthMm,
-                                  double printableHeightMm, std::string& error) {
+Outcome<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double printableWidthMm,
+                            double printableHeightMm) {
   TilePlan plan;
   plan.windowWidth = printableWidthMm - 2 * kTileBandMm;
   plan.windowHeight = printableHeightMm - 2 * kTileBandMm;
   if (!(plan.windowWidth > kTileOverlapMm && plan.windowHeight > kTileOverlapMm)) {
-    error = "The printable area of this paper, " + millimetres(printableWidthMm) + " × " +
-            millimetres(printableHeightMm) +
-            " mm, is too small to print the overlay at 100 %: each page must show more than the " +
-            millimetres(kTileOverlapMm) + " mm overlap inside a " + millimetres(kTileBandMm) +
-            " mm band for its notes and marks; choose larger paper or smaller margins";
-    return std::nullopt;
+    return Failure(
+        FailureCode::PrintAreaTooSmall,
+        {FailureArgument::own(millimetres(printableWidthMm)), FailureArgument::own(millimetres(printableHeightMm)),
+         FailureArgument::own(millimetres(kTileOverlapMm)), FailureArgument::own(millimetres(kTileBandMm))});
   }
-  if (!(pageWidthMm > 0 && pageHeightMm > 0)) {
-    error = "The overlay has no area to print";
-    return std::nullopt;
-  }
+  if (!(pageWidthMm > 0 && pageHeightMm > 0)) return Failure(FailureCode::PrintOverlayNoArea);
   plan.stepX = plan.windowWidth - kTileOverlapMm;
   plan.stepY = plan.windowHeight - kTileOverlapMm;
   const double columns = tilesAlong(pageWidthMm, plan.windowWidth);
   const double rows = tilesAlong(pageHeightMm, plan.windowHeight);
   if (!(columns * rows + 1 <= kMaxPrintPages)) {
-    error = "The overlay would take " + wholeNumber(columns * rows + 1) + " pages of this paper, more than " +
-            std::to_string(kMaxPrintPages) + ": choose larger paper";
-    return std::nullopt;
+    return Failure(FailureCode::PrintTooManyPages,
+                   {FailureArgument::own(wholeNumber(columns * rows + 1)), kMaxPrintPages});
   }
   plan.columns = static_cast<int>(columns);
   plan.rows = static_cast<int>(rows);
   return plan;
 }
 
-std::optional<TilePlan> planPdfTiles(const OverlayPage& pageMm, const Paper& paper, bool& landscape,
-                                     std::string& error) {
+Outcome<TilePlan> planPdfTiles(const OverlayPage& pageMm, const Paper& paper, bool& landscape) {
   const double shortSide = paper.widthMm - 2 * kPdfPrinterMarginMm;
   const double longSide = paper.heightMm - 2 * kPdfPrinterMarginMm;
-  std::string portraitError, landscapeError;
-  const auto portrait = planTiles(pageMm.width, pageMm.height, shortSide, longSide, portraitError);
-  const auto wide = planTiles(pageMm.width, pageMm.height, longSide, shortSide, landscapeError);
-  landscape = wide && (!portrait || wide->pages() < portrait->pages());
-  if (landscape) return wide;
-  if (!portrait) error = portraitError;
-  return portrait;
+  Outcome<TilePlan> portrait = planTiles(pageMm.width, pageMm.height, shortSide, longSide);
+  Outcome<TilePlan> wide = planTiles(pageMm.width, pageMm.height, longSide, shortSide);
+  landscape = wide.ok() && (!portrait.ok() || wide->pages() < portrait->pages());
+  return landscape ? wide : portrait;
 }
 
 }  // namespace hg::output

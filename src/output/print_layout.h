@@ -15,6 +15,7 @@
 #include "geometry/lattice.h"
 #include "geometry/sheet_outline.h"
 #include "geometry/chart.h"
+#include "numeric/failure.h"
 
 namespace hg::output {
 
@@ -134,14 +135,13 @@ struct TilePlan {
   int pages() const { return tiles() + 1; }
 };
 
-// The plan, or nothing with `error` set when the printable area cannot hold
-// one overlap at 100 % or the print would take more than kMaxPrintPages.
-std::optional<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double printableWidthMm,
-                                  double printableHeightMm, std::string& error);
+// The plan, or the failure when the printable area cannot hold one overlap
+// at 100 % or the print would take more than kMaxPrintPages.
+Outcome<TilePlan> planTiles(double pageWidthMm, double pageHeightMm, double printableWidthMm,
+                            double printableHeightMm);
 
 // The plan of a tiled PDF on this paper in the orientation that takes fewer
 // pages (portrait when both take as many); `landscape` tells which.
-std::optional<TilePlan> planPdfTiles(const OverlayPage& pageMm, const Paper& paper, bool& landscape,
-                                     std::string& error);
+Outcome<TilePlan> planPdfTiles(const OverlayPage& pageMm, const Paper& paper, bool& landscape);
 
 }  // namespace hg::output

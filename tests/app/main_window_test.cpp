@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include "app/application.h"
 #include "app/bevel_panel.h"
 #include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
@@ -48,6 +51,7 @@
 using hg::app::BevelPanel;
 using hg::app::LineListModel;
 using hg::app::TForm1;
+using hg::app::windowText;
 
 namespace {
 
@@ -376,6 +380,21 @@ class MainWindowTest : public QObject {
                                    << "line 5.";
     QTest::newRow("empty") << ""
                            << "";
+    // Nothing that moves the cursor, clears or reorders what is shown; no
+    // line over 1 000 characters.
+    const QString fffd(QChar(0xfffd));
+    QTest::newRow("escape") << QString("'1\x1b[2J' cannot be placed")
+                            << QString("'1" + fffd + "[2J' cannot be placed.");
+    QTest::newRow("bidi and separators")
+        << QString::fromUtf8("a\u202eb\u2066c\u2028d\u200fe\re\tf")
+        << "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + "e" + fffd + "e" + fffd + "f.";
+    QTest::newRow("lines kept, each cut")
+        << QString(1500, u'x') + "\n" + QString(3, u'y') + "\n" + QString(999, u'z')
+        << QString(1000, u'x') + QChar(0x2026) + "\n" + "yyy\n" + QString(999, u'z') + ".";
+    const QString face = QString::fromUtf8("\U0001F600");  // one character of two UTF-16 units
+    QString faces;
+    for (int i = 0; i < 1001; ++i) faces += face;
+    QTest::newRow("never inside a character") << faces << faces.left(2000) + QChar(0x2026);
   }
   void messagesAndTitles() {
     QFETCH(QString, in);
@@ -451,7 +470,8 @@ class MainWindowTest : public QObject {
       printer.setOutputFileName(path);
       printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                         QPageLayout::Millimeter));
-      printed = form.gridActions()->printOverlayOn(printer);
+      const auto done = form.gridActions()->printOverlayTo(printer);
+      printed = done ? QString() : windowText(done.failure());
     };
     print->trigger();
     QCOMPARE(previews, 1);
@@ -474,8 +494,10 @@ class MainWindowTest : public QObject {
     tiny.setOutputFileName(dir.filePath("tiny.pdf"));
     tiny.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
                                    QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
-    const QString refused = form.gridActions()->printOverlayOn(tiny);
-    QVERIFY2(refused.startsWith("The printable area of this paper, 28 × 28 mm, is too small"), qPrintable(refused));
+    const auto tinyPrint = form.gridActions()->printOverlayTo(tiny);
+    QVERIFY(!tinyPrint);
+    const QString refused = windowText(tinyPrint.failure());
+    QVERIFY2(refused.startsWith("Область печати этой бумаги, 28 × 28 мм, слишком мала"), qPrintable(refused));
   }
 
   // A print to a PDF file is written whole or not at all: stopped, it leaves
@@ -501,27 +523,27 @@ class MainWindowTest : public QObject {
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                       QPageLayout::Millimeter));
     int last = 0;
-    using Result = hg::app::GridActions::PrintResult;
-    const Result stopped = form.gridActions()->printOverlayToPdf(
-        printer, path, [&last](int page, int) { return (last = page) < 6; });
+    const auto stopped = form.gridActions()->printOverlayToPdf(printer, path,
+                                                               [&last](int page, int) { return (last = page) < 6; });
     QCOMPARE(last, 6);
-    QCOMPARE(stopped.kind, Result::Kind::Stopped);
-    QVERIFY2(stopped.message.contains("ничего не записано") && stopped.message.contains(path),
-             qPrintable(stopped.message));
+    QVERIFY(stopped && stopped->stopped());
+    QCOMPARE(stopped->stoppedAt, 6);
+    const QString told = hg::app::GridActions::stoppedPrintText(path);
+    QVERIFY2(told.contains("ничего не записано") && told.contains(path), qPrintable(told));
     QCOMPARE(content(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
 
     // Through the preview's print button, as the user prints: the progress
     // dialog's Stop, then the message in the window; the preview stays open.
     form.gridActions()->askSavePath = [&path](const QString&, const QString&) { return path; };
-    BoxSeen told;
+    BoxSeen shown;
     bool stopPressed = false, printed = false;
     auto* poll = new QTimer(&form);
     poll->setInterval(5);
     connect(poll, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        told = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
+        shown = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->windowModality()};
         box->accept();
         return;
       }
@@ -541,7 +563,7 @@ class MainWindowTest : public QObject {
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
           }
         }
-      } else if (told.shown && modal == preview) {
+      } else if (shown.shown && modal == preview) {
         preview->reject();
         poll->stop();
       }
@@ -550,21 +572,23 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionPrint")->trigger();
     poll->stop();
     QVERIFY(stopPressed);
-    QVERIFY2(told.text.contains("Печать остановлена") && told.text.contains("ничего не записано"),
-             qPrintable(told.text));
+    QVERIFY2(shown.text.contains("Печать остановлена") && shown.text.contains("ничего не записано"),
+             qPrintable(shown.text));
+    QCOMPARE(shown.title, hg::app::boxTitle());
     QCOMPARE(content(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
 
     // Printed whole, it replaces the older file; a folder that cannot be
     // written fails with the reason and leaves nothing.
-    const Result whole = form.gridActions()->printOverlayToPdf(printer, path);
-    QCOMPARE(whole.kind, Result::Kind::Printed);
+    const auto whole = form.gridActions()->printOverlayToPdf(printer, path);
+    QVERIFY(whole && !whole->stopped());
+    QCOMPARE(whole->pages, 19);
     QString error;
     QCOMPARE(hg::testing::pdfInfo(path, error).pages, 19);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"overlay.pdf"});
-    const Result nowhere = form.gridActions()->printOverlayToPdf(printer, dir.filePath("no/such/folder.pdf"));
-    QCOMPARE(nowhere.kind, Result::Kind::Failed);
-    QVERIFY2(nowhere.message.contains("folder.pdf"), qPrintable(nowhere.message));
+    const auto nowhere = form.gridActions()->printOverlayToPdf(printer, dir.filePath("no/such/folder.pdf"));
+    QVERIFY(!nowhere);
+    QVERIFY2(windowText(nowhere.failure()).contains("folder.pdf"), qPrintable(windowText(nowhere.failure())));
   }
 
   // Without a stand-in the action opens Qt's print preview with the pages.
@@ -1202,11 +1226,12 @@ class MainWindowTest : public QObject {
       printer.setOutputFileName(path);
       printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                         QPageLayout::Millimeter));
-      printed = form.gridActions()->printOverlayOn(printer);
+      const auto done = form.gridActions()->printOverlayTo(printer);
+      printed = done ? QString() : windowText(done.failure());
     };
     form.findChild<QAction*>("actionPrint")->trigger();
     QCOMPARE(printed, QString());
-    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоская"));
+    QCOMPARE(name, QString("накладка X5530000-5600000 Y4300000-4400000 3 пары плоскость"));
     int seen[3] = {0, 0, 0};
     for (int page = 2; page <= 19; ++page) {
       QString error;
@@ -1290,7 +1315,7 @@ class MainWindowTest : public QObject {
     printer.setOutputFileName(path);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
                                       QPageLayout::Millimeter));
-    QCOMPARE(form.gridActions()->printOverlayOn(printer), QString());
+    QVERIFY(form.gridActions()->printOverlayTo(printer));
     QString error;
     const QImage tile = hg::testing::renderPdf(path, 2, 100, QRectF(0, 0, 420, 297), error);
     QVERIFY2(!tile.isNull(), qPrintable(error));
@@ -1324,6 +1349,68 @@ class MainWindowTest : public QObject {
     QCOMPARE(previews, 0);
   }
 
+  // A long print asks once: agreed before the preview, its print does not ask
+  // again for as many pages; a paper that takes more asks anew.
+  void longPrintAsksOnce() {
+    TForm1 form;
+    form.show();
+    find<QLineEdit>(form, "Edit5")->setText("25000");
+    click(form);
+    int asked = 0;
+    form.gridActions()->confirm = [&](const QString&) { return ++asked > 0; };
+    bool printAgreed = false, smallerAsked = false;
+    form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
+      printAgreed = form.gridActions()->confirmLongPrint(printer);  // the preview's print button
+      QCOMPARE(asked, 1);
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                        QPageLayout::Millimeter));
+      smallerAsked = form.gridActions()->confirmLongPrint(printer) && asked == 2;
+    };
+    form.findChild<QAction*>("actionPrint")->trigger();
+    QVERIFY(printAgreed);
+    QVERIFY(smallerAsked);
+  }
+
+  // Answering "Нет" to replacing a file returns to the save dialog, with the
+  // name that was refused.
+  void refusingToReplaceReturnsToTheDialog() {
+    TForm1 form;
+    form.show();
+    click(form);
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("points.csv"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QSettings().setValue("dialogs/folder", dir.path());
+    int dialogs = 0, questions = 0;
+    QStringList offered;
+    form.gridActions()->confirm = [&](const QString&) {
+      ++questions;
+      return false;
+    };
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      ++dialogs;
+      offered << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      if (dialogs == 1) {
+        dialog->selectFile(dir.filePath("points"));  // typed without its extension
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else {
+        dialog->reject();
+        poll.stop();
+      }
+    });
+    poll.start();
+    form.findChild<QAction*>("actionSaveCsv")->trigger();
+    poll.stop();
+    QCOMPARE(questions, 1);
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(offered.value(1), QString("points.csv"));
+  }
+
   // The save dialogs suggest a name from the chart, open in the folder used
   // last, and add the filter's extension to a name typed without one.
   void saveDialogsSuggestNamesAndExtensions() {
@@ -1334,12 +1421,12 @@ class MainWindowTest : public QObject {
     const struct {
       FileKind kind;
       const char* name;
-    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоская.pdf"},
-                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоская.csv"},
-                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоская.geojson"}};
+    } names[] = {{FileKind::OverlayPdf, "накладка X5530000-5600000 Y4300000-4400000 3 пары плоскость.pdf"},
+                 {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоскость.csv"},
+                 {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоскость.geojson"}};
     for (const auto& [kind, name] : names) QCOMPARE(form.gridActions()->suggestedName(kind), QString(name));
     form.gridActions()->setModel(hg::app::GridActions::Model::Both);
-    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары истинная.kml"));
+    QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары эллипсоид.kml"));
     form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
 
     const struct {

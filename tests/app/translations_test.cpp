@@ -12,13 +12,18 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/bevel_panel.h"
+#include "app/error_report.h"
+#include "app/failure_text.h"
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 
@@ -43,12 +48,10 @@ class TranslationsTest : public QObject {
   Q_OBJECT
 
   StandardTexts expected_;
-  bool russian_ = false;
 
  private slots:
   void initTestCase() {
     const QLocale::Language language = QLocale::system().language();
-    russian_ = language == QLocale::Russian;
     if (language == QLocale::Russian) {
       const QString catalog = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
       if (!QFile::exists(catalog)) QSKIP("Qt's Russian translations are not installed");
@@ -106,8 +109,7 @@ class TranslationsTest : public QObject {
   }
 
   // The window's new parts speak Russian under a Russian locale and under C,
-  // which names no language; a message of the shared code (the command
-  // line's English) is shown in Russian under a Russian locale only.
+  // which names no language, their failures too.
   void newPartsSpeakRussian() {
     hg::app::TForm1 form;
     form.show();
@@ -121,11 +123,89 @@ class TranslationsTest : public QObject {
     auto* preview = form.gridActions()->preview();
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
-    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1),
-             QStringLiteral("истинная сетка (эллипсоид)"));
+    QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("эллипсоид"));
     QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
-             QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоская.kml"));
+             QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоскость.kml"));
+  }
+
+  // The window's own failures and the print's, in Russian; the box's title
+  // is the one every box has.
+  void windowFailuresSpeakRussian() {
+    hg::app::TForm1 form;
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    form.gridActions()->askSavePath = [](const QString&, const QString&) { return QString(); };
+    auto* crs = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
+    crs->setText(QStringLiteral("no such\x1b[2J system"));
+    crs->setModified(true);  // as typed
+    emit crs->editingFinished();
+    QString message, title;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      message = box->text();
+      title = box->windowTitle();
+      if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {  // to look at
+        box->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-box-ru.png"));
+      }
+      box->accept();
+    });
+    poll.start();
+    form.findChild<QAction*>("actionSavePdf")->trigger();
+    QCOMPARE(title, hg::app::boxTitle());
+    const QString quoted = QStringLiteral("«no such\uFFFD[2J system»");
+    QCOMPARE(message, QStringLiteral("Поле «Система координат» окна сетки содержит %1, что не может служить "
+                                     "системой координат листа: исправьте его или очистите, чтобы взять систему "
+                                     "зоны листа.")
+                          .arg(quoted));
+
+    QPrinter tiny(QPrinter::HighResolution);
+    tiny.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    tiny.setOutputFileName(dir.filePath("tiny.pdf"));
+    tiny.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
+                                   QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+    crs->clear();
+    crs->setModified(true);
+    emit crs->editingFinished();
+    const auto printed = form.gridActions()->printOverlayTo(tiny);
+    QVERIFY(!printed);
+    const QString refused = hg::app::windowText(printed.failure());
+    QVERIFY2(refused.startsWith(QStringLiteral("Область печати этой бумаги, 28 × 28 мм, слишком мала")),
+             qPrintable(refused));
+  }
+
+  // What the floors refuse reaches the window as a failure of the catalogue:
+  // the CRS field's, the sheet dialog's and a file's reasons in Russian.
+  void floorFailuresSpeakRussian() {
+    const QRegularExpression russian(QStringLiteral("[а-яё]{3,}"));
+    hg::app::TForm1 form;
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* crs = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
+    crs->setText(QStringLiteral("no_such_system"));
+    crs->setModified(true);
+    emit crs->editingFinished();
+    const QString told = form.gridActions()->preview()->findChild<QLabel*>("crsInfo")->text();
+    QVERIFY2(told.contains(russian) && !told.contains(QStringLiteral("cannot")), qPrintable(told));
+
+    QString refused;
+    QTimer::singleShot(0, &form, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->findChild<QLineEdit*>("sheetNameEdit")->setText(QStringLiteral("M-34-145"));
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      refused = dialog->findChild<QLabel*>("sheetNameError")->text();
+      dialog->reject();
+    });
+    form.findChild<QAction*>("actionSheetByName")->trigger();
+    QVERIFY2(refused.contains(russian) && !refused.contains(QStringLiteral("sheet")), qPrintable(refused));
 
     // A file that cannot be written.
     QTemporaryDir dir;
@@ -142,8 +222,7 @@ class TranslationsTest : public QObject {
     });
     poll.start();
     form.findChild<QAction*>("actionSaveCsv")->trigger();
-    QVERIFY2(message.startsWith(russian_ ? QStringLiteral("Не удалось записать ") : QStringLiteral("Cannot write ")),
-             qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать ")), qPrintable(message));
   }
 };
 

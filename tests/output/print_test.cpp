@@ -101,9 +101,8 @@ class PrintTest : public QObject {
     QFETCH(QSizeF, printable);
     QFETCH(int, columns);
     QFETCH(int, rows);
-    std::string error;
-    const auto plan = output::planTiles(page.width(), page.height(), printable.width(), printable.height(), error);
-    QVERIFY2(plan, error.c_str());
+    const auto plan = output::planTiles(page.width(), page.height(), printable.width(), printable.height());
+    QVERIFY2(plan, plan ? "" : plan.failure().english().c_str());
     QCOMPARE(plan->columns, columns);
     QCOMPARE(plan->rows, rows);
     // The last window reaches the page's far edges; neighbours share 10 mm.
@@ -116,14 +115,17 @@ class PrintTest : public QObject {
   // A printable area that cannot hold one overlap inside the notes' band, or
   // a print of absurdly many pages, is refused with the reason, before any page.
   void printsThatCannotBeMadeAreTold() {
-    std::string error;
-    QVERIFY(!output::planTiles(100, 100, 28, 200, error));
-    QCOMPARE(error, std::string("The printable area of this paper, 28 × 200 mm, is too small to print the overlay "
-                                "at 100 %: each page must show more than the 10 mm overlap inside a 9 mm band for "
-                                "its notes and marks; choose larger paper or smaller margins"));
-    QVERIFY(!output::planTiles(20000, 20000, 30, 30, error));
-    QCOMPARE(error, std::string("The overlay would take 99900026 pages of this paper, more than 10000: choose "
-                                "larger paper"));
+    const auto narrow = output::planTiles(100, 100, 28, 200);
+    QVERIFY(!narrow);
+    QCOMPARE(narrow.failure().english(),
+             std::string("The printable area of this paper, 28 × 200 mm, is too small to print the overlay "
+                         "at 100 %: each page must show more than the 10 mm overlap inside a 9 mm band for "
+                         "its notes and marks; choose larger paper or smaller margins"));
+    const auto many = output::planTiles(20000, 20000, 30, 30);
+    QVERIFY(!many);
+    QCOMPARE(many.failure().english(),
+             std::string("The overlay would take 99900026 pages of this paper, more than 10000: choose "
+                         "larger paper"));
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -131,7 +133,9 @@ class PrintTest : public QObject {
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
                                      QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
     const auto lattice = grid::testing::latticeOf(grid::testing::kDefaultEntries);
-    const std::string message = output::printTiles(writer, lattice, {}, "40 x 40");
+    const auto printed = output::printTiles(writer, lattice, {}, "40 x 40");
+    QVERIFY(!printed);
+    const std::string message = printed.failure().english();
     QVERIFY2(message.starts_with("The printable area of this paper, 28 × 28 mm, is too small"), message.c_str());
   }
 
@@ -156,8 +160,7 @@ class PrintTest : public QObject {
     const output::OverlayPage page = output::overlayPageMm(lattice.values,
                                                            output::legendLines(lattice.values, {}).size());
     bool landscape = false;
-    std::string error;
-    const auto plan = output::planPdfTiles(page, *output::findPaper("A0"), landscape, error);
+    const auto plan = output::planPdfTiles(page, *output::findPaper("A0"), landscape);
     QVERIFY(plan);
     QString failure;
     QCOMPARE(testing::pdfInfo(path, failure).pages, plan->pages());
@@ -180,9 +183,8 @@ class PrintTest : public QObject {
     // tiles as the one page's size needs at 10 mm overlap.
     QCOMPARE(paged.points, QSizeF(595, 842));
     const double pt = 25.4 / 72, margin = 15 * pt;
-    std::string planError;
     const auto plan = output::planTiles(single.points.width() * pt, single.points.height() * pt, 210 - 2 * margin,
-                                        297 - 2 * margin, planError);
+                                        297 - 2 * margin);
     QVERIFY(plan);
     QCOMPARE(plan->columns, 6);
     QCOMPARE(plan->rows, 3);
@@ -259,16 +261,16 @@ class PrintTest : public QObject {
       // area starts exactly there.
       writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(57, 57, 57, 57),
                                        QPageLayout::Point));
-      QCOMPARE(output::printTiles(writer, lattice, {}, "A3"), std::string());
+      const auto printed = output::printTiles(writer, lattice, {}, "A3");
+      QVERIFY(printed && !printed->stopped());
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
 
-    std::string planError;
     const auto page = output::overlayPageMm(lattice.values, output::legendLines(lattice.values, {}).size());
     const double margin = 57 * 25.4 / 72;
-    const auto plan = output::planTiles(page.width, page.height, 420 - 2 * margin, 297 - 2 * margin, planError);
+    const auto plan = output::planTiles(page.width, page.height, 420 - 2 * margin, 297 - 2 * margin);
     QVERIFY(plan);
     QString error;
     QCOMPARE(testing::pdfInfo(path, error).pages, plan->pages());

@@ -2,6 +2,44 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>hg::app::ChartDocument</name>
+    <message>
+        <source>plane</source>
+        <translation>плоскость</translation>
+    </message>
+    <message>
+        <source>ellipsoid</source>
+        <translation>эллипсоид</translation>
+    </message>
+    <message>
+        <source>plane and ellipsoid (dashed)</source>
+        <translation>плоскость и эллипсоид (пунктиром)</translation>
+    </message>
+</context>
+<context>
+    <name>hg::app::OverlayPrintPreview</name>
+    <message>
+        <source>Print the overlay</source>
+        <translation>Печать накладки</translation>
+    </message>
+    <message>
+        <source>Printing the overlay…</source>
+        <translation>Печать накладки…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Printing page %1 of %2…</source>
+        <translation>Печать страницы %1 из %2…</translation>
+    </message>
+    <message>
+        <source>Print the overlay: the first %1 of %2 pages shown</source>
+        <translation>Печать накладки: показаны первые %1 из %2 страниц</translation>
+    </message>
+</context>
+<context>
     <name>hg::app::GridActions</name>
     <message>
         <source>Sheet by its nomenclature…</source>
@@ -24,32 +62,8 @@
         <translation>%1 уже существует. Заменить?</translation>
     </message>
     <message>
-        <source>Print the overlay</source>
-        <translation>Печать накладки</translation>
-    </message>
-    <message>
-        <source>Printing the overlay…</source>
-        <translation>Печать накладки…</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Остановить</translation>
-    </message>
-    <message>
         <source>The print was stopped: nothing was written to %1, and a file of that name is left as it was.</source>
         <translation>Печать остановлена: в %1 ничего не записано, прежний файл с этим именем остался как был.</translation>
-    </message>
-    <message>
-        <source>The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet&apos;s coordinate system: correct it, or empty it for the default of the sheet&apos;s zone.</source>
-        <translation>Поле «Система координат» окна сетки содержит «%1», что не может служить системой координат листа: исправьте его или очистите, чтобы взять систему зоны листа.</translation>
-    </message>
-    <message>
-        <source>Printing page %1 of %2…</source>
-        <translation>Печать страницы %1 из %2…</translation>
-    </message>
-    <message>
-        <source>Print the overlay: the first %1 of %2 pages shown</source>
-        <translation>Печать накладки: показаны первые %1 из %2 страниц</translation>
     </message>
     <message>
         <source>Print the overlay to PDF</source>
@@ -74,14 +88,6 @@
             <numerusform>%n пары</numerusform>
             <numerusform>%n пар</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>plane</source>
-        <translation>плоская</translation>
-    </message>
-    <message>
-        <source>true</source>
-        <translation>истинная</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -318,18 +324,6 @@
         <translation>Печать накладки в натуральную величину, по листам</translation>
     </message>
     <message>
-        <source>plane lattice</source>
-        <translation>плоская сетка</translation>
-    </message>
-    <message>
-        <source>true lattice (ellipsoid)</source>
-        <translation>истинная сетка (эллипсоид)</translation>
-    </message>
-    <message>
-        <source>both: the true one dashed</source>
-        <translation>обе: истинная пунктиром</translation>
-    </message>
-    <message>
         <source>Coordinate system:</source>
         <translation>Система координат:</translation>
     </message>
@@ -359,26 +353,50 @@
     </message>
 </context>
 <context>
-    <name>Messages</name>
+    <name>hg::Failure</name>
     <message>
-        <source>Cannot write %1: %2</source>
-        <translation>Не удалось записать %1: %2</translation>
+        <source>The printable area of this paper, %1 × %2 mm, is too small to print the overlay at 100 %: each page must show more than the %3 mm overlap inside a %4 mm band for its notes and marks; choose larger paper or smaller margins</source>
+        <translation>Область печати этой бумаги, %1 × %2 мм, слишком мала для печати накладки в масштабе 100 %: каждая страница должна показать больше перекрытия в %3 мм внутри полосы в %4 мм для надписей и меток; выберите бумагу больше или поля меньше</translation>
     </message>
     <message>
-        <source>The printable area of this paper, %1 mm, is too small to print the overlay at 100 %: choose larger paper or smaller margins</source>
-        <translation>Область печати этой бумаги, %1 мм, слишком мала для печати накладки в масштабе 100 %: выберите бумагу больше или поля меньше</translation>
+        <source>The overlay has no area to print</source>
+        <translation>У накладки нет площади для печати</translation>
+    </message>
+    <message>
+        <source>The sheet has no area to print</source>
+        <translation>У планшета нет площади для печати</translation>
     </message>
     <message>
         <source>The overlay would take %1 pages of this paper, more than %2: choose larger paper</source>
         <translation>Накладка заняла бы %1 страниц этой бумаги, больше %2: выберите бумагу больше</translation>
     </message>
     <message>
-        <source>The sheet's coordinate reference is not known: name it to export GIS files</source>
-        <translation>Система координат планшета неизвестна: укажите её, чтобы сохранить файлы ГИС</translation>
+        <source>The printer reports no resolution</source>
+        <translation>Принтер не сообщает своего разрешения</translation>
     </message>
     <message>
-        <source>Cannot print the overlay: %1</source>
-        <translation>Не удалось напечатать накладку: %1</translation>
+        <source>Cannot print the overlay: the printer cannot be started</source>
+        <translation>Не удалось напечатать накладку: принтер не запускается</translation>
+    </message>
+    <message>
+        <source>Cannot print the overlay: the printer refused a new page</source>
+        <translation>Не удалось напечатать накладку: принтер не принял новую страницу</translation>
+    </message>
+    <message>
+        <source>Cannot print the overlay: the printer failed</source>
+        <translation>Не удалось напечатать накладку: сбой принтера</translation>
+    </message>
+    <message>
+        <source>The field «Coordinate system» of the grid window holds «%1», which cannot serve as the sheet&apos;s coordinate system: correct it, or empty it for the default of the sheet&apos;s zone.</source>
+        <translation>Поле «Система координат» окна сетки содержит «%1», что не может служить системой координат листа: исправьте его или очистите, чтобы взять систему зоны листа.</translation>
+    </message>
+    <message>
+        <source>There is no completed run to print</source>
+        <translation>Нет рассчитанной сетки для печати</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
@@ -600,16 +618,8 @@
         <translation>в нём нет ни одной карты</translation>
     </message>
     <message>
-        <source>plane</source>
-        <translation>плоскость</translation>
-    </message>
-    <message>
         <source>sheet %1</source>
         <translation>планшет %1</translation>
-    </message>
-    <message>
-        <source>true</source>
-        <translation>эллипсоид</translation>
     </message>
     <message numerus="yes">
         <source>Give a reading for each of two pairs or more of the chart (it has %n pair(s)).</source>
