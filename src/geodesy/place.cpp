@@ -2,6 +2,7 @@
 #include "geodesy/place.h"
 
 #include <cmath>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -21,8 +22,33 @@ std::string metres(double value) {
   return shown;
 }
 
-std::string crsShown(const SheetCrs& crs) {
-  return crs.givenName() + (crs.identifier().empty() ? "" : " (" + crs.identifier() + ")");
+// The CRS as warnings name it: its own name (as the definition gave it) and
+// its identifier.
+FailureArgument crsShown(const SheetCrs& crs) {
+  if (crs.identifier().empty()) return Quoted(crs.givenName());
+  return Failure(FailureCode::PlaceCrsNamed, {Quoted(crs.givenName()), Quoted(crs.identifier())});
+}
+
+std::string degrees(double value, char positive, char negative) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::fixed << std::setprecision(2) << std::fabs(value) << "°" << (value < 0.0 ? negative : positive);
+  return text.str();
+}
+
+// The CRS's area of use as PROJ names it, with its bounds.
+Failure areaShown(const SheetCrs& crs) {
+  const std::optional<AreaOfUse>& area = crs.areaOfUse();
+  if (!area) return Failure(FailureCode::PlaceAreaUnknown);
+  const LonLatBox& box = area->box;
+  using A = FailureArgument;
+  return Failure(FailureCode::PlaceArea,
+                 {Quoted(area->name), A::own(degrees(box.west, 'E', 'W')), A::own(degrees(box.east, 'E', 'W')),
+                  A::own(degrees(box.south, 'N', 'S')), A::own(degrees(box.north, 'N', 'S'))});
+}
+
+Failure stationEntry(bool master) {
+  return Failure(master ? FailureCode::PlaceStationMaster : FailureCode::PlaceStationSlave);
 }
 
 // The zone an easting carries as its leading digits.
@@ -31,37 +57,39 @@ long long zoneOf(double easting) { return static_cast<long long>(std::floor(east
 // Entries whose eastings carry another zone than the sheet's. The plane calculation takes
 // them as they are (its grid is one plane); in another zone's grid the same digits are
 // another place.
-std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
-  std::vector<std::string> notes;
+std::vector<Failure> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  using A = FailureArgument;
+  std::vector<Failure> notes;
   if (!crs.zone()) return notes;
   const double west = double(v.Yw), east = double(v.Ye);
   if (!std::isfinite(west) || !std::isfinite(east)) return notes;
   const long long zone = *crs.zone();
   if (zoneOf(west) != zoneOf(east)) {
-    notes.push_back("the sheet's west edge (Y " + metres(west) + ") lies in zone " + std::to_string(zoneOf(west)) +
-                    " but its east edge (Y " + metres(east) + ") in zone " + std::to_string(zoneOf(east)) + "; " +
-                    crsShown(crs) + " is the grid of zone " + std::to_string(zone));
+    notes.push_back(
+        Failure(FailureCode::PlaceEdgesInTwoZones,
+                {A::own(metres(west)), zoneOf(west), A::own(metres(east)), zoneOf(east), crsShown(crs), zone}));
   }
   const struct {
-    const char* entry;
+    bool master;
     double easting;
-  } stations[] = {{"station ВМ (A)", double(v.Ya)}, {"station ВЩ (B)", double(v.Yb)}};
+  } stations[] = {{true, double(v.Ya)}, {false, double(v.Yb)}};
   for (const auto& station : stations) {
     if (std::isfinite(station.easting) && zoneOf(station.easting) != zone)
-      notes.push_back("the easting of " + std::string(station.entry) + ", Y " + metres(station.easting) +
-                      ", carries zone " + std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
-                      crsShown(crs) + ", is that of zone " + std::to_string(zone));
+      notes.push_back(Failure(FailureCode::PlaceStationInOtherZone,
+                              {stationEntry(station.master), A::own(metres(station.easting)),
+                               zoneOf(station.easting), crsShown(crs), zone}));
   }
   return notes;
 }
 
-std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
-  std::vector<std::string> notes;
+std::vector<Failure> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  using A = FailureArgument;
+  std::vector<Failure> notes;
   if (!crs.areaHoldsCentre())
-    notes.push_back("the sheet's centre (X " + metres(double(v.Xn + v.Xs) / 2) + ", Y " +
-                    metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " + crsShown(crs) + ", " +
-                    crs.areaOfUseText() + ": check that this is the CRS of the map in hand");
-  for (std::string& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
+    notes.push_back(Failure(FailureCode::PlaceCentreOutsideArea,
+                            {A::own(metres(double(v.Xn + v.Xs) / 2)), A::own(metres(double(v.Yw + v.Ye) / 2)),
+                             crsShown(crs), areaShown(crs)}));
+  for (Failure& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
   return notes;
 }
 
@@ -77,15 +105,13 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
   return {g.X, g.Y};
 }
 
-std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
-  std::vector<std::string> all = notes_;
+std::vector<Failure> SheetPlace::warnings(bool wgs84) const {
+  std::vector<Failure> all = notes_;
   if (wgs84 && crs_.ballpark())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
-                  "\", a ballpark or a transformation of unknown accuracy: they may be off by "
-                  "up to some hundred metres");
+    all.push_back(Failure(FailureCode::PlaceBallpark, {crsShown(crs_), Quoted(crs_.transformationName())}));
   else if (wgs84 && !crs_.transformationHoldsSheet())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
-                  "\", made for an area that does not hold the whole sheet");
+    all.push_back(
+        Failure(FailureCode::PlacePartialTransformation, {crsShown(crs_), Quoted(crs_.transformationName())}));
   return all;
 }
 
@@ -115,32 +141,37 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
 // The first entry whose northing lies beyond a pole of a transverse Mercator grid, where
 // the grid folds back on itself: those digits are no place the CRS can hold (the
 // projection would take them for a place on the far side of the pole).
-std::string beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
+std::optional<Failure> beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
   const std::optional<std::pair<double, double>> poles = crs.poleNorthings();
-  if (!poles) return {};
+  if (!poles) return std::nullopt;
   const struct {
-    const char* entry;
+    FailureCode entry;
     double X;
-  } entries[] = {{"the sheet's north edge", double(v.Xn)},
-                 {"the sheet's south edge", double(v.Xs)},
-                 {"station ВМ (A)", double(v.Xa)},
-                 {"station ВЩ (B)", double(v.Xb)}};
+  } entries[] = {{FailureCode::PlaceNorthEdge, double(v.Xn)},
+                 {FailureCode::PlaceSouthEdge, double(v.Xs)},
+                 {FailureCode::PlaceStationMaster, double(v.Xa)},
+                 {FailureCode::PlaceStationSlave, double(v.Xb)}};
+  using A = FailureArgument;
   for (const auto& e : entries) {
-    if (e.X > poles->second || e.X < poles->first)
-      return "The northing of " + std::string(e.entry) + ", X " + metres(e.X) + ", lies beyond the " +
-             (e.X > poles->second ? "North Pole (X " + metres(poles->second)
-                                  : "South Pole (X " + metres(poles->first)) +
-             ") in " + crsShown(crs) + ": enter a northing the grid can hold";
+    if (e.X > poles->second)
+      return Failure(FailureCode::PlaceBeyondNorthPole,
+                     {Failure(e.entry), A::own(metres(e.X)), A::own(metres(poles->second)), crsShown(crs)});
+    if (e.X < poles->first)
+      return Failure(FailureCode::PlaceBeyondSouthPole,
+                     {Failure(e.entry), A::own(metres(e.X)), A::own(metres(poles->first)), crsShown(crs)});
   }
-  return {};
+  return std::nullopt;
 }
 
 std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
                                  const std::string& optionName, std::string& error) {
   try {
     std::optional<SheetCrs> crs = sheetCrsOrNone(crsText, sheet, optionName, error);
-    if (crs) error = beyondPole(*crs, sheet);
-    if (crs && error.empty()) return crs;
+    if (crs) {
+      const std::optional<Failure> beyond = beyondPole(*crs, sheet);
+      if (!beyond) return crs;
+      error = beyond->english();
+    }
   } catch (const CrsError& e) {
     error = e.what();
   }
@@ -152,10 +183,7 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
   try {
     if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
     if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
-    error =
-        "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
-        "name the sheet's CRS in " +
-        optionName;
+    error = Failure(FailureCode::PlaceNoZone, {FailureArgument::own(optionName)}).english();
   } catch (const CrsError& e) {
     error = e.what();
   }
@@ -167,7 +195,8 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
 std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
   if (!sheet) return crsRefusal(text);
   try {
-    return beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
+    const std::optional<Failure> beyond = beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
+    return beyond ? beyond->english() : std::string();
   } catch (const CrsError& e) {
     return e.what();
   }
@@ -177,7 +206,7 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
                                        const std::string& optionName, std::string& error) {
   std::optional<SheetCrs> crs = sheetCrs(crsText, sheet, optionName, error);
   if (!crs) return nullptr;
-  std::vector<std::string> notes = placeNotes(*crs, sheet);
+  std::vector<Failure> notes = placeNotes(*crs, sheet);
   return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes));
 }
 

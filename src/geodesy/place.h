@@ -19,7 +19,7 @@ class SheetPlace : public geometry::Georeference {
  public:
   // `notes`: what the user must be told about this place whatever the output (see
   // warnings()).
-  explicit SheetPlace(SheetCrs crs, std::vector<std::string> notes = {})
+  explicit SheetPlace(SheetCrs crs, std::vector<Failure> notes = {})
       : crs_(std::move(crs)), notes_(std::move(notes)) {}
   geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override;
   geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override;
@@ -39,11 +39,11 @@ class SheetPlace : public geometry::Georeference {
   // What the user must be told, each a sentence to follow "Warning: ": the sheet's centre
   // outside the CRS's area of use, entries in another zone than the sheet's, and, when the
   // output shows WGS 84 (`wgs84`), a ballpark transformation.
-  std::vector<std::string> warnings(bool wgs84) const;
+  std::vector<Failure> warnings(bool wgs84) const;
 
  private:
   SheetCrs crs_;
-  std::vector<std::string> notes_;
+  std::vector<Failure> notes_;
 };
 
 // The reason a text cannot name a sheet's CRS whatever the sheet (unknown to PROJ, not

@@ -79,9 +79,8 @@ geometry::Sheet extremesOf(const SheetCrs& crs, const std::array<Edge, 4>& edges
 SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
   if (!crsText.empty()) return SheetCrs(crsText, edges);
   if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(edges)) return std::move(*crs);
-  throw CrsError("PROJ knows no coordinate reference of Gauss-Kruger zone " +
-                 std::to_string(static_cast<long>(std::floor((edges.Yw + edges.Ye) / 2e6))) +
-                 ": name the sheet's CRS");
+  throw CrsError(
+      Failure(FailureCode::CrsNoZoneDefault, {static_cast<long long>(std::floor((edges.Yw + edges.Ye) / 2e6))}));
 }
 
 }  // namespace
