@@ -5,7 +5,17 @@
 
 namespace hg::cli {
 
-std::string shownLine(const std::string& line) { return output::shownIn(line); }
+// A tab separates the columns of the tool's own lines (the first and end
+// line): it stays, and every field between is shown.
+std::string shownLine(const std::string& line) {
+  std::string shown;
+  std::size_t from = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', from)) {
+    shown += output::shownIn(std::string_view(line).substr(from, tab - from)) + '\t';
+    from = tab + 1;
+  }
+  return shown + output::shownIn(std::string_view(line).substr(from));
+}
 
 MessageStream::MessageStream(std::ostream& target) : std::ostream(nullptr), lines_(target) { rdbuf(&lines_); }
 

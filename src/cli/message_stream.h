@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The one place where the command line's messages leave: every line written
 // to the message stream (errors, usage, "Warning: " lines) goes out through
-// the shown-text rule, so that no control character, line separator or
-// bidirectional mark reaches the terminal and no line runs over 1000
-// characters, whatever text a message quotes.
+// the shown-text rule, so that no control character (but the tab between the
+// columns of its own lines), line separator or bidirectional mark reaches the
+// terminal and no line runs over 1000 characters, whatever text a message
+// quotes.
 #pragma once
 
 #include <ostream>
@@ -12,7 +13,8 @@
 
 namespace hg::cli {
 
-// One message line as it goes out (without its line break).
+// One message line as it goes out (without its line break): each field
+// between tabs through the shown-text rule.
 std::string shownLine(const std::string& line);
 
 // A stream over `target` that writes each line through shownLine once it is

@@ -60,8 +60,9 @@ std::string degrees(double value, char positive, char negative) {
 // A definition as failures quote it: WKT can run to pages, so only its start is shown.
 Quoted quoted(std::string_view definition) { return Quoted(definition); }
 
-// A name PROJ gives an object, as the definition wrote it.
-Quoted quotedName(const std::string& name) { return Quoted(name); }
+// A name PROJ gives an object, as its database or the definition wrote it:
+// shown whole, as a library's words are.
+Quoted quotedName(const std::string& name) { return Quoted::message(name); }
 
 [[noreturn]] void refuse(FailureCode code, std::initializer_list<FailureArgument> arguments = {}) {
   throw CrsError(Failure(code, arguments));

@@ -22,11 +22,15 @@ std::string metres(double value) {
   return shown;
 }
 
+// A name PROJ gives (a system's, a transformation's, an area's), as its
+// database or the definition wrote it: shown whole, as a library's words are.
+Quoted quotedName(const std::string& name) { return Quoted::message(name); }
+
 // The CRS as warnings name it: its own name (as the definition gave it) and
 // its identifier.
 FailureArgument crsShown(const SheetCrs& crs) {
-  if (crs.identifier().empty()) return Quoted(crs.givenName());
-  return Failure(FailureCode::PlaceCrsNamed, {Quoted(crs.givenName()), Quoted(crs.identifier())});
+  if (crs.identifier().empty()) return quotedName(crs.givenName());
+  return Failure(FailureCode::PlaceCrsNamed, {quotedName(crs.givenName()), quotedName(crs.identifier())});
 }
 
 std::string degrees(double value, char positive, char negative) {
@@ -43,7 +47,7 @@ Failure areaShown(const SheetCrs& crs) {
   const LonLatBox& box = area->box;
   using A = FailureArgument;
   return Failure(FailureCode::PlaceArea,
-                 {Quoted(area->name), A::own(degrees(box.west, 'E', 'W')), A::own(degrees(box.east, 'E', 'W')),
+                 {quotedName(area->name), A::own(degrees(box.west, 'E', 'W')), A::own(degrees(box.east, 'E', 'W')),
                   A::own(degrees(box.south, 'N', 'S')), A::own(degrees(box.north, 'N', 'S'))});
 }
 
@@ -108,10 +112,10 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
 std::vector<Failure> SheetPlace::warnings(bool wgs84) const {
   std::vector<Failure> all = notes_;
   if (wgs84 && crs_.ballpark())
-    all.push_back(Failure(FailureCode::PlaceBallpark, {crsShown(crs_), Quoted(crs_.transformationName())}));
+    all.push_back(Failure(FailureCode::PlaceBallpark, {crsShown(crs_), quotedName(crs_.transformationName())}));
   else if (wgs84 && !crs_.transformationHoldsSheet())
     all.push_back(
-        Failure(FailureCode::PlacePartialTransformation, {crsShown(crs_), Quoted(crs_.transformationName())}));
+        Failure(FailureCode::PlacePartialTransformation, {crsShown(crs_), quotedName(crs_.transformationName())}));
   return all;
 }
 

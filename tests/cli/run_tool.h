@@ -13,7 +13,7 @@
 namespace hg::cli {
 
 // Every message the tool writes, whatever it quotes, is shown text: no
-// control character but the line break, no C1 control, line separator or
+// control character but the line break and the tab, no C1 control, line separator or
 // bidirectional mark, and no line over 1000 characters (and its "…").
 inline void expectShownMessages(const std::string& messages) {
   std::size_t characters = 0;
@@ -22,8 +22,8 @@ inline void expectShownMessages(const std::string& messages) {
       return i < messages.size() ? static_cast<unsigned char>(messages[i]) : 0u;
     };
     const unsigned c = byte(at);
-    if (c == '\n') {
-      characters = 0;
+    if (c == '\n' || c == '\t') {  // a tab parts the columns of the tool's own lines
+      if (c == '\n') characters = 0;
       continue;
     }
     if ((c & 0xC0) != 0x80) ++characters;
