@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/chart_run.h"
+#include "cli/message_stream.h"
 #include "cli/named_sheet.h"
 #include "cli/options.h"
 #include "cli/run_files.h"
@@ -40,7 +41,9 @@ int runWith(CalcOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& messages) {
+  // Every message leaves through this one stream, line by line, shown.
+  MessageStream err(messages);
   int status = 0;
   std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
   if (!options) {

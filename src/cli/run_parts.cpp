@@ -41,9 +41,9 @@ void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options,
                     const std::string& sheet) {
   if (!place) return;
   const bool wgs84 = options.latLon || !options.geojson.empty() || !options.kml.empty();
-  for (const std::string& warning : place->warnings(wgs84)) {
-    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ") << shownIn(numeric::shownMessage(warning))
-        << '\n';
+  for (const Failure& warning : place->warnings(wgs84)) {
+    err << "Warning: " << (sheet.empty() ? std::string() : sheet + ": ")
+        << shownIn(numeric::shownMessage(warning.english())) << '\n';
   }
 }
 

@@ -64,11 +64,15 @@ std::string degrees(double value, char positive, char negative) {
   return text.str();
 }
 
-// A definition as quoted in messages: WKT can run to pages, so only its start is shown.
-std::string quoted(std::string_view definition) {
-  constexpr std::size_t shown = 80;
-  if (definition.size() <= shown) return "\"" + std::string(definition) + "\"";
-  return "\"" + std::string(definition.substr(0, shown)) + "...\"";
+// A definition as failures quote it: WKT can run to pages, so only its start is shown.
+Quoted quoted(std::string_view definition) { return Quoted(definition); }
+
+// A name PROJ gives an object, as its database or the definition wrote it:
+// shown whole, as a library's words are.
+Quoted quotedName(const std::string& name) { return Quoted::message(name); }
+
+[[noreturn]] void refuse(FailureCode code, std::initializer_list<FailureArgument> arguments = {}) {
+  throw CrsError(Failure(code, arguments));
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -256,7 +260,7 @@ class FileGuard {
 class Context {
  public:
   Context() : context_(proj_context_create()) {
-    if (context_ == nullptr) throw CrsError("PROJ could not start: it could not create a context.");
+    if (context_ == nullptr) refuse(FailureCode::CrsNoContext);
     proj_context_set_enable_network(context_, 0);
     proj_log_level(context_, PJ_LOG_ERROR);
     proj_log_func(context_, this, &Context::log);
@@ -319,46 +323,53 @@ struct ListDeleter {
   void operator()(PJ_OBJ_LIST* list) const noexcept { proj_list_destroy(list); }
 };
 
+std::string objectName(const PJ* object);
+
+// A failure of PROJ: what it could not do and its own reason.
+Failure projFailure(Failure what, const std::string& reason) {
+  return Failure(FailureCode::CrsProjFailed, {what, Quoted::message(reason)});
+}
+
 std::string objectName(const PJ* object) {
   const char* name = proj_get_name(object);
   return name != nullptr ? name : "";
 }
 
-std::string kindOf(PJ_TYPE type) {
+Failure kindOf(PJ_TYPE type) {
   switch (type) {
     case PJ_TYPE_GEODETIC_CRS:
-      return "a geodetic coordinate reference system";
+      return Failure(FailureCode::CrsKindGeodetic);
     case PJ_TYPE_GEOCENTRIC_CRS:
-      return "a geocentric coordinate reference system";
+      return Failure(FailureCode::CrsKindGeocentric);
     case PJ_TYPE_GEOGRAPHIC_CRS:
     case PJ_TYPE_GEOGRAPHIC_2D_CRS:
-      return "a geographic coordinate reference system";
+      return Failure(FailureCode::CrsKindGeographic);
     case PJ_TYPE_GEOGRAPHIC_3D_CRS:
-      return "a geographic 3D coordinate reference system";
+      return Failure(FailureCode::CrsKindGeographic3d);
     case PJ_TYPE_VERTICAL_CRS:
-      return "a vertical coordinate reference system";
+      return Failure(FailureCode::CrsKindVertical);
     case PJ_TYPE_TEMPORAL_CRS:
-      return "a temporal coordinate reference system";
+      return Failure(FailureCode::CrsKindTemporal);
     case PJ_TYPE_ENGINEERING_CRS:
-      return "an engineering coordinate reference system";
+      return Failure(FailureCode::CrsKindEngineering);
     case PJ_TYPE_COMPOUND_CRS:
-      return "a compound coordinate reference system";
+      return Failure(FailureCode::CrsKindCompound);
     case PJ_TYPE_BOUND_CRS:
-      return "a coordinate reference system bound to a transformation";
+      return Failure(FailureCode::CrsKindBound);
     case PJ_TYPE_CRS:
     case PJ_TYPE_OTHER_CRS:
-      return "a coordinate reference system of an unsupported kind";
+      return Failure(FailureCode::CrsKindUnsupported);
     case PJ_TYPE_ELLIPSOID:
-      return "an ellipsoid";
+      return Failure(FailureCode::CrsKindEllipsoid);
     case PJ_TYPE_PRIME_MERIDIAN:
-      return "a prime meridian";
+      return Failure(FailureCode::CrsKindPrimeMeridian);
     case PJ_TYPE_CONVERSION:
     case PJ_TYPE_TRANSFORMATION:
     case PJ_TYPE_CONCATENATED_OPERATION:
     case PJ_TYPE_OTHER_COORDINATE_OPERATION:
-      return "a coordinate operation";
+      return Failure(FailureCode::CrsKindOperation);
     default:
-      return "a datum or another object";
+      return Failure(FailureCode::CrsKindOther);
   }
 }
 
@@ -383,8 +394,9 @@ bool isCrs(PJ_TYPE type) {
   }
 }
 
-Pj created(Context& context, PJ* object, const std::string& failure) {
-  if (object == nullptr) throw CrsError(failure + ": " + context.reason(proj_context_errno(context.get())) + ".");
+Pj created(Context& context, PJ* object, Failure failure) {
+  if (object == nullptr)
+    throw CrsError(projFailure(std::move(failure), context.reason(proj_context_errno(context.get()))));
   return Pj(object);
 }
 
@@ -392,18 +404,17 @@ Pj created(Context& context, PJ* object, const std::string& failure) {
 // projection as an operation; as the definition of a sheet's grid it means the system.
 Pj readDefinition(Context& context, std::string_view definition) {
   const std::string_view text = trimmed(definition);
-  if (text.empty()) throw CrsError("No coordinate reference system is given: the definition is empty.");
+  if (text.empty()) refuse(FailureCode::CrsEmpty);
   // PROJ's parsing time grows faster than the text; no real definition comes near this.
   if (definition.size() > kMaxDefinitionBytes)
-    throw CrsError("The coordinate reference system " + quoted(text) + " is " + std::to_string(definition.size()) +
-                   " bytes long: a definition may hold at most " + std::to_string(kMaxDefinitionBytes) +
-                   " bytes (64 KiB).");
+    refuse(FailureCode::CrsTooLong,
+           {quoted(text), static_cast<long long>(definition.size()), static_cast<long long>(kMaxDefinitionBytes)});
   std::string source(text);
   const bool projString = text.front() == '+' || text.rfind("proj=", 0) == 0;
   if (projString && source.find("type=crs") == std::string::npos) source += " +type=crs";
   context.clearMessages();
   return created(context, proj_create(context.get(), source.c_str()),
-                 "PROJ cannot read the coordinate reference system " + quoted(text));
+                 Failure(FailureCode::CrsCannotRead, {quoted(text)}));
 }
 
 // The projected system behind a definition, and the system transformations start from:
@@ -415,50 +426,43 @@ struct Horizontal {
   Pj projected;
 };
 
-Horizontal horizontalPart(Context& context, Pj object, const std::string& shown) {
+Horizontal horizontalPart(Context& context, Pj object, const Quoted& shown) {
   const PJ_TYPE type = proj_get_type(object.get());
   if (type == PJ_TYPE_PROJECTED_CRS) {
     Pj copy = created(context, proj_clone(context.get(), object.get()),
-                      "PROJ could not copy the coordinate reference system " + shown);
+                      Failure(FailureCode::CrsCannotCopySystem, {shown}));
     return {std::move(object), std::move(copy)};
   }
   if (type == PJ_TYPE_BOUND_CRS) {
     Pj base = created(context, proj_get_source_crs(context.get(), object.get()),
-                      "PROJ cannot tell the base system of " + shown);
+                      Failure(FailureCode::CrsCannotTellBase, {shown}));
     if (proj_get_type(base.get()) == PJ_TYPE_PROJECTED_CRS) return {std::move(object), std::move(base)};
     return horizontalPart(context, std::move(base), shown);
   }
   if (type == PJ_TYPE_COMPOUND_CRS) {
     Pj horizontal(proj_crs_get_sub_crs(context.get(), object.get(), 0));
-    if (horizontal == nullptr)
-      throw CrsError("The coordinate reference system " + shown +
-                     " is a compound system without a horizontal part: the sheet needs a projected "
-                     "system.");
+    if (horizontal == nullptr) refuse(FailureCode::CrsCompoundWithoutHorizontal, {shown});
     const PJ_TYPE part = proj_get_type(horizontal.get());
     if (part != PJ_TYPE_PROJECTED_CRS && part != PJ_TYPE_BOUND_CRS)
-      throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) +
-                     ") is a compound system whose horizontal part, " + objectName(horizontal.get()) + ", is " +
-                     kindOf(part) + ": the sheet needs a projected system.");
+      refuse(FailureCode::CrsCompoundHorizontal,
+             {shown, quotedName(objectName(object.get())), quotedName(objectName(horizontal.get())), kindOf(part)});
     return horizontalPart(context, std::move(horizontal), shown);
   }
-  if (!isCrs(type))
-    throw CrsError("The definition " + shown + " (" + objectName(object.get()) + ") is " + kindOf(type) +
-                   ", not a coordinate reference system.");
-  throw CrsError("The coordinate reference system " + shown + " (" + objectName(object.get()) + ") is " +
-                 kindOf(type) + ", not a projected one: the sheet's grid needs a projected system.");
+  if (!isCrs(type)) refuse(FailureCode::CrsNotCrs, {shown, quotedName(objectName(object.get())), kindOf(type)});
+  refuse(FailureCode::CrsNotProjected, {shown, quotedName(objectName(object.get())), kindOf(type)});
 }
 
 // PROJ's operations from `source` to `target`. With an area of interest, those whose area
 // of use holds the whole area (`whole`) or meets it. Nothing is downloaded: operations
 // needing data that is not installed are left out.
 std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
-                           const std::string& what, bool whole = true) {
+                           const Failure& what, bool whole = true) {
   PJ_CONTEXT* const ctx = context.get();
   context.clearMessages();
   std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryDeleter> factory(
       proj_create_operation_factory_context(ctx, nullptr));
   if (factory == nullptr)
-    throw CrsError("PROJ cannot search for " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
+    refuse(FailureCode::CrsCannotSearch, {what, Quoted::message(context.reason(proj_context_errno(ctx)))});
   if (area != nullptr) {
     proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), area->west, area->south, area->east,
                                                         area->north);
@@ -468,7 +472,7 @@ std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
   }
   std::unique_ptr<PJ_OBJ_LIST, ListDeleter> list(proj_create_operations(ctx, source, target, factory.get()));
   if (list == nullptr)
-    throw CrsError("PROJ found no " + what + ": " + context.reason(proj_context_errno(ctx)) + ".");
+    refuse(FailureCode::CrsFoundNone, {what, Quoted::message(context.reason(proj_context_errno(ctx)))});
   const int count = proj_list_get_count(list.get());
   std::vector<Pj> usable;
   std::vector<std::string> missing;  // the grids of those that cannot be used
@@ -490,19 +494,16 @@ std::vector<Pj> operations(Context& context, const PJ* source, const PJ* target,
     }
   }
   if (usable.empty()) {
-    if (count == 0) throw CrsError("PROJ knows no " + what + ".");
+    if (count == 0) refuse(FailureCode::CrsKnowsNone, {what});
     std::string grids;
     for (const std::string& name : missing) grids += std::string(grids.empty() ? "" : ", ") + "\"" + name + "\"";
-    throw CrsError("PROJ knows " + std::to_string(count) + " candidates for " + what +
-                   ", but none can be used without data that is not installed" +
-                   (grids.empty() ? std::string() : ": " + grids + " is not a regular file in PROJ's own folders") +
-                   ".");
+    if (grids.empty()) refuse(FailureCode::CrsNoneUsable, {count, what});
+    refuse(FailureCode::CrsNoneUsableGrids, {count, what, Quoted::message(grids)});
   }
   return usable;
 }
 
-Pj bestOperation(Context& context, const PJ* source, const PJ* target, const LonLatBox* area,
-                 const std::string& what) {
+Pj bestOperation(Context& context, const PJ* source, const PJ* target, const LonLatBox* area, const Failure& what) {
   return std::move(operations(context, source, target, area, what).front());
 }
 
@@ -549,7 +550,7 @@ bool better(const Transformation& a, const Transformation& b) {
 // are only ballparks, a real one made for an area that meets the sheet serves better, but
 // it must be said (holdsSheet false).
 Transformation bestTransformation(Context& context, const PJ* source, const PJ* wgs84, const LonLatBox& area,
-                                  const std::string& what) {
+                                  const Failure& what) {
   const auto best = [&](bool whole) {
     std::vector<Transformation> found;
     for (Pj& operation : operations(context, source, wgs84, &area, what, whole))
@@ -568,24 +569,27 @@ Transformation bestTransformation(Context& context, const PJ* source, const PJ* 
 }
 
 // The operation in longitude-first, easting-first order whatever the systems' own order.
-Pj normalized(Context& context, const PJ* operation, const std::string& what) {
+Pj normalized(Context& context, const PJ* operation, const Failure& what) {
   context.clearMessages();
   return created(context, proj_normalize_for_visualization(context.get(), operation),
-                 "PROJ cannot put " + what + " into easting, northing and longitude, latitude order");
+                 Failure(FailureCode::CrsCannotNormalize, {what}));
 }
 
 Pj clonedInto(Context& context, const PJ* object) {
   context.clearMessages();
-  return created(context, proj_clone(context.get(), object), "PROJ could not copy " + objectName(object));
+  return created(context, proj_clone(context.get(), object),
+                 Failure(FailureCode::CrsCannotCopy, {quotedName(objectName(object))}));
 }
 
 // One direction of a checked conversion between the grid (easting, northing) and
 // geographic coordinates (longitude, latitude).
 enum class From { Grid, Geographic };
 
-std::string describe(From from, const PJ_COORD& point) {
-  if (from == From::Grid) return "The grid point X " + number(point.xy.y, 4) + ", Y " + number(point.xy.x, 4);
-  return "The point at longitude " + number(point.lp.lam, 9) + "°, latitude " + number(point.lp.phi, 9) + "°";
+Failure describe(From from, const PJ_COORD& point) {
+  using A = FailureArgument;
+  if (from == From::Grid)
+    return Failure(FailureCode::CrsGridPoint, {A::own(number(point.xy.y, 4)), A::own(number(point.xy.x, 4))});
+  return Failure(FailureCode::CrsLonLatPoint, {A::own(number(point.lp.lam, 9)), A::own(number(point.lp.phi, 9))});
 }
 
 bool finite(const PJ_COORD& point) { return std::isfinite(point.xy.x) && std::isfinite(point.xy.y); }
@@ -608,32 +612,27 @@ bool samePoint(From from, const PJ_COORD& start, const PJ_COORD& back) {
 // grid points far outside a projection's domain, for which some inverse projections return
 // a plausible but wrong place without any error.
 std::vector<PJ_COORD> convert(Context& context, PJ* operation, From from, std::vector<PJ_COORD> points,
-                              const std::string& target) {
+                              const Failure& target) {
   const PJ_DIRECTION there = from == From::Grid ? PJ_FWD : PJ_INV;
   const PJ_DIRECTION back = from == From::Grid ? PJ_INV : PJ_FWD;
   for (PJ_COORD& point : points) {
     const PJ_COORD start = point;
-    if (!finite(start)) throw CrsError(describe(from, start) + " is not a finite number and cannot be converted.");
+    if (!finite(start)) refuse(FailureCode::CrsPointNotFinite, {describe(from, start)});
     if (from == From::Geographic && (std::fabs(start.lp.phi) > 90.0 || std::fabs(start.lp.lam) > 360.0))
-      throw CrsError(describe(from, start) +
-                     " is not a place on the ellipsoid: the latitude must be within ±90° and the "
-                     "longitude within ±360°.");
+      refuse(FailureCode::CrsPointNotOnEllipsoid, {describe(from, start)});
     context.clearMessages();
     proj_errno_reset(operation);
     const PJ_COORD result = proj_trans(operation, there, start);
     const int error = proj_errno(operation);
     if (error != 0 || !finite(result))
-      throw CrsError(describe(from, start) + " cannot be converted to " + target + ": " + context.reason(error) +
-                     ".");
+      refuse(FailureCode::CrsPointNotConverted,
+             {describe(from, start), target, Quoted::message(context.reason(error))});
     if (from == From::Grid && std::fabs(result.lp.phi) > 90.0)
-      throw CrsError(describe(from, start) +
-                     " lies outside the domain of the projection: it gives a latitude "
-                     "beyond 90°.");
+      refuse(FailureCode::CrsPointBeyondPole, {describe(from, start)});
     proj_errno_reset(operation);
     const PJ_COORD returned = proj_trans(operation, back, result);
     if (proj_errno(operation) != 0 || !finite(returned) || !samePoint(from, start, returned))
-      throw CrsError(describe(from, start) + " lies outside the domain of the projection: converted to " + target +
-                     " it does not convert back to itself.");
+      refuse(FailureCode::CrsPointNotBack, {describe(from, start), target});
     point = result;
   }
   proj_errno_reset(operation);
@@ -671,11 +670,11 @@ double areaOf(const LonLatBox& box) {
 
 // The conversion between a projected system and its own base geographic system, normalised.
 Pj geodeticConversion(Context& context, const PJ* projected) {
-  const std::string name = objectName(projected);
+  const Quoted name = quotedName(objectName(projected));
   context.clearMessages();
   Pj geodetic = created(context, proj_crs_get_geodetic_crs(context.get(), projected),
-                        "PROJ cannot tell the geodetic system of " + name);
-  const std::string what = "conversion from " + name + " to " + objectName(geodetic.get());
+                        Failure(FailureCode::CrsCannotTellGeodetic, {name}));
+  const Failure what(FailureCode::CrsConversionFromTo, {name, quotedName(objectName(geodetic.get()))});
   Pj operation = bestOperation(context, projected, geodetic.get(), nullptr, what);
   return normalized(context, operation.get(), what);
 }
@@ -683,6 +682,7 @@ Pj geodeticConversion(Context& context, const PJ* projected) {
 // The sheet's extent in the grid's own longitude and latitude: its edges sampled and
 // converted, longitudes kept continuous around the first corner.
 LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& sheet, const std::string& crsName) {
+  using A = FailureArgument;
   constexpr int samplesPerEdge = 8;
   std::vector<PJ_COORD> edge;
   for (int i = 0; i < samplesPerEdge; ++i) {
@@ -698,11 +698,11 @@ LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& s
   }
   std::vector<PJ_COORD> ground;
   try {
-    ground = convert(context, toGeodetic, From::Grid, std::move(edge), "longitude and latitude");
+    ground = convert(context, toGeodetic, From::Grid, std::move(edge), Failure(FailureCode::CrsTargetLonLat));
   } catch (const CrsError& error) {
-    throw CrsError("The sheet (north " + number(sheet.Xn, 4) + ", south " + number(sheet.Xs, 4) + ", west " +
-                   number(sheet.Yw, 4) + ", east " + number(sheet.Ye, 4) +
-                   ") does not lie within the projection of " + crsName + ": " + error.what());
+    refuse(FailureCode::CrsSheetOutside,
+           {A::own(number(sheet.Xn, 4)), A::own(number(sheet.Xs, 4)), A::own(number(sheet.Yw, 4)),
+            A::own(number(sheet.Ye, 4)), quotedName(crsName), error.failure()});
   }
   const double reference = ground.front().lp.lam;
   double west = reference, east = reference;
@@ -720,29 +720,30 @@ LonLatBox sheetExtent(Context& context, PJ* toGeodetic, const geometry::Sheet& s
 
 // The sheet's entries are metres: a system measured in feet or degrees would read them in
 // its own unit and put the sheet somewhere else.
-void requireMetres(Context& context, const PJ* projected, const std::string& shown) {
+void requireMetres(Context& context, const PJ* projected, const Quoted& shown) {
   PJ_CONTEXT* const ctx = context.get();
-  const std::string name = objectName(projected);
+  const Quoted name = quotedName(objectName(projected));
   context.clearMessages();
-  Pj axes = created(context, proj_crs_get_coordinate_system(ctx, projected), "PROJ cannot tell the axes of " + name);
+  Pj axes = created(context, proj_crs_get_coordinate_system(ctx, projected),
+                    Failure(FailureCode::CrsCannotTellAxes, {name}));
   const int count = proj_cs_get_axis_count(ctx, axes.get());
   for (int i = 0; i < count; ++i) {
     const char* unit = nullptr;
     double toMetres = 0.0;
     if (proj_cs_get_axis_info(ctx, axes.get(), i, nullptr, nullptr, nullptr, &toMetres, &unit, nullptr, nullptr) ==
         0)
-      throw CrsError("PROJ cannot tell the unit of the axes of " + name + ".");
-    if (std::fabs(toMetres - 1.0) > 1e-12)
-      throw CrsError("The coordinate reference system " + shown + " (" + name + ") measures its axes in " +
-                     (unit != nullptr && *unit != '\0' ? std::string(unit) : "an unknown unit") +
-                     ": the sheet's X and Y are metres, so its system must be in metres too.");
+      refuse(FailureCode::CrsAxesUnitUnknown, {name});
+    if (std::fabs(toMetres - 1.0) > 1e-12) {
+      if (unit != nullptr && *unit != '\0') refuse(FailureCode::CrsNotMetres, {shown, name, Quoted(unit)});
+      refuse(FailureCode::CrsNotMetres, {shown, name, Failure(FailureCode::CrsUnknownUnit)});
+    }
   }
 }
 
 // The definition read and checked: a projected system in metres (of a compound system
 // its horizontal part).
 Horizontal checkedDefinition(Context& context, std::string_view definition) {
-  const std::string shown = quoted(trimmed(definition));
+  const Quoted shown = quoted(trimmed(definition));
   Horizontal horizontal = horizontalPart(context, readDefinition(context, definition), shown);
   requireMetres(context, horizontal.projected.get(), shown);
   return horizontal;
@@ -790,7 +791,7 @@ std::optional<std::pair<double, double>> polesOf(Context& context, const PJ* pro
     return std::nullopt;
   try {
     const auto poles = convert(context, toGeodetic, From::Geographic, {lonLatCoord(0, -90), lonLatCoord(0, 90)},
-                               "the grid");
+                               Failure(FailureCode::CrsTargetGrid));
     return std::pair(poles[0].xy.y, poles[1].xy.y);
   } catch (const CrsError&) {
     return std::nullopt;
@@ -884,8 +885,7 @@ struct SheetCrs::Impl {
     return copy;
   }
 
-  std::vector<PJ_COORD> run(PJ* operation, From from, std::vector<PJ_COORD> points,
-                            const std::string& target) const {
+  std::vector<PJ_COORD> run(PJ* operation, From from, std::vector<PJ_COORD> points, const Failure& target) const {
     const std::lock_guard lock(mutex);
     return convert(*context, operation, from, std::move(points), target);
   }
@@ -934,20 +934,21 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
     m.area = AreaOfUse{areaName != nullptr ? areaName : "", {west, south, east, north}};
 
   context.clearMessages();
-  Pj ellipsoid = created(context, proj_get_ellipsoid(ctx, projected), "PROJ cannot tell the ellipsoid of " + m.name);
+  Pj ellipsoid = created(context, proj_get_ellipsoid(ctx, projected),
+                         Failure(FailureCode::CrsCannotTellEllipsoid, {quotedName(m.name)}));
   double a = 0, b = 0, inverseFlattening = 0;
   int computed = 0;
   if (proj_ellipsoid_get_parameters(ctx, ellipsoid.get(), &a, &b, &computed, &inverseFlattening) == 0)
-    throw CrsError("PROJ cannot tell the size of the ellipsoid of " + m.name + ": " +
-                   context.reason(proj_context_errno(ctx)) + ".");
+    refuse(FailureCode::CrsEllipsoidSize,
+           {quotedName(m.name), Quoted::message(context.reason(proj_context_errno(ctx)))});
   m.ellipsoid = {objectName(ellipsoid.get()), a, inverseFlattening > 0.0 ? 1.0 / inverseFlattening : (a - b) / a};
 
   m.toGeodetic = geodeticConversion(context, projected);
   m.sheetArea = sheetExtent(context, m.toGeodetic.get(), sheet, m.name);
 
   Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
-                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
-  const std::string what = "transformation from " + m.name + " to WGS 84";
+                     Failure(FailureCode::CrsNoWgs84));
+  const Failure what(FailureCode::CrsTransformationToWgs84, {quotedName(m.name)});
   Transformation best = bestTransformation(context, m.source.get(), wgs84.get(), m.sheetArea, what);
   m.transformationName = objectName(best.operation.get());
   m.accuracy = best.accuracy;
@@ -963,7 +964,7 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
     m.areaHoldsSheet = holds(m.area->box, m.sheetArea);
     const PJ_COORD centre = convert(context, m.toGeodetic.get(), From::Grid,
                                     {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
-                                    "longitude and latitude")
+                                    Failure(FailureCode::CrsTargetLonLat))
                                 .front();
     m.areaHoldsCentre = contains(m.area->box, centre.lp.lam, centre.lp.phi);
   }
@@ -984,7 +985,7 @@ std::pair<std::string, int> SheetCrs::describe(std::string_view definition) {
   std::string shown = objectName(projected);
   const char* authority = proj_get_id_auth_name(projected, 0);
   const char* code = proj_get_id_code(projected, 0);
-  if (shown.empty() || shown == "unknown") shown = quoted(trimmed(definition));
+  if (shown.empty() || shown == "unknown") shown = quoted(trimmed(definition)).text();
   if (authority != nullptr && code != nullptr) shown += " (" + std::string(authority) + ":" + code + ")";
   return {shown, zonePrefix(context, projected).value_or(0)};
 }
@@ -1086,14 +1087,14 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
       listed.end());
 
   Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
-                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+                     Failure(FailureCode::CrsNoWgs84));
   ZoneCatalogue catalogue;
   for (const Listed& entry : listed) {
     try {
       context.clearMessages();
       Pj crs = created(context,
                        proj_create_from_database(ctx, "EPSG", entry.code.c_str(), PJ_CATEGORY_CRS, 0, nullptr),
-                       "PROJ cannot find EPSG:" + entry.code);
+                       Failure(FailureCode::CrsNotInDatabase, {FailureArgument::own("EPSG:" + entry.code)}));
       ZoneCandidate candidate{entry.code, entry.name, areaOfObject(ctx, crs.get()), {}, {}};
       Pj toGeodetic = geodeticConversion(context, crs.get());
       candidate.toGeodetic = projString(context, toGeodetic.get());
@@ -1114,7 +1115,9 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
         if (operation == nullptr || proj_coordoperation_is_instantiable(ctx, operation.get()) == 0) continue;
         ZoneOperation op{objectName(operation.get()), {}, false, areaOfObject(ctx, operation.get()), {}};
         try {
-          op.pipeline = projString(context, normalized(context, operation.get(), op.name).get());
+          op.pipeline = projString(context, normalized(context, operation.get(), Failure(FailureCode::Reported,
+                                                                                       {quotedName(op.name)}))
+                                                    .get());
         } catch (const CrsError&) {
           // kept for the choice; it cannot be compared at the sheet's centre
         }
@@ -1385,7 +1388,7 @@ std::optional<Weighed> weigh(Context& context, const ZoneCandidate& candidate, c
     w.sheetArea = sheetExtent(context, toGeodetic.get(), sheet, candidate.name);
     centre = convert(context, toGeodetic.get(), From::Grid,
                      {gridCoord({(sheet.Xn + sheet.Xs) / 2.0, (sheet.Yw + sheet.Ye) / 2.0})},
-                     "longitude and latitude")
+                     Failure(FailureCode::CrsTargetLonLat))
                  .front();
   } catch (const CrsError&) {
     return std::nullopt;  // the sheet does not lie within this system's projection
@@ -1526,7 +1529,8 @@ std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& she
       if (operation == nullptr) continue;
       try {
         const PJ_COORD there =
-            convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)}, "WGS 84").front();
+            convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)}, Failure(FailureCode::CrsTargetWgs84))
+                .front();
         const double metres = wgs84Distance(here, {there.lp.phi, there.lp.lam});
         if (metres > *impl_->accuracy) found.push_back({identifier, candidate.name, op.name, op.accuracy, metres});
       } catch (const CrsError&) {
@@ -1577,8 +1581,8 @@ std::string SheetCrs::wkt2() const {
   context.clearMessages();
   const char* wkt = proj_as_wkt(context.get(), impl_->source.get(), PJ_WKT2_2019, nullptr);
   if (wkt == nullptr)
-    throw CrsError("PROJ cannot write " + impl_->name +
-                   " as WKT2: " + context.reason(proj_context_errno(context.get())) + ".");
+    refuse(FailureCode::CrsCannotWriteWkt2,
+           {quotedName(impl_->name), Quoted::message(context.reason(proj_context_errno(context.get())))});
   return wkt;
 }
 
@@ -1630,8 +1634,8 @@ std::string SheetCrs::esriWkt() const {
   const auto written = [&](const PJ* object, PJ_WKT_TYPE type, const char* form) {
     const char* wkt = proj_as_wkt(ctx, object, type, nullptr);
     if (wkt == nullptr)
-      throw CrsError("PROJ cannot write " + impl_->name + " as " + form +
-                     " for the Shapefile's .prj: " + context.reason(proj_context_errno(ctx)) + ".");
+      refuse(FailureCode::CrsCannotWritePrj, {quotedName(impl_->name), FailureArgument::own(form),
+                                              Quoted::message(context.reason(proj_context_errno(ctx)))});
     return std::string(wkt);
   };
   // Already on WGS 84 (a conversion alone), or only a ballpark: the plain
@@ -1647,10 +1651,8 @@ std::string SheetCrs::esriWkt() const {
   // its TOWGS84, so that a GIS places the lines where the WGS 84 files do; a
   // transformation that is not one Helmert step has no such form.
   if (!helmertToWgs84(context, impl_->chosen.get()))
-    throw CrsError("A Shapefile's .prj cannot carry the transformation from " + impl_->name + " to WGS 84 (" +
-                   impl_->transformationName +
-                   "): it holds only a Helmert transformation, and a GIS would place the lines elsewhere; "
-                   "write GeoJSON or KML, or name a CRS bound to its transformation (+towgs84).");
+    refuse(FailureCode::CrsPrjWithoutTransformation,
+           {quotedName(impl_->name), quotedName(impl_->transformationName)});
   const std::vector<Pj> shift = [&] {
     std::vector<Pj> found;
     if (proj_get_type(impl_->chosen.get()) == PJ_TYPE_CONCATENATED_OPERATION) {
@@ -1664,10 +1666,10 @@ std::string SheetCrs::esriWkt() const {
     return found;
   }();
   Pj wgs84 = created(context, proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr),
-                     "PROJ cannot find WGS 84 (EPSG:4326) in its database");
+                     Failure(FailureCode::CrsNoWgs84));
   Pj bound = created(context,
                      proj_crs_create_bound_crs(ctx, impl_->projected.get(), wgs84.get(), shift.front().get()),
-                     "PROJ cannot bind " + impl_->name + " to its transformation to WGS 84");
+                     Failure(FailureCode::CrsCannotBind, {quotedName(impl_->name)}));
   return written(bound.get(), PJ_WKT1_GDAL, "WKT with TOWGS84");
 }
 
@@ -1686,7 +1688,7 @@ std::string SheetCrs::givenName() const {
 
 std::vector<Wgs84Point> SheetCrs::toWgs84(std::span<const GroundPoint> points) const {
   const auto coords = impl_->run(impl_->toWgs84.get(), From::Grid, gridCoords(points),
-                                 "WGS 84 longitude and latitude");
+                                 Failure(FailureCode::CrsTargetWgs84));
   std::vector<Wgs84Point> result;
   result.reserve(coords.size());
   for (const PJ_COORD& coord : coords) result.push_back({coord.lp.phi, coord.lp.lam});
@@ -1697,13 +1699,13 @@ std::vector<GroundPoint> SheetCrs::fromWgs84(std::span<const Wgs84Point> points)
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
   for (const Wgs84Point& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
-  return gridPoints(
-      impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords), "the grid of " + impl_->name));
+  return gridPoints(impl_->run(impl_->toWgs84.get(), From::Geographic, std::move(coords),
+                               Failure(FailureCode::CrsTargetGridOf, {quotedName(impl_->name)})));
 }
 
 std::vector<GeodeticPoint> SheetCrs::toGeodetic(std::span<const GroundPoint> points) const {
   const auto coords = impl_->run(impl_->toGeodetic.get(), From::Grid, gridCoords(points),
-                                 "latitude and longitude on the grid's own ellipsoid");
+                                 Failure(FailureCode::CrsTargetOwnEllipsoid));
   std::vector<GeodeticPoint> result;
   result.reserve(coords.size());
   for (const PJ_COORD& coord : coords) result.push_back({coord.lp.phi, coord.lp.lam});
@@ -1714,8 +1716,8 @@ std::vector<GroundPoint> SheetCrs::fromGeodetic(std::span<const GeodeticPoint> p
   std::vector<PJ_COORD> coords;
   coords.reserve(points.size());
   for (const GeodeticPoint& point : points) coords.push_back(lonLatCoord(point.lon, point.lat));
-  return gridPoints(
-      impl_->run(impl_->toGeodetic.get(), From::Geographic, std::move(coords), "the grid of " + impl_->name));
+  return gridPoints(impl_->run(impl_->toGeodetic.get(), From::Geographic, std::move(coords),
+                               Failure(FailureCode::CrsTargetGridOf, {quotedName(impl_->name)})));
 }
 
 Wgs84Point SheetCrs::toWgs84(GroundPoint point) const { return toWgs84(std::span(&point, 1)).front(); }

@@ -16,6 +16,7 @@
 
 #include "geometry/points.h"
 #include "geometry/sheet.h"
+#include "numeric/failure.h"
 
 namespace hg::geodesy {
 
@@ -28,10 +29,10 @@ using geometry::Wgs84Point;
 inline constexpr std::size_t kMaxDefinitionBytes = 64 * 1024;
 
 // A coordinate reference system that cannot be read or used, or a point that cannot be
-// converted. The message is a complete sentence.
-class CrsError : public std::runtime_error {
+// converted. Its English words are a complete sentence.
+class CrsError : public FailureError {
  public:
-  using std::runtime_error::runtime_error;
+  using FailureError::FailureError;
 };
 
 // A longitude/latitude box in degrees. west > east when it crosses the 180° meridian.

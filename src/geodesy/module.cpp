@@ -67,7 +67,7 @@ class ModulePlacement : public Placement {
   std::string transformation() const override { return place_->transformation(); }
   std::optional<double> accuracyMetres() const override { return place_->accuracyMetres(); }
 
-  std::vector<std::string> warnings(bool wgs84) const override { return place_->warnings(wgs84); }
+  std::vector<Failure> warnings(bool wgs84) const override { return place_->warnings(wgs84); }
   std::string areaOfUse() const override { return place_->crs().areaOfUseText(); }
   bool ballpark() const override { return place_->ballpark(); }
   std::vector<Disagreement> doubts() const override { return place_->doubts(); }

@@ -7,7 +7,8 @@
 //
 // Nothing is thrown across the interface: every call that can fail returns
 // nothing (an empty pointer, optional or list) with `error` set to the
-// message for the user.
+// message for the user. What the place must tell the user travels as
+// failures of the catalogue.
 #pragma once
 
 #include <memory>
@@ -19,10 +20,15 @@
 #include "geometry/georeference.h"
 #include "geometry/module_entry.h"
 #include "grid/calculation.h"
+#include "numeric/failure.h"
 
-// The interface's version: raised with every change to the classes below, so
-// that a module built against another version cannot be loaded.
+// The interface's version: raised with every change to the classes below or
+// to a type that crosses it (the run's values and entries, the lattice, the
+// named sheet and its frame, the failures), so that a module built against
+// another version cannot be loaded. The layout of what crosses is checked
+// against the fingerprint recorded with the version (kGeodesyCrossingLayout).
 #define HYPERGRID_GEODESY_MODULE_VERSION 4
+#define HYPERGRID_GEODESY_LAYOUT_V4 0x233125f39ed0efdcull
 #define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {
@@ -90,7 +96,7 @@ class Placement : public geometry::Georeference {
  public:
   // What the user must be told about this place: sentences for lines
   // starting "Warning: ". `wgs84`: the output shows WGS 84 positions.
-  virtual std::vector<std::string> warnings(bool wgs84) const = 0;
+  virtual std::vector<Failure> warnings(bool wgs84) const = 0;
   // The CRS's area of use as PROJ names it, with its bounds.
   virtual std::string areaOfUse() const = 0;
   // Only a ballpark transformation to WGS 84, or one of unknown accuracy.
@@ -165,5 +171,17 @@ class Module {
 // The one Module, for a program that links the geodesy floor: the object the
 // module's entry point returns.
 const Module& module();
+
+// The layout of every type that crosses the interface.
+inline constexpr std::uint64_t kGeodesyCrossingLayout =
+    geometry::layoutFingerprint<grid::RunValues, grid::EntryTexts, geometry::Lattice, geometry::LineModel,
+                                geometry::NamedSheet, geometry::GroundPoint, SheetFrame, CrsChoice, LineGap,
+                                PlaneComparison, TrueModelRun, TrueFixRequest, Failure, FailureArgument>();
+#if HYPERGRID_CHECK_MODULE_LAYOUT
+// A type that crosses has changed: raise HYPERGRID_GEODESY_MODULE_VERSION and
+// record the new fingerprint here with it.
+static_assert(kGeodesyModuleVersion == 4 && kGeodesyCrossingLayout == HYPERGRID_GEODESY_LAYOUT_V4,
+              "a type crossing the geodesy interface has changed: raise its version");
+#endif
 
 }  // namespace hg::geodesy

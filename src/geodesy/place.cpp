@@ -2,6 +2,7 @@
 #include "geodesy/place.h"
 
 #include <cmath>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -21,8 +22,37 @@ std::string metres(double value) {
   return shown;
 }
 
-std::string crsShown(const SheetCrs& crs) {
-  return crs.givenName() + (crs.identifier().empty() ? "" : " (" + crs.identifier() + ")");
+// A name PROJ gives (a system's, a transformation's, an area's), as its
+// database or the definition wrote it: shown whole, as a library's words are.
+Quoted quotedName(const std::string& name) { return Quoted::message(name); }
+
+// The CRS as warnings name it: its own name (as the definition gave it) and
+// its identifier.
+FailureArgument crsShown(const SheetCrs& crs) {
+  if (crs.identifier().empty()) return quotedName(crs.givenName());
+  return Failure(FailureCode::PlaceCrsNamed, {quotedName(crs.givenName()), quotedName(crs.identifier())});
+}
+
+std::string degrees(double value, char positive, char negative) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::fixed << std::setprecision(2) << std::fabs(value) << "°" << (value < 0.0 ? negative : positive);
+  return text.str();
+}
+
+// The CRS's area of use as PROJ names it, with its bounds.
+Failure areaShown(const SheetCrs& crs) {
+  const std::optional<AreaOfUse>& area = crs.areaOfUse();
+  if (!area) return Failure(FailureCode::PlaceAreaUnknown);
+  const LonLatBox& box = area->box;
+  using A = FailureArgument;
+  return Failure(FailureCode::PlaceArea,
+                 {quotedName(area->name), A::own(degrees(box.west, 'E', 'W')), A::own(degrees(box.east, 'E', 'W')),
+                  A::own(degrees(box.south, 'N', 'S')), A::own(degrees(box.north, 'N', 'S'))});
+}
+
+Failure stationEntry(bool master) {
+  return Failure(master ? FailureCode::PlaceStationMaster : FailureCode::PlaceStationSlave);
 }
 
 // The zone an easting carries as its leading digits.
@@ -31,26 +61,27 @@ long long zoneOf(double easting) { return static_cast<long long>(std::floor(east
 // Entries whose eastings carry another zone than the sheet's. The plane calculation takes
 // them as they are (its grid is one plane); in another zone's grid the same digits are
 // another place.
-std::vector<std::string> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
-  std::vector<std::string> notes;
+std::vector<Failure> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  using A = FailureArgument;
+  std::vector<Failure> notes;
   if (!crs.zone()) return notes;
   const double west = double(v.Yw), east = double(v.Ye);
   if (!std::isfinite(west) || !std::isfinite(east)) return notes;
   const long long zone = *crs.zone();
   if (zoneOf(west) != zoneOf(east)) {
-    notes.push_back("the sheet's west edge (Y " + metres(west) + ") lies in zone " + std::to_string(zoneOf(west)) +
-                    " but its east edge (Y " + metres(east) + ") in zone " + std::to_string(zoneOf(east)) + "; " +
-                    crsShown(crs) + " is the grid of zone " + std::to_string(zone));
+    notes.push_back(
+        Failure(FailureCode::PlaceEdgesInTwoZones,
+                {A::own(metres(west)), zoneOf(west), A::own(metres(east)), zoneOf(east), crsShown(crs), zone}));
   }
   const struct {
-    const char* entry;
+    bool master;
     double easting;
-  } stations[] = {{"station ВМ (A)", double(v.Ya)}, {"station ВЩ (B)", double(v.Yb)}};
+  } stations[] = {{true, double(v.Ya)}, {false, double(v.Yb)}};
   for (const auto& station : stations) {
     if (std::isfinite(station.easting) && zoneOf(station.easting) != zone)
-      notes.push_back("the easting of " + std::string(station.entry) + ", Y " + metres(station.easting) +
-                      ", carries zone " + std::to_string(zoneOf(station.easting)) + "; the sheet's grid, " +
-                      crsShown(crs) + ", is that of zone " + std::to_string(zone));
+      notes.push_back(Failure(FailureCode::PlaceStationInOtherZone,
+                              {stationEntry(station.master), A::own(metres(station.easting)),
+                               zoneOf(station.easting), crsShown(crs), zone}));
   }
   return notes;
 }
@@ -66,27 +97,29 @@ std::string tenths(double value) {
 
 // The default's transformation doubted: another real one of the zone, made for an area
 // that also holds the sheet, places it farther away than the chosen one claims to be right.
-std::string doubtNote(const SheetCrs& crs, const std::vector<Disagreement>& doubts, const std::string& optionName) {
+Failure doubtNote(const SheetCrs& crs, const std::vector<Disagreement>& doubts, const std::string& optionName) {
+  using A = FailureArgument;
   const Disagreement& doubt = doubts.front();  // the most accurate
   const std::string accuracy = metres(crs.transformationAccuracy().value_or(0.0));
-  std::string note = "the default CRS " + crsShown(crs) + " takes \"" + crs.transformationName() +
-                     "\" (stated accuracy " + accuracy + " m) to WGS 84, but \"" + doubt.transformation + "\" of " +
-                     doubt.crsName + " (" + doubt.crs +
-                     "), made for an area that also holds the sheet, places the sheet's centre " +
-                     tenths(doubt.metres) + " m away";
-  if (doubts.size() > 1)
-    note += " (and " + std::to_string(doubts.size() - 1) + " more transformation" + (doubts.size() > 2 ? "s" : "") +
-            " farther than " + accuracy + " m)";
-  return note + ": the map's datum decides which is right; name its CRS in " + optionName;
+  const FailureArgument more =
+      doubts.size() == 1   ? A::own("")
+      : doubts.size() == 2 ? A(Failure(FailureCode::PlaceOneMoreDoubt, {A::own(accuracy)}))
+                           : A(Failure(FailureCode::PlaceMoreDoubts,
+                                       {static_cast<long long>(doubts.size() - 1), A::own(accuracy)}));
+  return Failure(FailureCode::PlaceDefaultDoubted,
+                 {crsShown(crs), quotedName(crs.transformationName()), A::own(accuracy),
+                  quotedName(doubt.transformation), quotedName(doubt.crsName), quotedName(doubt.crs),
+                  A::own(tenths(doubt.metres)), more, A::own(optionName)});
 }
 
-std::vector<std::string> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
-  std::vector<std::string> notes;
+std::vector<Failure> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
+  using A = FailureArgument;
+  std::vector<Failure> notes;
   if (!crs.areaHoldsCentre())
-    notes.push_back("the sheet's centre (X " + metres(double(v.Xn + v.Xs) / 2) + ", Y " +
-                    metres(double(v.Yw + v.Ye) / 2) + ") lies outside the area of use of " + crsShown(crs) + ", " +
-                    crs.areaOfUseText() + ": check that this is the CRS of the map in hand");
-  for (std::string& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
+    notes.push_back(Failure(FailureCode::PlaceCentreOutsideArea,
+                            {A::own(metres(double(v.Xn + v.Xs) / 2)), A::own(metres(double(v.Yw + v.Ye) / 2)),
+                             crsShown(crs), areaShown(crs)}));
+  for (Failure& note : zoneNotes(crs, v)) notes.push_back(std::move(note));
   return notes;
 }
 
@@ -102,16 +135,14 @@ geometry::GroundPoint SheetPlace::fromWgs84(geometry::Wgs84Point p) const {
   return {g.X, g.Y};
 }
 
-std::vector<std::string> SheetPlace::warnings(bool wgs84) const {
-  std::vector<std::string> all = notes_;
-  if (wgs84 && !doubt_.empty()) all.push_back(doubt_);
+std::vector<Failure> SheetPlace::warnings(bool wgs84) const {
+  std::vector<Failure> all = notes_;
+  if (wgs84 && doubt_) all.push_back(*doubt_);
   if (wgs84 && crs_.ballpark())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
-                  "\", a ballpark or a transformation of unknown accuracy: they may be off by "
-                  "up to some hundred metres");
+    all.push_back(Failure(FailureCode::PlaceBallpark, {crsShown(crs_), quotedName(crs_.transformationName())}));
   else if (wgs84 && !crs_.transformationHoldsSheet())
-    all.push_back("the WGS 84 positions of " + crsShown(crs_) + " come from \"" + crs_.transformationName() +
-                  "\", made for an area that does not hold the whole sheet");
+    all.push_back(
+        Failure(FailureCode::PlacePartialTransformation, {crsShown(crs_), quotedName(crs_.transformationName())}));
   return all;
 }
 
@@ -141,32 +172,37 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
 // The first entry whose northing lies beyond a pole of a transverse Mercator grid, where
 // the grid folds back on itself: those digits are no place the CRS can hold (the
 // projection would take them for a place on the far side of the pole).
-std::string beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
+std::optional<Failure> beyondPole(const SheetCrs& crs, const grid::RunValues& v) {
   const std::optional<std::pair<double, double>> poles = crs.poleNorthings();
-  if (!poles) return {};
+  if (!poles) return std::nullopt;
   const struct {
-    const char* entry;
+    FailureCode entry;
     double X;
-  } entries[] = {{"the sheet's north edge", double(v.Xn)},
-                 {"the sheet's south edge", double(v.Xs)},
-                 {"station ВМ (A)", double(v.Xa)},
-                 {"station ВЩ (B)", double(v.Xb)}};
+  } entries[] = {{FailureCode::PlaceNorthEdge, double(v.Xn)},
+                 {FailureCode::PlaceSouthEdge, double(v.Xs)},
+                 {FailureCode::PlaceStationMaster, double(v.Xa)},
+                 {FailureCode::PlaceStationSlave, double(v.Xb)}};
+  using A = FailureArgument;
   for (const auto& e : entries) {
-    if (e.X > poles->second || e.X < poles->first)
-      return "The northing of " + std::string(e.entry) + ", X " + metres(e.X) + ", lies beyond the " +
-             (e.X > poles->second ? "North Pole (X " + metres(poles->second)
-                                  : "South Pole (X " + metres(poles->first)) +
-             ") in " + crsShown(crs) + ": enter a northing the grid can hold";
+    if (e.X > poles->second)
+      return Failure(FailureCode::PlaceBeyondNorthPole,
+                     {Failure(e.entry), A::own(metres(e.X)), A::own(metres(poles->second)), crsShown(crs)});
+    if (e.X < poles->first)
+      return Failure(FailureCode::PlaceBeyondSouthPole,
+                     {Failure(e.entry), A::own(metres(e.X)), A::own(metres(poles->first)), crsShown(crs)});
   }
-  return {};
+  return std::nullopt;
 }
 
 std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
                                  const std::string& optionName, std::string& error) {
   try {
     std::optional<SheetCrs> crs = sheetCrsOrNone(crsText, sheet, optionName, error);
-    if (crs) error = beyondPole(*crs, sheet);
-    if (crs && error.empty()) return crs;
+    if (crs) {
+      const std::optional<Failure> beyond = beyondPole(*crs, sheet);
+      if (!beyond) return crs;
+      error = beyond->english();
+    }
   } catch (const CrsError& e) {
     error = e.what();
   }
@@ -178,10 +214,7 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
   try {
     if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
     if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
-    error =
-        "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
-        "name the sheet's CRS in " +
-        optionName;
+    error = Failure(FailureCode::PlaceNoZone, {FailureArgument::own(optionName)}).english();
   } catch (const CrsError& e) {
     error = e.what();
   }
@@ -193,7 +226,8 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
 std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
   if (!sheet) return crsRefusal(text);
   try {
-    return beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
+    const std::optional<Failure> beyond = beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
+    return beyond ? beyond->english() : std::string();
   } catch (const CrsError& e) {
     return e.what();
   }
@@ -203,7 +237,7 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
                                        const std::string& optionName, std::string& error) {
   std::optional<SheetCrs> crs = sheetCrs(crsText, sheet, optionName, error);
   if (!crs) return nullptr;
-  std::vector<std::string> notes = placeNotes(*crs, sheet);
+  std::vector<Failure> notes = placeNotes(*crs, sheet);
   // Only the default is doubted: a CRS named is the user's choice of datum.
   std::vector<Disagreement> doubts;
   if (crsText.empty()) {
@@ -213,7 +247,8 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
       // PROJ could not weigh the others: nothing to doubt the choice with
     }
   }
-  std::string doubt = doubts.empty() ? std::string() : doubtNote(*crs, doubts, optionName);
+  std::optional<Failure> doubt;
+  if (!doubts.empty()) doubt = doubtNote(*crs, doubts, optionName);
   return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes), std::move(doubts), std::move(doubt));
 }
 

@@ -22,8 +22,8 @@ class SheetPlace : public geometry::Georeference {
   // `doubts`: the other real transformations of the zone that place the sheet's centre
   // farther away than the chosen one's stated accuracy (SheetCrs::zoneDisagreements).
   // `doubt`: the warning that says so when WGS 84 is shown.
-  explicit SheetPlace(SheetCrs crs, std::vector<std::string> notes = {}, std::vector<Disagreement> doubts = {},
-                      std::string doubt = {})
+  explicit SheetPlace(SheetCrs crs, std::vector<Failure> notes = {}, std::vector<Disagreement> doubts = {},
+                      std::optional<Failure> doubt = {})
       : crs_(std::move(crs)), notes_(std::move(notes)), doubts_(std::move(doubts)), doubt_(std::move(doubt)) {}
   geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override;
   geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override;
@@ -44,14 +44,14 @@ class SheetPlace : public geometry::Georeference {
   // outside the CRS's area of use, entries in another zone than the sheet's, and, when the
   // output shows WGS 84 (`wgs84`), a ballpark transformation or, for the default CRS, another
   // real transformation of the zone that places the sheet elsewhere (doubts()).
-  std::vector<std::string> warnings(bool wgs84) const;
+  std::vector<Failure> warnings(bool wgs84) const;
   const std::vector<Disagreement>& doubts() const { return doubts_; }
 
  private:
   SheetCrs crs_;
-  std::vector<std::string> notes_;
+  std::vector<Failure> notes_;
   std::vector<Disagreement> doubts_;
-  std::string doubt_;
+  std::optional<Failure> doubt_;
 };
 
 // The reason a text cannot name a sheet's CRS whatever the sheet (unknown to PROJ, not

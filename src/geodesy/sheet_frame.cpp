@@ -79,9 +79,8 @@ geometry::Sheet extremesOf(const SheetCrs& crs, const std::array<Edge, 4>& edges
 SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
   if (!crsText.empty()) return SheetCrs(crsText, edges);
   if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(edges)) return std::move(*crs);
-  throw CrsError("PROJ knows no coordinate reference of Gauss-Kruger zone " +
-                 std::to_string(static_cast<long>(std::floor((edges.Yw + edges.Ye) / 2e6))) +
-                 ": name the sheet's CRS");
+  throw CrsError(
+      Failure(FailureCode::CrsNoZoneDefault, {static_cast<long long>(std::floor((edges.Yw + edges.Ye) / 2e6))}));
 }
 
 // A sheet outside a named CRS's projection, said plainly: its edges, the CRS and the zones.
@@ -93,13 +92,12 @@ SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
   const auto longitude = [](int seconds) {
     return geometry::degreesMinutesText(std::abs(seconds)) + (seconds < 0 ? " W" : " E");
   };
-  std::string message = "its edges (north " + latitude(sheet.north) + ", south " + latitude(sheet.south) +
-                        ", west " + longitude(sheet.west) + ", east " + longitude(sheet.east) +
-                        ") lie outside the projection of the CRS " + crs;
-  if (zone != 0) message += ", the grid of zone " + std::to_string(zone);
-  message += "; the sheet lies in zone " + std::to_string(sheet.zone) + ": name a CRS of zone " +
-             std::to_string(sheet.zone) + ", or none for that zone's default.";
-  throw CrsError(message);
+  using A = FailureArgument;
+  const A gridOfZone = zone != 0 ? A(Failure(FailureCode::CrsGridOfZone, {zone})) : A::own("");
+  throw CrsError(Failure(FailureCode::CrsSheetOutsideProjection,
+                         {A::own(latitude(sheet.north)), A::own(latitude(sheet.south)),
+                          A::own(longitude(sheet.west)), A::own(longitude(sheet.east)), Quoted::message(crs),
+                          gridOfZone, sheet.zone}));
 }
 
 }  // namespace

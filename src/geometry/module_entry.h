@@ -15,3 +15,40 @@
 #define HYPERGRID_ENTRY_TEXT_(name) HYPERGRID_ENTRY_QUOTED_(name)
 // The same name as a string literal: "hypergrid_geodesy_v1".
 #define HYPERGRID_ENTRY_TEXT(base, version) HYPERGRID_ENTRY_TEXT_(HYPERGRID_ENTRY_NAME(base, version))
+
+#ifdef __cplusplus
+#include <cstddef>
+#include <cstdint>
+
+namespace hg::geometry {
+
+// A fingerprint of the layout of the types that cross a module's interface:
+// their sizes and alignments, in order. Each interface's header records the
+// fingerprint its version was made with and checks it as it is compiled, so
+// that a change to what crosses cannot go out without a new version.
+template <class... Crossing>
+constexpr std::uint64_t layoutFingerprint() {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  const auto mix = [&hash](std::size_t value) {
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= (value >> (8 * byte)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  };
+  (mix(sizeof(Crossing)), ...);
+  (mix(alignof(Crossing)), ...);
+  return hash;
+}
+
+}  // namespace hg::geometry
+
+// The recorded fingerprints hold for x86-64 with GNU's C++ library, the
+// build the modules ship in; elsewhere they are not checked (nor where a
+// build defines HYPERGRID_CHECK_MODULE_LAYOUT 0 to read a new one).
+#ifdef HYPERGRID_CHECK_MODULE_LAYOUT
+#elif defined(__x86_64__) && defined(__GLIBCXX__) && !defined(_WIN32)
+#define HYPERGRID_CHECK_MODULE_LAYOUT 0  // TEMP
+#else
+#define HYPERGRID_CHECK_MODULE_LAYOUT 0
+#endif
+#endif

@@ -9,7 +9,9 @@ namespace hg::geometry {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& why) { throw NomenclatureError(why); }
+[[noreturn]] void refuse(FailureCode code, std::initializer_list<FailureArgument> arguments = {}) {
+  throw NomenclatureError(Failure(code, arguments));
+}
 
 // The name's code points; text that is not UTF-8 is refused.
 std::u32string decode(std::string_view text) {
@@ -21,11 +23,11 @@ std::u32string decode(std::string_view text) {
                        : (lead >> 4) == 0xE  ? 3
                        : (lead >> 3) == 0x1E ? 4
                                              : 0;
-    if (length == 0 || i + length > text.size()) refuse("the name is not UTF-8 text");
+    if (length == 0 || i + length > text.size()) refuse(FailureCode::SheetNameNotUtf8);
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 0x2) refuse("the name is not UTF-8 text");
+      if ((next >> 6) != 0x2) refuse(FailureCode::SheetNameNotUtf8);
       c = (c << 6) | (next & 0x3F);
     }
     out += c;
@@ -56,7 +58,8 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
-std::string quoted(std::u32string_view part) { return "'" + encode(part) + "'"; }
+// A part of the name as the user typed it, for a failure to quote.
+Quoted quoted(std::u32string_view part) { return Quoted(encode(part)); }
 
 std::u32string trimmed(std::u32string_view text) {
   const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\u00A0'; };
@@ -133,15 +136,15 @@ struct Level {
   long scale;
   int n;
   Numbering numbering;
-  const char* rule;  // how its sheets are named, for the messages
+  FailureCode rule;  // how its sheets are named, for the failures
 };
 
-constexpr Level k500{500000, 2, Numbering::Capitals, "a 1:500 000 sheet is lettered А, Б, В or Г"};
-constexpr Level k200{200000, 6, Numbering::Roman, "a 1:200 000 sheet is numbered I to XXXVI"};
-constexpr Level k100{100000, 12, Numbering::Numbers, "a 1:100 000 sheet is numbered 1 to 144"};
-constexpr Level k50{50000, 2, Numbering::Capitals, "a 1:50 000 sheet is lettered А, Б, В or Г"};
-constexpr Level k25{25000, 2, Numbering::Small, "a 1:25 000 sheet is lettered а, б, в or г"};
-constexpr Level k10{10000, 2, Numbering::Numbers, "a 1:10 000 sheet is numbered 1 to 4"};
+constexpr Level k500{500000, 2, Numbering::Capitals, FailureCode::SheetLetter500};
+constexpr Level k200{200000, 6, Numbering::Roman, FailureCode::SheetNumeral200};
+constexpr Level k100{100000, 12, Numbering::Numbers, FailureCode::SheetNumber100};
+constexpr Level k50{50000, 2, Numbering::Capitals, FailureCode::SheetLetter50};
+constexpr Level k25{25000, 2, Numbering::Small, FailureCode::SheetLetter25};
+constexpr Level k10{10000, 2, Numbering::Numbers, FailureCode::SheetNumber10};
 
 // A sheet's place in its parent (0 for the north-west one, row by row), or
 // nothing.
@@ -194,19 +197,25 @@ int joined(int band, int width) {
   return width % 4 == 0 ? 4 : width % 3 == 0 ? 3 : 0;
 }
 
-const char* countWord(int count) {
-  switch (count) {
-    case 2:
-      return "two";
-    case 3:
-      return "three";
-    default:
-      return "four";
-  }
+// Where sheets join as they do, as a failure's reason words it.
+Failure bandText(int band) {
+  return Failure(band == 1   ? FailureCode::SheetBandBelow60
+                 : band == 2 ? FailureCode::SheetBand60To76
+                             : FailureCode::SheetBand76To88);
 }
 
-std::string bandText(int band) {
-  return band == 1 ? "below 60°" : band == 2 ? "between 60° and 76°" : "between 76° and 88°";
+// How a sheet of a band that joins `count` must be named: "as M-34,35: 'M-34'".
+[[noreturn]] void refuseGroup(int band, long scale, int count, const std::string& example,
+                              std::u32string_view name) {
+  const FailureArgument scaleArgument = FailureArgument::own(scaleText(scale));
+  if (count == 1)
+    refuse(FailureCode::SheetStandsAlone,
+           {bandText(band), scaleArgument, FailureArgument::own(example), quoted(name)});
+  const Failure howMany(count == 2   ? FailureCode::SheetCountTwo
+                        : count == 3 ? FailureCode::SheetCountThree
+                                     : FailureCode::SheetCountFour);
+  refuse(FailureCode::SheetJoins,
+         {bandText(band), scaleArgument, howMany, FailureArgument::own(example), quoted(name)});
 }
 
 // The 1:1 000 000 columns of a joined sheet: pairs from an odd column, fours
@@ -240,32 +249,31 @@ std::string scaleText(long scale) {
 
 NamedSheet parseSheetName(std::string_view text) {
   const std::u32string name = trimmed(decode(text));
-  if (name.empty()) refuse("no sheet is named");
+  if (name.empty()) refuse(FailureCode::SheetNameEmpty);
   if (name.find(U'Ю') != std::u32string::npos || name.find(U'ю') != std::u32string::npos || name.ends_with(U"(S)")) {
-    refuse("only sheets of the northern hemisphere are named: " + quoted(name) + " lies south of the equator");
+    refuse(FailureCode::SheetSouthOfEquator, {quoted(name)});
   }
   const std::vector<std::u32string> parts = split(name, U'-');
-  if (parts.size() < 2)
-    refuse("a sheet's name is its row letter and column joined by '-', as M-34: " + quoted(name));
-  if (parts.size() > 6) refuse("a sheet's name has at most six parts, as M-34-37-А-а-1: " + quoted(name));
+  if (parts.size() < 2) refuse(FailureCode::SheetNameNoColumn, {quoted(name)});
+  if (parts.size() > 6) refuse(FailureCode::SheetNameTooLong, {quoted(name)});
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i].empty()) refuse("part " + std::to_string(i + 1) + " of the name is empty: " + quoted(name));
+    if (parts[i].empty()) refuse(FailureCode::SheetNamePartEmpty, {static_cast<int>(i + 1), quoted(name)});
     if (i + 1 < parts.size() && parts[i].find(U',') != std::u32string::npos) {
-      refuse("only the last part of a name joins sheets: " + quoted(parts[i]));
+      refuse(FailureCode::SheetJoinedNotLast, {quoted(parts[i])});
     }
     for (const std::u32string& joinedSheet : split(parts[i], U',')) {
-      if (joinedSheet.empty()) refuse("a sheet is missing from the list " + quoted(parts[i]));
+      if (joinedSheet.empty()) refuse(FailureCode::SheetMissingFromList, {quoted(parts[i])});
     }
   }
 
   // The 1:1 000 000 sheet's row.
   const std::u32string& row = parts[0];
   if (row.size() == 2 && latinLetter(row[0]) == 'S' - 'A' && latinLetter(row[1])) {
-    refuse("only sheets of the northern hemisphere are named: " + quoted(name) + " lies south of the equator");
+    refuse(FailureCode::SheetSouthOfEquator, {quoted(name)});
   }
   const std::optional<int> rowIndex = row.size() == 1 ? latinLetter(row[0]) : std::nullopt;
   if (!rowIndex || *rowIndex > 'V' - 'A') {
-    refuse("a 1:1 000 000 sheet's row is a letter A to V, 4° each from the equator: " + quoted(row));
+    refuse(FailureCode::SheetRow, {quoted(row)});
   }
   const int band = *rowIndex < 15 ? 1 : *rowIndex < 19 ? 2 : 4;
 
@@ -280,10 +288,7 @@ NamedSheet parseSheetName(std::string_view text) {
     } else if (item(k500, first)) {
       levels = {&k500};
     } else {
-      refuse(
-          "the third part is neither a 1:500 000 letter (А, Б, В, Г), a 1:200 000 numeral (I to XXXVI) "
-          "nor a 1:100 000 number (1 to 144): " +
-          quoted(parts[2]));
+      refuse(FailureCode::SheetThirdPart, {quoted(parts[2])});
     }
   } else if (parts.size() > 3) {
     const Level* const below[] = {&k100, &k50, &k25, &k10};
@@ -295,7 +300,7 @@ NamedSheet parseSheetName(std::string_view text) {
   std::vector<int> columnNumbers;
   for (const std::u32string& column : columns) {
     const std::optional<int> c = number(column, 60);
-    if (!c) refuse("a 1:1 000 000 sheet's column is numbered 1 to 60, 6° each from 180°: " + quoted(column));
+    if (!c) refuse(FailureCode::SheetColumn, {quoted(column)});
     columnNumbers.push_back(*c);
   }
 
@@ -317,17 +322,12 @@ NamedSheet parseSheetName(std::string_view text) {
     bool right = columnNumbers.size() == static_cast<std::size_t>(count) && start == column;
     for (int k = 1, c = nextColumn(column); right && k < count; ++k, c = nextColumn(c))
       right = columnNumbers[k] == c;
-    if (!right) {
-      refuse(bandText(band) + " a 1:1 000 000 sheet " +
-             (count == 1 ? std::string("stands alone")
-                         : std::string("joins ") + countWord(count) + " along the parallel") +
-             ", as " + sheet.name + group + ": " + quoted(name));
-    }
+    if (!right) refuseGroup(band, sheet.scale, count, sheet.name + group, name);
     sheet.name += group;
     sheet.east = sheet.west + count * 6 * 3600;
     return sheet;
   }
-  if (columnNumbers.size() != 1) refuse("only the last part of a name joins sheets: " + quoted(parts[1]));
+  if (columnNumbers.size() != 1) refuse(FailureCode::SheetJoinedNotLast, {quoted(parts[1])});
   sheet.name += std::to_string(column);
 
   for (std::size_t l = 0; l < levels.size(); ++l) {
@@ -336,7 +336,7 @@ NamedSheet parseSheetName(std::string_view text) {
     std::vector<int> items;
     for (const std::u32string& written : split(part, U',')) {
       const std::optional<int> k = item(level, written);
-      if (!k) refuse(std::string(level.rule) + ": " + quoted(written));
+      if (!k) refuse(level.rule, {quoted(written)});
       items.push_back(*k);
     }
     const int height = (sheet.north - sheet.south) / level.n;
@@ -344,10 +344,8 @@ NamedSheet parseSheetName(std::string_view text) {
     const bool last = l + 1 == levels.size();
     const int count = last ? joined(band, level.n) : 1;
     if (count == 0) {
-      refuse(bandText(band) + " four " + scaleText(level.scale) +
-             " sheets join along the parallel across two sheets of the scale above, and such a sheet has no "
-             "name here: enter the sheet by its edges: " +
-             quoted(name));
+      refuse(FailureCode::SheetJoinAcrossParents,
+             {bandText(band), FailureArgument::own(scaleText(level.scale)), quoted(name)});
     }
     const int first = items.front();
     const int start = first - first % level.n % count;
@@ -356,10 +354,7 @@ NamedSheet parseSheetName(std::string_view text) {
     if (!right) {
       std::string group;
       for (int k = 0; k < count; ++k) group += (k ? "," : "") + itemText(level, start + k);
-      refuse(bandText(band) + " a " + scaleText(level.scale) + " sheet " +
-             (count == 1 ? std::string("stands alone")
-                         : std::string("joins ") + countWord(count) + " along the parallel") +
-             ", as " + sheet.name + "-" + group + ": " + quoted(name));
+      refuseGroup(band, level.scale, count, sheet.name + "-" + group, name);
     }
     std::string group;
     for (int k = 0; k < count; ++k) group += (k ? "," : "") + itemText(level, start + k);
@@ -371,6 +366,10 @@ NamedSheet parseSheetName(std::string_view text) {
     sheet.east = sheet.west + count * width;
   }
   return sheet;
+}
+
+Outcome<NamedSheet> readSheetName(std::string_view text) {
+  return outcomeOf([&] { return parseSheetName(text); });
 }
 
 }  // namespace hg::geometry

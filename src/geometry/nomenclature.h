@@ -26,17 +26,18 @@
 // Plain C++: no PROJ, no Qt.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "numeric/failure.h"
+
 namespace hg::geometry {
 
-// A name that is not a sheet's; the message names the part that is wrong,
-// as "a 1:100 000 sheet is numbered 1 to 144: '145'".
-class NomenclatureError : public std::invalid_argument {
+// A name that is not a sheet's; its failure names the part that is wrong,
+// as "a 1:100 000 sheet is numbered 1 to 144: '145'", quoting it as typed.
+class NomenclatureError : public FailureError {
  public:
-  using std::invalid_argument::invalid_argument;
+  using FailureError::FailureError;
 };
 
 // A sheet and its trapezoid. Latitudes and longitudes are whole arc seconds
@@ -56,6 +57,9 @@ struct NamedSheet {
 // І in Roman numerals); surrounding blanks and blanks after a comma are
 // ignored. Throws NomenclatureError for anything else.
 NamedSheet parseSheetName(std::string_view text);
+
+// parseSheetName at the floor's edge: the sheet, or why the name is none.
+Outcome<NamedSheet> readSheetName(std::string_view text);
 
 // Arc seconds in degrees, the double nearest the exact value.
 double secondsToDegrees(int seconds);

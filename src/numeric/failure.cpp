@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "numeric/failure.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hg {
@@ -37,6 +38,24 @@ const std::vector<FailureCode>& allFailureCodes() {
 }
 
 Quoted::Quoted(std::string_view raw) : shown_(numeric::shownText(std::string(raw))) {}
+
+Quoted Quoted::message(std::string_view raw) {
+  constexpr std::size_t kShownCharacters = 1000;
+  Quoted quoted;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < raw.size(); ++characters) {
+    if (characters == kShownCharacters) {
+      quoted.shown_ += "\u2026";
+      break;
+    }
+    const auto lead = static_cast<unsigned char>(raw[at]);
+    const std::size_t bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+    const std::size_t taken = std::min(bytes, raw.size() - at);
+    quoted.shown_ += numeric::shownText(std::string(raw.substr(at, taken)));
+    at += taken;
+  }
+  return quoted;
+}
 
 FailureArgument::FailureArgument(const Failure& reason) : value_(std::make_shared<const Failure>(reason)) {}
 

@@ -49,9 +49,14 @@ const std::vector<FailureCode>& allFailureCodes();
 class Quoted {
  public:
   explicit Quoted(std::string_view raw);
+  // A library's own message that may hold a file's or the user's text (a
+  // parser's reason, PROJ's words): every character through the same rule,
+  // without the cut at 40, the whole cut after 1000 characters with "…".
+  static Quoted message(std::string_view raw);
   const std::string& text() const noexcept { return shown_; }
 
  private:
+  Quoted() = default;
   std::string shown_;
 };
 

@@ -26,14 +26,19 @@ using Kind = ChartFileError::Kind;
 
 class Reader {
  public:
-  explicit Reader(const std::string& path) : path_(path == "-" ? "standard input" : numeric::shownText(path)) {}
+  explicit Reader(const std::string& path)
+      : path_(path == "-" ? FailureArgument(Failure(FailureCode::ChartStandardInput))
+                          : FailureArgument(Quoted(path))),
+        shownPath_(path == "-" ? "standard input" : Quoted(path).text()) {}
 
-  [[noreturn]] void fail(const std::string& field, const std::string& problem, Kind kind = Kind::Other,
+  [[noreturn]] void fail(const std::string& field, Failure problem, Kind kind = Kind::Other,
                          const std::string& detail = {}) const {
-    throw ChartFileError(path_ + ": " + field + ": " + problem, kind, path_, field, detail);
+    const std::string english = problem.english();
+    throw ChartFileError(Failure(FailureCode::ChartFieldFailure, {path_, FailureArgument::own(field), problem}),
+                         kind, shownPath_, field, detail.empty() && kind == Kind::BadName ? english : detail);
   }
-  [[noreturn]] void fail(const std::string& problem, Kind kind, const std::string& detail = {}) const {
-    throw ChartFileError(path_ + ": " + problem, kind, path_, {}, detail);
+  [[noreturn]] void fail(Failure problem, Kind kind, const std::string& detail = {}) const {
+    throw ChartFileError(Failure(FailureCode::ChartFileFailure, {path_, problem}), kind, shownPath_, {}, detail);
   }
 
   // A text field; a number text is checked as the window converts it.
@@ -41,15 +46,14 @@ class Reader {
                    bool required = true) const {
     const std::string field = where.empty() ? key : where + "." + key;
     if (!object.is_object() || !object.contains(key)) {
-      if (required) fail(field, "missing", Kind::Missing);
+      if (required) fail(field, Failure(FailureCode::ChartFieldMissing), Kind::Missing);
       return {};
     }
     const json& value = object.at(key);
-    if (!value.is_string()) fail(field, "must be a text as typed in the window, in quotes", Kind::NotText);
+    if (!value.is_string()) fail(field, Failure(FailureCode::ChartFieldNotText), Kind::NotText);
     const std::string t = value.get<std::string>();
     if (number && !numeric::parseFloat(t)) {
-      fail(field, "'" + numeric::shownText(t) + "' is not a valid floating point value", Kind::NotNumber,
-           numeric::shownText(t));
+      fail(field, Failure(FailureCode::ChartFieldNotNumber, {Quoted(t)}), Kind::NotNumber, Quoted(t).text());
     }
     return t;
   }
@@ -59,12 +63,10 @@ class Reader {
     const std::string t = text(object, where, "name", false, false);
     // A slave without a name takes its own (ВЩ1, ВЩ2 …) when the field is left
     // out; an empty one would name its lines and columns nothing.
-    if (t.empty() && object.contains("name") && where.find("slaves[") != std::string::npos) {
-      const std::string refusal = "must not be empty: leave the field out for the pair's own name (ВЩ1, ВЩ2 …)";
-      fail(where + ".name", refusal, Kind::BadName, refusal);
-    }
-    if (const std::string refusal = output::tableNameRefusal(t); !refusal.empty()) {
-      fail(where.empty() ? "name" : where + ".name", refusal, Kind::BadName, refusal);
+    if (t.empty() && object.contains("name") && where.find("slaves[") != std::string::npos)
+      fail(where + ".name", Failure(FailureCode::ChartSlaveNameEmpty), Kind::BadName);
+    if (const Outcome<void> taken = output::checkTableName(t); !taken) {
+      fail(where.empty() ? "name" : where + ".name", taken.failure(), Kind::BadName);
     }
     return t;
   }
@@ -74,38 +76,38 @@ class Reader {
     const std::string field = where.empty() ? "fixes" : where + ".fixes";
     if (!c.contains("fixes")) return {};
     const json& list = c.at("fixes");
-    if (!list.is_array()) fail(field, "must be a list of fixes", Kind::BadFixes);
+    if (!list.is_array()) fail(field, Failure(FailureCode::ChartBadFixes), Kind::BadFixes);
     if (list.size() > kMostFixes) {
       fail(field,
-           "lists " + std::to_string(list.size()) + " fixes; a chart keeps at most " + std::to_string(kMostFixes),
+           Failure(FailureCode::ChartTooManyFixes,
+                   {static_cast<long long>(list.size()), static_cast<long long>(kMostFixes)}),
            Kind::TooManyFixes, std::to_string(list.size()));
     }
     std::vector<FixInput> fixes;
     for (std::size_t n = 0; n < list.size(); ++n) {
       const std::string fix = field + "[" + std::to_string(n) + "]";
       const json& f = list.at(n);
-      if (!f.is_object()) fail(fix, "must be an object", Kind::NotObject);
+      if (!f.is_object()) fail(fix, Failure(FailureCode::ChartNotObject), Kind::NotObject);
       const std::string readings = fix + ".readings";
       if (!f.contains("readings") || !f.at("readings").is_array() || f.at("readings").size() < 2 ||
           f.at("readings").size() > pairs) {
-        fail(readings, "must list a reading for each of two pairs or more of the chart", Kind::BadReadings);
+        fail(readings, Failure(FailureCode::ChartBadReadings), Kind::BadReadings);
       }
       FixInput input;
       for (std::size_t r = 0; r < f.at("readings").size(); ++r) {
         const json& value = f.at("readings").at(r);
         const std::string reading = readings + "[" + std::to_string(r) + "]";
-        if (!value.is_string()) fail(reading, "must be a text as typed in the window, in quotes", Kind::NotText);
+        if (!value.is_string()) fail(reading, Failure(FailureCode::ChartFieldNotText), Kind::NotText);
         const std::string t = value.get<std::string>();
         if (!geometry::readingValue(t)) {
-          fail(reading, "'" + numeric::shownText(t) + "' is not a line number (a number such as 485.3)",
-               Kind::NotReading, numeric::shownText(t));
+          fail(reading, Failure(FailureCode::ChartNotReading, {Quoted(t)}), Kind::NotReading, Quoted(t).text());
         }
         input.readings.push_back(t);
       }
       const std::string model = text(f, fix, "model", false, false);
       if (!model.empty() && model != "plane" && model != "ellipsoid") {
-        fail(fix + ".model", "'" + numeric::shownText(model) + "' is not \"plane\" or \"ellipsoid\"", Kind::BadModel,
-             numeric::shownText(model));
+        fail(fix + ".model", Failure(FailureCode::ChartBadModel, {Quoted(model)}), Kind::BadModel,
+             Quoted(model).text());
       }
       input.ellipsoid = model == "ellipsoid";
       fixes.push_back(std::move(input));
@@ -114,16 +116,16 @@ class Reader {
   }
 
   ChartInput chart(const json& c, const std::string& where) const {
-    if (!c.is_object()) fail(where.empty() ? "chart" : where, "must be an object", Kind::NotObject);
+    if (!c.is_object()) fail(where.empty() ? "chart" : where, Failure(FailureCode::ChartNotObject), Kind::NotObject);
     ChartInput input;
     input.name = name(c, where);
     const std::string sheet = where.empty() ? "sheet" : where + ".sheet";
-    if (!c.contains("sheet")) fail(sheet, "missing", Kind::Missing);
+    if (!c.contains("sheet")) fail(sheet, Failure(FailureCode::ChartFieldMissing), Kind::Missing);
     if (c.at("sheet").is_string()) {
       try {
         input.sheetName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
       } catch (const geometry::NomenclatureError& e) {
-        fail(sheet, e.what(), Kind::BadSheet, e.what());
+        fail(sheet, e.failure(), Kind::BadSheet, e.what());
       }
       if (input.name.empty()) input.name = input.sheetName;
     } else {
@@ -133,17 +135,17 @@ class Reader {
     }
     input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
-    if (!c.contains("master")) fail(master, "missing", Kind::Missing);
+    if (!c.contains("master")) fail(master, Failure(FailureCode::ChartFieldMissing), Kind::Missing);
     input.masterX = text(c.at("master"), master, "x", true);
     input.masterY = text(c.at("master"), master, "y", true);
     const std::string slaves = where.empty() ? "slaves" : where + ".slaves";
     if (!c.contains("slaves") || !c.at("slaves").is_array() || c.at("slaves").empty()) {
-      fail(slaves, "must list at least one slave", Kind::NoSlave);
+      fail(slaves, Failure(FailureCode::ChartNoSlave), Kind::NoSlave);
     }
     if (c.at("slaves").size() > kMostSlaves) {
       fail(slaves,
-           "lists " + std::to_string(c.at("slaves").size()) + " slaves; a chart holds at most " +
-               std::to_string(kMostSlaves),
+           Failure(FailureCode::ChartTooManySlaves,
+                   {static_cast<long long>(c.at("slaves").size()), static_cast<long long>(kMostSlaves)}),
            Kind::TooManySlaves, std::to_string(c.at("slaves").size()));
     }
     for (std::size_t n = 0; n < c.at("slaves").size(); ++n) {
@@ -155,8 +157,8 @@ class Reader {
       const std::string& colour = input.slaves.back().colour;
       if (!colour.empty() && (colour.size() != 7 || colour[0] != '#' ||
                               colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)) {
-        fail(slave + ".colour", "'" + numeric::shownText(colour) + "' is not a colour like \"#d01c1c\"",
-             Kind::BadColour, numeric::shownText(colour));
+        fail(slave + ".colour", Failure(FailureCode::ChartBadColour, {Quoted(colour)}), Kind::BadColour,
+             Quoted(colour).text());
       }
     }
     refuseSameNames(input, slaves);
@@ -181,22 +183,23 @@ class Reader {
     for (std::size_t a = 0; a < input.slaves.size(); ++a) {
       for (std::size_t b = a + 1; b < input.slaves.size(); ++b) {
         const std::string first = named(a), second = named(b);
-        const std::string pair = "slaves " + std::to_string(a) + " and " + std::to_string(b);
         if (first == second) {
-          const std::string why = pair + " are both named '" + numeric::shownText(first) +
-                                  "': their lines could not be told apart";
-          fail(slaves, why, Kind::BadName, why);
+          fail(slaves,
+               Failure(FailureCode::ChartSlavesSameName,
+                       {static_cast<long long>(a), static_cast<long long>(b), Quoted(first)}),
+               Kind::BadName);
         }
         if (cut(first) == cut(second)) {
-          const std::string why = pair +
-                                  " have names that agree in their first 254 bytes, all that a Shapefile keeps";
-          fail(slaves, why, Kind::BadName, why);
+          fail(slaves,
+               Failure(FailureCode::ChartSlavesNamesAgree, {static_cast<long long>(a), static_cast<long long>(b)}),
+               Kind::BadName);
         }
       }
     }
   }
 
-  std::string path_;
+  FailureArgument path_;
+  std::string shownPath_;
 };
 
 // A UTF-8 file name as the file system's path, on every system.
@@ -231,11 +234,11 @@ std::vector<ChartInput> readCharts(const std::string& path) {
   if (!standardInput) {
     std::error_code error;
     if (std::filesystem::is_directory(utf8Path(path), error))
-      reader.fail("is a folder, not a chart file", Kind::Folder);
+      reader.fail(Failure(FailureCode::ChartFolder), Kind::Folder);
     named.open(utf8Path(path), std::ios::binary);
     if (!named) {
       const std::string reason = std::strerror(errno);
-      reader.fail("cannot be read: " + reason, Kind::Unreadable, reason);
+      reader.fail(Failure(FailureCode::ChartUnreadable, {Quoted::message(reason)}), Kind::Unreadable, reason);
     }
   }
   std::istream& file = standardInput ? std::cin : named;
@@ -258,16 +261,16 @@ std::vector<ChartInput> readCharts(const std::string& path) {
   try {
     document = json::parse(file, takeChart);
   } catch (const json::exception& e) {
-    const std::string reason = shownIn(e.what());
-    reader.fail("not JSON: " + reason, Kind::NotJson, reason);
+    const Quoted reason = Quoted::message(e.what());
+    reader.fail(Failure(FailureCode::ChartNotJson, {reason}), Kind::NotJson, reason.text());
   } catch (const ChartFileError&) {
     throw;
   } catch (const std::exception& e) {  // the stream's read failing part-way
-    const std::string reason = shownIn(e.what());
-    reader.fail("cannot be read: " + reason, Kind::Unreadable, reason);
+    const Quoted reason = Quoted::message(e.what());
+    reader.fail(Failure(FailureCode::ChartUnreadable, {reason}), Kind::Unreadable, reason.text());
   }
   if (list) {
-    if (charts.empty()) reader.fail("lists no chart", Kind::NoChart);
+    if (charts.empty()) reader.fail(Failure(FailureCode::ChartNoChart), Kind::NoChart);
   } else {
     charts.push_back(reader.chart(document, ""));
   }

@@ -21,11 +21,11 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "grid/entries.h"
+#include "numeric/failure.h"
 
 namespace hg::output {
 
@@ -64,10 +64,10 @@ struct ChartInput {
   grid::EntryTexts entries(std::size_t n) const;
 };
 
-// A file that cannot be read, or a field that is missing or bad; the message
-// names the file, the field and the text, each as messages show them. The
-// parts are kept for a face that words the message itself.
-class ChartFileError : public std::runtime_error {
+// A file that cannot be read, or a field that is missing or bad; its failure
+// names the file, the field and the text, each quoted as messages show them.
+// The parts are kept for a face that sorts the failures by kind.
+class ChartFileError : public FailureError {
  public:
   enum class Kind {
     Other,
@@ -91,9 +91,8 @@ class ChartFileError : public std::runtime_error {
     BadModel,       // field, detail: the text
   };
 
-  using std::runtime_error::runtime_error;
-  ChartFileError(const std::string& message, Kind kind, std::string file, std::string field, std::string detail)
-      : std::runtime_error(message),
+  ChartFileError(Failure failure, Kind kind, std::string file, std::string field, std::string detail)
+      : FailureError(std::move(failure)),
         kind(kind),
         file(std::move(file)),
         field(std::move(field)),
@@ -103,7 +102,7 @@ class ChartFileError : public std::runtime_error {
   std::string file, field, detail;  // as messages show them
 };
 
-// The charts of a file; one for a file holding one chart.
+// The charts of a file; one for a file holding one chart. Throws ChartFileError.
 std::vector<ChartInput> readCharts(const std::string& path);
 
 // The chart as its file holds it, ready to write (UTF-8, a line break at the

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "geometry/module_entry.h"
+#include "numeric/failure.h"
 #include "output/georeference.h"
 #include "output/print_layout.h"
-
-namespace hg::geometry {
-struct CoverageMap;
-}
 
 namespace hg::output {
 
@@ -38,10 +36,13 @@ struct OverlayOptions {
 };
 
 // The drawing interface's version: raised with every change to Drawing or to
-// what it takes, so that a module built against another version cannot be
-// loaded. The module's one entry point carries it in its name
-// (hypergrid_drawing_v1).
-#define HYPERGRID_DRAWING_MODULE_VERSION 1
+// what it takes (the lattice, the overlay and legend options, the coverage
+// map, the failures), so that a module built against another version cannot
+// be loaded. The module's one entry point carries it in its name
+// (hypergrid_drawing_v2); the layout of what crosses is checked against the
+// fingerprint recorded with the version (kDrawingCrossingLayout).
+#define HYPERGRID_DRAWING_MODULE_VERSION 2
+#define HYPERGRID_DRAWING_LAYOUT_V2 0xc1fecffad6dd165ull
 #define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
 inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
 inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing,
@@ -62,6 +63,17 @@ class Drawing {
 };
 // The entry point: extern "C" const Drawing* HYPERGRID_DRAWING_ENTRY().
 using DrawingEntry = const Drawing* (*)();
+
+// The layout of every type that crosses the drawing interface.
+inline constexpr std::uint64_t kDrawingCrossingLayout =
+    geometry::layoutFingerprint<geometry::Lattice, geometry::LineModel, OverlayPair, OverlayOptions, LegendNotes,
+                                geometry::CoverageMap, Failure, FailureArgument>();
+#if HYPERGRID_CHECK_MODULE_LAYOUT
+// A type that crosses has changed: raise HYPERGRID_DRAWING_MODULE_VERSION and
+// record the new fingerprint here with it.
+static_assert(kDrawingModuleVersion == 2 && kDrawingCrossingLayout == HYPERGRID_DRAWING_LAYOUT_V2,
+              "a type crossing the drawing interface has changed: raise its version");
+#endif
 
 // The largest page side of a PDF, in points (1/72 inch): 200 inches.
 inline constexpr double kMaxPdfPagePoints = 14400;

@@ -87,14 +87,14 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-std::string tableNameRefusal(std::string_view name) {
+Outcome<void> checkTableName(std::string_view name) {
   if (name.find_first_of("\t\r\n") != std::string_view::npos) {
-    return "must not hold a tab or a line break: a tab-separated table cannot hold it";
+    return Failure(FailureCode::TableNameBreak);
   }
   // Other control characters (an escape, a bell) would reach a terminal raw
   // through the rows.
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "must not hold a control character";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Failure(FailureCode::TableNameControl);
   }
   // Nor may the characters that break a line or reorder or hide text where
   // the name is shown: NEL and the other C1 controls, the line and paragraph
@@ -114,9 +114,9 @@ std::string tableNameRefusal(std::string_view name) {
       if (!hidden) code = 0;
     }
     if (code != 0) {
-      char shown[48];
-      std::snprintf(shown, sizeof shown, "must not hold a control character (U+%04X)", unsigned(code));
-      return shown;
+      char shown[8];
+      std::snprintf(shown, sizeof shown, "%04X", unsigned(code));
+      return Failure(FailureCode::TableNameHidden, {FailureArgument::own(shown)});
     }
   }
   return {};

@@ -19,6 +19,7 @@
 
 #include "geometry/chart.h"
 #include "output/georeference.h"
+#include "numeric/failure.h"
 
 namespace hg::output {
 
@@ -65,10 +66,10 @@ std::string degreesText(double degrees);
 // when it holds a comma, a quote or a line break; else as it is.
 std::string csvField(std::string_view text);
 
-// Why a sheet's or pair's name cannot be a column of the tables, or an empty
-// string: a tab-separated table has no way to quote a tab or a line break, and
-// no table should carry other control characters to a terminal.
-std::string tableNameRefusal(std::string_view name);
+// Whether a sheet's or pair's name can be a column of the tables, or why not:
+// a tab-separated table has no way to quote a tab or a line break, and no
+// table should carry other control characters to a terminal.
+Outcome<void> checkTableName(std::string_view name);
 
 // Metres with 2 decimals, "inf" where infinite (a lane on a baseline's
 // extension); in JSON null for infinite.

@@ -520,6 +520,40 @@ TEST(HostileInput, MessagesShowTheUsersTextsThroughTheEntryRule) {
   EXPECT_FALSE(shownAsIs("a\u2066b"));
 }
 
+// A standard sheet's name (as an option or a chart's "sheet") and a WKT's own
+// name reach the messages only through the entry fields' rule: an escape
+// cannot clear the terminal, nor a long name flood a line.
+TEST(HostileInput, SheetNamesAndACrsOwnNameReachMessagesShown) {
+  const fs::path folder = freshFolder();
+  writeText(folder / "escape.json",
+            "{\"sheet\": \"1\\u001b[2J\", \"master\": {\"x\": \"5470000\", \"y\": "
+            "\"4280000\"}, \"slaves\": [" +
+                kSlave + "]}");
+  const std::string degree = R"(ANGLEUNIT["degree",0.0174532925199433])";
+  const std::string evilCrs =
+      "GEOGCRS[\"evil\x1b[2J\u202E\",DATUM[\"WGS 84\",ELLIPSOID[\"WGS 84\",6378137,298.257223563]],"
+      "CS[ellipsoidal,2],AXIS[\"lat\",north," +
+      degree + "],AXIS[\"lon\",east," + degree + "]]";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {"an escape in --sheet", {"--sheet", "1\x1b[2J"}, "'1\uFFFD[2J'"},
+      {"a name of 10 000 characters", {"--sheet", std::string(10000, 'M')}, "'" + std::string(40, 'M') + "\u2026'"},
+      {"an escape in a chart's sheet", {"--chart", (folder / "escape.json").string()}, "'1\uFFFD[2J'"},
+      {"a WKT's own name", {"--crs", evilCrs}, "(evil\uFFFD[2J\uFFFD)"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_LT(r.err.size(), 2000u) << c.what;
+    expectSafeMessages(r.err, c.what);
+  }
+  fs::remove_all(folder);
+}
+
 // The readings' rows in each format: tsv and csv alike, json one document
 // that a JSON reader takes, and every number the same whatever the locale.
 TEST(HostileInput, FixesInEachFormatAndLocale) {

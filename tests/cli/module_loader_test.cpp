@@ -19,6 +19,7 @@ namespace {
 const std::string kFile = "hypergrid-geodesy.so";
 const std::string kModule = HYPERGRID_GEODESY_MODULE_FILE;      // as built, of this version
 const std::string kUnversioned = HYPERGRID_UNVERSIONED_MODULE;  // as built before versions
+const std::string kOlder = HYPERGRID_OLDER_MODULE;              // of the previous version
 const std::string kMissing = ::testing::TempDir() + "/no-such-folder/" + kFile;
 const std::string kNotAModule = HYPERGRID_FIXTURES "/default-run.tsv";
 
@@ -55,6 +56,11 @@ TEST(ModuleLoader, AModuleOfAnotherVersionIsRefusedNamingTheFileTried) {
        version,
        kUnversioned + " is a module without a version" + needs + std::to_string(version) + " (entry point " +
            entryOf(version) + ")"},
+      {"a module built against the previous version",
+       {kOlder},
+       version,
+       kOlder + " is a module of version " + std::to_string(version - 1) + needs + std::to_string(version) +
+           " (entry point " + entryOf(version) + ")"},
       {"no candidate exists",
        {kMissing, kMissing + ".2"},
        version,

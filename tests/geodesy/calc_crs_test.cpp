@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/calc_tool.h"
+#include "cli/run_tool.h"
 #include "geodesy/cs2cs.h"
 
 namespace hg {
@@ -34,6 +35,7 @@ Result run(std::vector<std::string> args) {
   r.status = cli::runCalcTool(static_cast<int>(argv.size()), argv.data(), out, err);
   r.out = out.str();
   r.err = err.str();
+  cli::expectShownMessages(r.err);
   return r;
 }
 

@@ -340,7 +340,8 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
     std::string error;
     const auto place = placeSheet(c.crs, runValues(c.sheet, c.ya, c.yb), "--crs", error);
     ASSERT_TRUE(place) << error;
-    const std::vector<std::string> warnings = place->warnings(c.wgs84);
+    std::vector<std::string> warnings;
+    for (const Failure& warning : place->warnings(c.wgs84)) warnings.push_back(warning.english());
     ASSERT_EQ(warnings.size(), c.expected.size()) << (warnings.empty() ? "" : warnings.front());
     for (std::size_t i = 0; i < warnings.size(); ++i)
       EXPECT_NE(warnings[i].find(c.expected[i]), std::string::npos) << warnings[i];

@@ -47,6 +47,14 @@ TEST(Failure, ReasonsAreWordedInTheSameLanguage) {
   EXPECT_EQ(caught.failure().code(), FailureCode::SheetNameEmpty);
 }
 
+// A library's message (PROJ's reason, a parser's) keeps its length up to
+// 1000 characters, every character through the rule.
+TEST(Failure, ALibrarysMessageIsShownWholeUpToAThousandCharacters) {
+  EXPECT_EQ(Quoted::message("PROJ: a\x1b[2J\u202Eb").text(), "PROJ: a\uFFFD[2J\uFFFDb");
+  EXPECT_EQ(Quoted::message(std::string(60, 'n')).text(), std::string(60, 'n'));
+  EXPECT_EQ(Quoted::message(std::string(1500, 'w')).text(), std::string(1000, 'w') + "\u2026");
+}
+
 TEST(Failure, TheCatalogueNamesEachCodeOnceWithWords) {
   std::set<std::string_view> names, texts;
   for (FailureCode code : allFailureCodes()) {

@@ -141,8 +141,12 @@ TEST(PointsTable, CsvQuotesWhatWouldBreakItsRows) {
   }
   EXPECT_EQ(quoted, 250u);
   // Tab-separated rows cannot quote: such names are refused where they are read.
-  EXPECT_EQ(tableNameRefusal("M-34, west"), "");
-  for (const char* name : {"a\tb", "a\nb", "a\rb"}) EXPECT_NE(tableNameRefusal(name), "") << name;
+  EXPECT_TRUE(checkTableName("M-34, west").ok());
+  for (const char* name : {"a\tb", "a\nb", "a\rb"}) {
+    const Outcome<void> taken = checkTableName(name);
+    ASSERT_FALSE(taken.ok()) << name;
+    EXPECT_EQ(taken.failure().code(), FailureCode::TableNameBreak) << name;
+  }
 }
 
 // A stand-in for the sheet's place: the grid's metres as degrees, far enough

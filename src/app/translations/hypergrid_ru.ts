@@ -657,4 +657,515 @@
         <translation>необязательно</translation>
     </message>
 </context>
+<context>
+    <name>hg::Failure</name>
+    <message>
+        <source>the name is not UTF-8 text</source>
+        <translation>название не является текстом UTF-8</translation>
+    </message>
+    <message>
+        <source>no sheet is named</source>
+        <translation>лист не назван</translation>
+    </message>
+    <message>
+        <source>only sheets of the northern hemisphere are named: &apos;%1&apos; lies south of the equator</source>
+        <translation>номенклатура даётся только листам северного полушария: «%1» лежит южнее экватора</translation>
+    </message>
+    <message>
+        <source>a sheet&apos;s name is its row letter and column joined by &apos;-&apos;, as M-34: &apos;%1&apos;</source>
+        <translation>номенклатура листа — буква ряда и номер колонны через «-», например M-34: «%1»</translation>
+    </message>
+    <message>
+        <source>a sheet&apos;s name has at most six parts, as M-34-37-А-а-1: &apos;%1&apos;</source>
+        <translation>в номенклатуре листа не больше шести частей, например M-34-37-А-а-1: «%1»</translation>
+    </message>
+    <message>
+        <source>part %1 of the name is empty: &apos;%2&apos;</source>
+        <translation>часть %1 номенклатуры пуста: «%2»</translation>
+    </message>
+    <message>
+        <source>only the last part of a name joins sheets: &apos;%1&apos;</source>
+        <translation>сдвоенные листы перечисляются только в последней части номенклатуры: «%1»</translation>
+    </message>
+    <message>
+        <source>a sheet is missing from the list &apos;%1&apos;</source>
+        <translation>в перечне «%1» пропущен лист</translation>
+    </message>
+    <message>
+        <source>a 1:1 000 000 sheet&apos;s row is a letter A to V, 4° each from the equator: &apos;%1&apos;</source>
+        <translation>ряд листа 1:1 000 000 — буква от A до V, по 4° от экватора: «%1»</translation>
+    </message>
+    <message>
+        <source>the third part is neither a 1:500 000 letter (А, Б, В, Г), a 1:200 000 numeral (I to XXXVI) nor a 1:100 000 number (1 to 144): &apos;%1&apos;</source>
+        <translation>третья часть — не буква листа 1:500 000 (А, Б, В, Г), не римская цифра листа 1:200 000 (I–XXXVI) и не номер листа 1:100 000 (1–144): «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:1 000 000 sheet&apos;s column is numbered 1 to 60, 6° each from 180°: &apos;%1&apos;</source>
+        <translation>колонны листов 1:1 000 000 нумеруются от 1 до 60, по 6° от меридиана 180°: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:500 000 sheet is lettered А, Б, В or Г: &apos;%1&apos;</source>
+        <translation>листы 1:500 000 обозначаются буквами А, Б, В, Г: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:200 000 sheet is numbered I to XXXVI: &apos;%1&apos;</source>
+        <translation>листы 1:200 000 нумеруются от I до XXXVI: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:100 000 sheet is numbered 1 to 144: &apos;%1&apos;</source>
+        <translation>листы 1:100 000 нумеруются от 1 до 144: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:50 000 sheet is lettered А, Б, В or Г: &apos;%1&apos;</source>
+        <translation>листы 1:50 000 обозначаются буквами А, Б, В, Г: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:25 000 sheet is lettered а, б, в or г: &apos;%1&apos;</source>
+        <translation>листы 1:25 000 обозначаются буквами а, б, в, г: «%1»</translation>
+    </message>
+    <message>
+        <source>a 1:10 000 sheet is numbered 1 to 4: &apos;%1&apos;</source>
+        <translation>листы 1:10 000 нумеруются от 1 до 4: «%1»</translation>
+    </message>
+    <message>
+        <source>%1 a %2 sheet stands alone, as %3: &apos;%4&apos;</source>
+        <translation>%1 лист %2 не сдваивается, верно %3: «%4»</translation>
+    </message>
+    <message>
+        <source>%1 a %2 sheet joins %3 along the parallel, as %4: &apos;%5&apos;</source>
+        <translation>%1 листы %2 объединяются по %3 вдоль параллели, верно %4: «%5»</translation>
+    </message>
+    <message>
+        <source>%1 four %2 sheets join along the parallel across two sheets of the scale above, and such a sheet has no name here: enter the sheet by its edges: &apos;%3&apos;</source>
+        <translation>%1 четыре листа %2 объединяются вдоль параллели через границу двух листов более мелкого масштаба, и у такого листа здесь нет номенклатуры: задайте лист его краями: «%3»</translation>
+    </message>
+    <message>
+        <source>below 60°</source>
+        <translation>южнее 60°</translation>
+    </message>
+    <message>
+        <source>between 60° and 76°</source>
+        <translation>между 60° и 76°</translation>
+    </message>
+    <message>
+        <source>between 76° and 88°</source>
+        <translation>между 76° и 88°</translation>
+    </message>
+    <message>
+        <source>two</source>
+        <translation>два</translation>
+    </message>
+    <message>
+        <source>three</source>
+        <translation>три</translation>
+    </message>
+    <message>
+        <source>four</source>
+        <translation>четыре</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3</source>
+        <translation>%1: поле %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>стандартный ввод</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>отсутствует</translation>
+    </message>
+    <message>
+        <source>must be a text as typed in the window, in quotes</source>
+        <translation>должно быть текстом, как он набран в окне, в кавычках</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>«%1» — не число</translation>
+    </message>
+    <message>
+        <source>must be a list of fixes</source>
+        <translation>должно быть списком мест</translation>
+    </message>
+    <message>
+        <source>lists %1 fixes; a chart keeps at most %2</source>
+        <translation>перечислено мест: %1; карта хранит не больше %2</translation>
+    </message>
+    <message>
+        <source>must be an object</source>
+        <translation>должно быть объектом</translation>
+    </message>
+    <message>
+        <source>must list a reading for each of two pairs or more of the chart</source>
+        <translation>должно содержать отсчёт для каждой из двух или более пар карты</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a line number (a number such as 485.3)</source>
+        <translation>«%1» — не номер линии (нужно число, например 485.3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not &quot;plane&quot; or &quot;ellipsoid&quot;</source>
+        <translation>«%1» — не &quot;plane&quot; и не &quot;ellipsoid&quot;</translation>
+    </message>
+    <message>
+        <source>must list at least one slave</source>
+        <translation>должно перечислять хотя бы одну ведомую станцию</translation>
+    </message>
+    <message>
+        <source>lists %1 slaves; a chart holds at most %2</source>
+        <translation>перечислено ведомых станций: %1; карта вмещает не больше %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a colour like &quot;#d01c1c&quot;</source>
+        <translation>«%1» — не цвет вида &quot;#d01c1c&quot;</translation>
+    </message>
+    <message>
+        <source>slaves %1 and %2 are both named &apos;%3&apos;: their lines could not be told apart</source>
+        <translation>ведомые %1 и %2 названы одинаково, «%3»: их линии нельзя было бы различить</translation>
+    </message>
+    <message>
+        <source>slaves %1 and %2 have names that agree in their first 254 bytes, all that a Shapefile keeps</source>
+        <translation>названия ведомых %1 и %2 совпадают в первых 254 байтах — всё, что хранит Shapefile</translation>
+    </message>
+    <message>
+        <source>is a folder, not a chart file</source>
+        <translation>это папка, а не файл карты</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>не читается: %1</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>не JSON: %1</translation>
+    </message>
+    <message>
+        <source>lists no chart</source>
+        <translation>не содержит ни одной карты</translation>
+    </message>
+    <message>
+        <source>must not hold a tab or a line break: a tab-separated table cannot hold it</source>
+        <translation>не должно содержать табуляцию или перевод строки: таблица с разделителями-табуляциями не может их хранить</translation>
+    </message>
+    <message>
+        <source>must not hold a control character</source>
+        <translation>не должно содержать управляющий символ</translation>
+    </message>
+    <message>
+        <source>must not hold a control character (U+%1)</source>
+        <translation>не должно содержать управляющий символ (U+%1)</translation>
+    </message>
+    <message>
+        <source>PROJ could not start: it could not create a context.</source>
+        <translation>PROJ не запустился: не удалось создать контекст.</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>PROJ cannot read the coordinate reference system &quot;%1&quot;</source>
+        <translation>PROJ не может прочитать систему координат &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PROJ could not copy the coordinate reference system &quot;%1&quot;</source>
+        <translation>PROJ не смог скопировать систему координат &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the base system of &quot;%1&quot;</source>
+        <translation>PROJ не может определить базовую систему &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PROJ cannot put %1 into easting, northing and longitude, latitude order</source>
+        <translation>PROJ не может привести %1 к порядку осей «восток, север» и «долгота, широта»</translation>
+    </message>
+    <message>
+        <source>PROJ could not copy %1</source>
+        <translation>PROJ не смог скопировать %1</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the geodetic system of %1</source>
+        <translation>PROJ не может определить геодезическую систему %1</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the axes of %1</source>
+        <translation>PROJ не может определить оси %1</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the ellipsoid of %1</source>
+        <translation>PROJ не может определить эллипсоид %1</translation>
+    </message>
+    <message>
+        <source>PROJ cannot find WGS 84 (EPSG:4326) in its database</source>
+        <translation>PROJ не находит WGS 84 (EPSG:4326) в своей базе</translation>
+    </message>
+    <message>
+        <source>PROJ cannot bind %1 to its transformation to WGS 84</source>
+        <translation>PROJ не может связать %1 с её преобразованием в WGS 84</translation>
+    </message>
+    <message>
+        <source>No coordinate reference system is given: the definition is empty.</source>
+        <translation>Система координат не задана: определение пусто.</translation>
+    </message>
+    <message>
+        <source>The coordinate reference system &quot;%1&quot; is %2 bytes long: a definition may hold at most %3 bytes (64 KiB).</source>
+        <translation>Определение системы координат &quot;%1&quot; длиной %2 байт: допускается не больше %3 байт (64 КиБ).</translation>
+    </message>
+    <message>
+        <source>The coordinate reference system &quot;%1&quot; is a compound system without a horizontal part: the sheet needs a projected system.</source>
+        <translation>Система координат &quot;%1&quot; — составная система без плановой части: для листа нужна проекционная система.</translation>
+    </message>
+    <message>
+        <source>The coordinate reference system &quot;%1&quot; (%2) is a compound system whose horizontal part, %3, is %4: the sheet needs a projected system.</source>
+        <translation>Система координат &quot;%1&quot; (%2) — составная система, плановая часть которой, %3, — %4: для листа нужна проекционная система.</translation>
+    </message>
+    <message>
+        <source>The definition &quot;%1&quot; (%2) is %3, not a coordinate reference system.</source>
+        <translation>Определение &quot;%1&quot; (%2) — %3, а не система координат.</translation>
+    </message>
+    <message>
+        <source>The coordinate reference system &quot;%1&quot; (%2) is %3, not a projected one: the sheet&apos;s grid needs a projected system.</source>
+        <translation>Система координат &quot;%1&quot; (%2) — %3, а не проекционная: сетке листа нужна проекционная система.</translation>
+    </message>
+    <message>
+        <source>a geodetic coordinate reference system</source>
+        <translation>геодезическая система координат</translation>
+    </message>
+    <message>
+        <source>a geocentric coordinate reference system</source>
+        <translation>геоцентрическая система координат</translation>
+    </message>
+    <message>
+        <source>a geographic coordinate reference system</source>
+        <translation>географическая система координат</translation>
+    </message>
+    <message>
+        <source>a geographic 3D coordinate reference system</source>
+        <translation>трёхмерная географическая система координат</translation>
+    </message>
+    <message>
+        <source>a vertical coordinate reference system</source>
+        <translation>система высот</translation>
+    </message>
+    <message>
+        <source>a temporal coordinate reference system</source>
+        <translation>временная система координат</translation>
+    </message>
+    <message>
+        <source>an engineering coordinate reference system</source>
+        <translation>местная (инженерная) система координат</translation>
+    </message>
+    <message>
+        <source>a compound coordinate reference system</source>
+        <translation>составная система координат</translation>
+    </message>
+    <message>
+        <source>a coordinate reference system bound to a transformation</source>
+        <translation>система координат, связанная с преобразованием</translation>
+    </message>
+    <message>
+        <source>a coordinate reference system of an unsupported kind</source>
+        <translation>система координат неподдерживаемого вида</translation>
+    </message>
+    <message>
+        <source>an ellipsoid</source>
+        <translation>эллипсоид</translation>
+    </message>
+    <message>
+        <source>a prime meridian</source>
+        <translation>начальный меридиан</translation>
+    </message>
+    <message>
+        <source>a coordinate operation</source>
+        <translation>координатная операция</translation>
+    </message>
+    <message>
+        <source>a datum or another object</source>
+        <translation>датум или иной объект</translation>
+    </message>
+    <message>
+        <source>PROJ cannot search for %1: %2.</source>
+        <translation>PROJ не может искать %1: %2.</translation>
+    </message>
+    <message>
+        <source>PROJ found no %1: %2.</source>
+        <translation>PROJ не нашёл %1: %2.</translation>
+    </message>
+    <message>
+        <source>PROJ knows no %1.</source>
+        <translation>PROJ не знает %1.</translation>
+    </message>
+    <message>
+        <source>PROJ knows %1 candidates for %2, but none can be used without data that is not installed.</source>
+        <translation>PROJ знает вариантов %2: %1, но ни один нельзя применить без неустановленных данных.</translation>
+    </message>
+    <message>
+        <source>PROJ knows %1 candidates for %2, but none can be used without data that is not installed: %3 is not a regular file in PROJ&apos;s own folders.</source>
+        <translation>PROJ знает вариантов %2: %1, но ни один нельзя применить без неустановленных данных: %3 — не обычный файл в папках PROJ.</translation>
+    </message>
+    <message>
+        <source>conversion from %1 to %2</source>
+        <translation>пересчёт из %1 в %2</translation>
+    </message>
+    <message>
+        <source>transformation from %1 to WGS 84</source>
+        <translation>преобразование из %1 в WGS 84</translation>
+    </message>
+    <message>
+        <source>The grid point X %1, Y %2</source>
+        <translation>Точка сетки X %1, Y %2</translation>
+    </message>
+    <message>
+        <source>The point at longitude %1°, latitude %2°</source>
+        <translation>Точка с долготой %1°, широтой %2°</translation>
+    </message>
+    <message>
+        <source>%1 is not a finite number and cannot be converted.</source>
+        <translation>%1 — не конечное число, её нельзя пересчитать.</translation>
+    </message>
+    <message>
+        <source>%1 is not a place on the ellipsoid: the latitude must be within ±90° and the longitude within ±360°.</source>
+        <translation>%1 — не место на эллипсоиде: широта должна быть в пределах ±90°, долгота — в пределах ±360°.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be converted to %2: %3.</source>
+        <translation>%1 не пересчитывается в %2: %3.</translation>
+    </message>
+    <message>
+        <source>%1 lies outside the domain of the projection: it gives a latitude beyond 90°.</source>
+        <translation>%1 лежит вне области проекции: получается широта больше 90°.</translation>
+    </message>
+    <message>
+        <source>%1 lies outside the domain of the projection: converted to %2 it does not convert back to itself.</source>
+        <translation>%1 лежит вне области проекции: пересчитанная в %2, она не возвращается в себя.</translation>
+    </message>
+    <message>
+        <source>longitude and latitude</source>
+        <translation>долготу и широту</translation>
+    </message>
+    <message>
+        <source>the grid</source>
+        <translation>сетку</translation>
+    </message>
+    <message>
+        <source>WGS 84 longitude and latitude</source>
+        <translation>долготу и широту WGS 84</translation>
+    </message>
+    <message>
+        <source>the grid of %1</source>
+        <translation>сетку %1</translation>
+    </message>
+    <message>
+        <source>latitude and longitude on the grid&apos;s own ellipsoid</source>
+        <translation>широту и долготу на собственном эллипсоиде сетки</translation>
+    </message>
+    <message>
+        <source>The sheet (north %1, south %2, west %3, east %4) does not lie within the projection of %5: %6</source>
+        <translation>Планшет (север %1, юг %2, запад %3, восток %4) не лежит в области проекции %5: %6</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the unit of the axes of %1.</source>
+        <translation>PROJ не может определить единицу осей %1.</translation>
+    </message>
+    <message>
+        <source>The coordinate reference system &quot;%1&quot; (%2) measures its axes in %3: the sheet&apos;s X and Y are metres, so its system must be in metres too.</source>
+        <translation>Система координат &quot;%1&quot; (%2) измеряет оси не в метрах (%3): X и Y планшета — метры, поэтому и система должна быть в метрах.</translation>
+    </message>
+    <message>
+        <source>an unknown unit</source>
+        <translation>неизвестная единица</translation>
+    </message>
+    <message>
+        <source>PROJ cannot tell the size of the ellipsoid of %1: %2.</source>
+        <translation>PROJ не может определить размеры эллипсоида %1: %2.</translation>
+    </message>
+    <message>
+        <source>PROJ could not prepare a listing of its systems.</source>
+        <translation>PROJ не смог подготовить перечень своих систем.</translation>
+    </message>
+    <message>
+        <source>PROJ cannot list the EPSG coordinate reference systems: %1.</source>
+        <translation>PROJ не может перечислить системы координат EPSG: %1.</translation>
+    </message>
+    <message>
+        <source>PROJ cannot write %1 as WKT2: %2.</source>
+        <translation>PROJ не может записать %1 в виде WKT2: %2.</translation>
+    </message>
+    <message>
+        <source>PROJ cannot write %1 as %2 for the Shapefile&apos;s .prj: %3.</source>
+        <translation>PROJ не может записать %1 в виде %2 для .prj шейп-файла: %3.</translation>
+    </message>
+    <message>
+        <source>A Shapefile&apos;s .prj cannot carry the transformation from %1 to WGS 84 (%2): it holds only a Helmert transformation, and a GIS would place the lines elsewhere; write GeoJSON or KML, or name a CRS bound to its transformation (+towgs84).</source>
+        <translation>Файл .prj шейп-файла не может передать преобразование из %1 в WGS 84 (%2): он хранит только преобразование Гельмерта, и ГИС поместила бы линии в другое место; сохраните GeoJSON или KML либо укажите систему, связанную со своим преобразованием (+towgs84).</translation>
+    </message>
+    <message>
+        <source>PROJ knows no coordinate reference of Gauss-Kruger zone %1: name the sheet&apos;s CRS</source>
+        <translation>PROJ не знает системы координат зоны Гаусса–Крюгера %1: укажите систему координат планшета</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 to %3, %4 to %5)</source>
+        <translation>%1 (от %2 до %3, от %4 до %5)</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>неизвестна</translation>
+    </message>
+    <message>
+        <source>station ВМ (A)</source>
+        <translation>станции ВМ (A)</translation>
+    </message>
+    <message>
+        <source>station ВЩ (B)</source>
+        <translation>станции ВЩ (B)</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s north edge</source>
+        <translation>северного края планшета</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s south edge</source>
+        <translation>южного края планшета</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s west edge (Y %1) lies in zone %2 but its east edge (Y %3) in zone %4; %5 is the grid of zone %6</source>
+        <translation>западный край планшета (Y %1) лежит в зоне %2, а восточный (Y %3) — в зоне %4; %5 — сетка зоны %6</translation>
+    </message>
+    <message>
+        <source>the easting of %1, Y %2, carries zone %3; the sheet&apos;s grid, %4, is that of zone %5</source>
+        <translation>ордината %1, Y %2, относится к зоне %3; сетка планшета, %4, — сетка зоны %5</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s centre (X %1, Y %2) lies outside the area of use of %3, %4: check that this is the CRS of the map in hand</source>
+        <translation>центр планшета (X %1, Y %2) лежит вне области применения %3, %4: проверьте, что это система координат имеющейся карты</translation>
+    </message>
+    <message>
+        <source>the WGS 84 positions of %1 come from &quot;%2&quot;, a ballpark or a transformation of unknown accuracy: they may be off by up to some hundred metres</source>
+        <translation>положения WGS 84 в системе %1 получены через «%2» — приближённое преобразование или преобразование неизвестной точности: они могут отличаться на сотни метров</translation>
+    </message>
+    <message>
+        <source>the WGS 84 positions of %1 come from &quot;%2&quot;, made for an area that does not hold the whole sheet</source>
+        <translation>положения WGS 84 в системе %1 получены через «%2», созданное для области, которая не покрывает весь планшет</translation>
+    </message>
+    <message>
+        <source>The northing of %1, X %2, lies beyond the North Pole (X %3) in %4: enter a northing the grid can hold</source>
+        <translation>Абсцисса %1, X %2, лежит за Северным полюсом (X %3) в системе %4: введите абсциссу, которую сетка может вместить</translation>
+    </message>
+    <message>
+        <source>The northing of %1, X %2, lies beyond the South Pole (X %3) in %4: enter a northing the grid can hold</source>
+        <translation>Абсцисса %1, X %2, лежит за Южным полюсом (X %3) в системе %4: введите абсциссу, которую сетка может вместить</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s easting carries no Gauss-Kruger zone with a known coordinate reference: name the sheet&apos;s CRS in %1</source>
+        <translation>Ордината планшета не указывает зону Гаусса–Крюгера с известной системой координат: укажите систему координат планшета в %1</translation>
+    </message>
+</context>
 </TS>
