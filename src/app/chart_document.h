@@ -25,6 +25,7 @@
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
+#include "geometry/model.h"
 #include "output/exports.h"
 
 namespace hg::app {
@@ -43,7 +44,7 @@ class ChartDocument : public QObject {
   // Which lattice is shown and written: the plane one (the lists'), the true
   // one on the ellipsoid, or both (the files then hold the true one; the
   // drawings show both).
-  enum class Model { Plane, Ellipsoid, Both };
+  using Model = geometry::Model;
   // What changed; invalidate() drops every cache made from it.
   enum class Change {
     Chart,  // a run joined the chart, or it was emptied: its courses, coverage, place and true lattice

@@ -487,7 +487,7 @@ void ChartMenu::recomputeFixes() {
   for (Fix& f : fixes_) {
     f.error.clear();
     f.rows.clear();
-    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(f.input.readings, f.input.ellipsoid, f.error)) {
+    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(f.input.readings, geometry::showsTrueLattice(f.input.lattice), f.error)) {
       f.rows = std::move(*rows);
     }
   }
@@ -504,7 +504,7 @@ QString ChartMenu::fixText(std::size_t n) const {
 
 std::vector<output::FixRecord> ChartMenu::records() const {
   std::vector<output::FixRecord> records;
-  for (const Fix& f : fixes_) records.push_back({f.input.readings, f.input.ellipsoid, f.rows});
+  for (const Fix& f : fixes_) records.push_back({f.input.readings, f.input.lattice, f.rows});
   return records;
 }
 
@@ -538,7 +538,7 @@ void ChartMenu::fixFromReadings() {
     return findFix(readings, ellipsoid, error);
   };
   if (dialog.exec() != QDialog::Accepted) return;
-  addFix({dialog.readings(), dialog.ellipsoid()}, dialog.rows());
+  addFix({dialog.readings(), dialog.ellipsoid() ? geometry::Model::Ellipsoid : geometry::Model::Plane}, dialog.rows());
 }
 
 void ChartMenu::showFixes() {
@@ -552,7 +552,7 @@ void ChartMenu::showFixes() {
     for (const std::string& r : f.input.readings) readings << shown(r);
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
-                       .arg(readings.join(QStringLiteral("; ")), f.input.ellipsoid ? tr("true") : tr("plane"));
+                       .arg(readings.join(QStringLiteral("; ")), geometry::showsTrueLattice(f.input.lattice) ? tr("true") : tr("plane"));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

@@ -386,7 +386,7 @@ void GridActions::setModel(Model model) {
 void GridActions::showTrueChart() {
   if (!preview_) return;
   const Model shown = model();
-  preview_->setModelIndex(static_cast<int>(shown));
+  preview_->setShownModel(shown);
   if (shown == Model::Plane || document_->empty()) {
     preview_->setTrueChart(nullptr, true);
     preview_->setProgress(-1, 0);
@@ -568,7 +568,7 @@ void GridActions::showGrid() {
   if (!preview_) {
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
-    connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
+    connect(preview_, &GridPreview::modelChosen, this, [this](Model model) { setModel(model); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
     // The readout's latitude and longitude, and its true readings.
     preview_->wgs84Of = [document = QPointer<ChartDocument>(document_)](
@@ -598,7 +598,7 @@ void GridActions::showGrid() {
 output::LegendNotes GridActions::legendNotes() {
   output::LegendNotes notes;
   notes.crs = document_->legendCrs();
-  if (model() != Model::Plane) notes.model = "эллипсоид";
+  if (model() != Model::Plane) notes.model = Model::Ellipsoid;
   if (!document_->empty()) notes.pairs = document_->legendPairs();
   notes.sheet = document_->frame();
   notes.date = output::legendDate();
@@ -613,7 +613,7 @@ const geometry::Chart* GridActions::drawnChart(Model model, output::OverlayOptio
     return nullptr;
   }
   options.legend = legendNotes();
-  options.legend.model = model == Model::Plane ? "плоскость" : "эллипсоид";
+  options.legend.model = model == Model::Plane ? Model::Plane : Model::Ellipsoid;
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -723,7 +723,7 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
     }
   }
   const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);
-  if (shown == Model::Both) options.legend.model = "плоскость и эллипсоид (пунктиром)";
+  if (shown == Model::Both) options.legend.model = Model::Both;
   if (!chosen) return failed(error);
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;

@@ -95,7 +95,9 @@ GridPreview::GridPreview(QWidget* parent)
   printButton_->setObjectName("printButton");
   model_ = new QComboBox(this);
   model_->setObjectName("modelChoice");
-  model_->addItems({QString(), QString(), QString()});
+  for (geometry::Model m : {geometry::Model::Plane, geometry::Model::Ellipsoid, geometry::Model::Both}) {
+    model_->addItem(QString(), static_cast<int>(m));
+  }
   modelStatus_ = new QLabel(this);
   modelStatus_->setObjectName("modelStatus");
   modelStatus_->setWordWrap(true);
@@ -141,7 +143,8 @@ GridPreview::GridPreview(QWidget* parent)
   layout->addLayout(status);
   retranslate();
 
-  connect(model_, &QComboBox::currentIndexChanged, this, &GridPreview::modelChosen);
+  connect(model_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { emit modelChosen(static_cast<geometry::Model>(model_->itemData(index).toInt())); });
   // Only an edit by the user names a CRS; the text shown for the default does not.
   connect(crsEdit_, &QLineEdit::editingFinished, this, [this] {
     if (!crsEdit_->isModified()) return;
@@ -184,9 +187,20 @@ void GridPreview::retranslate() {
   crsEdit_->setPlaceholderText(tr("EPSG:NNNN, PROJ or WKT"));
   printButton_->setText(tr("Print…"));
   printButton_->setToolTip(tr("Print the overlay at true scale, in tiles"));
-  model_->setItemText(0, tr("plane lattice"));
-  model_->setItemText(1, tr("true lattice (ellipsoid)"));
-  model_->setItemText(2, tr("both: the true one dashed"));
+  const auto name = [](geometry::Model m) {
+    switch (m) {
+      case geometry::Model::Ellipsoid:
+        return tr("true lattice (ellipsoid)");
+      case geometry::Model::Both:
+        return tr("both: the true one dashed");
+      case geometry::Model::Plane:
+        break;
+    }
+    return tr("plane lattice");
+  };
+  for (int i = 0; i < model_->count(); ++i) {
+    model_->setItemText(i, name(static_cast<geometry::Model>(model_->itemData(i).toInt())));
+  }
   crsLabel_->setText(tr("Coordinate system:"));
   modelLabel_->setText(tr("Model:"));
   coverageCheck_->setText(tr("Coverage"));
@@ -275,7 +289,7 @@ void GridPreview::updateLegend() {
     }
   }
   const bool trueShown = !trueLattices_.empty();
-  shownNotes_.model = !trueShown ? "плоскость" : planeShown_ ? "плоскость и эллипсоид (пунктиром)" : "эллипсоид";
+  shownNotes_.model = !trueShown ? geometry::Model::Plane : planeShown_ ? geometry::Model::Both : geometry::Model::Ellipsoid;
   if (coverage_) {  // named as the files name it
     geometry::Chart names;
     for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});
@@ -458,7 +472,8 @@ void GridPreview::setTrueChart(std::shared_ptr<const geometry::Chart> chart, boo
   updateLegend();
 }
 
-void GridPreview::setModelIndex(int index) {
+void GridPreview::setShownModel(geometry::Model model) {
+  const int index = model_->findData(static_cast<int>(model));
   if (model_->currentIndex() == index) return;
   const QSignalBlocker quiet(model_);
   model_->setCurrentIndex(index);

@@ -157,7 +157,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       }
       derived.push_back(*values);
       geometry::Lattice lattice;
-      if (options.ellipsoid) {
+      if (options.trueLattice()) {
         // The pair's true lattice on the sheet's place: listed as the single
         // run lists it; the first pair's line model serves every pair of the
         // sheet (it reads each pair's stations from the pair's values).
@@ -199,7 +199,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       if (failure.empty() && fixes) {
         fixes->sheet(sheet,
                      fixRows(chart, derived, options.fix, options.sigma, options.latLon ? place.get() : nullptr,
-                             options.ellipsoid ? place.get() : nullptr));
+                             options.trueLattice() ? place.get() : nullptr));
       }
     } catch (const std::exception& e) {
       failure = numeric::shownMessage(e.what());

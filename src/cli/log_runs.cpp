@@ -87,7 +87,7 @@ class FixLog {
     }
     std::vector<geometry::GroundPoint> crossings = geometry::chainFix(sheet_.derived[0], line.values[0],
                                                                       sheet_.derived[1], line.values[1]);
-    if (!options_.ellipsoid) {
+    if (!options_.trueLattice()) {
       finishLine(line, std::move(crossings));
       return;
     }
@@ -211,7 +211,7 @@ class PointLog {
         return;
       }
     }
-    if (!options_.ellipsoid) {
+    if (!options_.trueLattice()) {
       std::vector<double> readings;
       for (const grid::RunValues& v : sheet_.derived) readings.push_back(geometry::readingAt(v, p));
       finishLine(line, p, readings);

@@ -105,7 +105,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   if (options.drawing()) {
     tools.overlay.paper = options.paper;
     tools.overlay.legend.crs = legendCrs(options, chart.pairs.front().lattice.values, place);
-    if (lines) tools.overlay.legend.model = "эллипсоид";
+    if (lines) tools.overlay.legend.model = geometry::Model::Ellipsoid;
     tools.overlay.legend.date = output::legendDate();
     tools.overlay.legend.version = HYPERGRID_VERSION;
     tools.overlay.legend.sheet = chart.frame;

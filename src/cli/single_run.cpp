@@ -90,7 +90,7 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
       failure = shownIn(numeric::shownMessage(error), {options.crs});
     }
   }
-  if (options.ellipsoid || options.compare) {
+  if (options.trueLattice() || options.compare) {
     return runTrue(options, values.value_or(grid::RunValues{}), place.get(), failure, out, err);
   }
 

@@ -22,7 +22,7 @@
 
 // The interface's version: raised with every change to the classes below, so
 // that a module built against another version cannot be loaded.
-#define HYPERGRID_GEODESY_MODULE_VERSION 3
+#define HYPERGRID_GEODESY_MODULE_VERSION 4
 #define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {

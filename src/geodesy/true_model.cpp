@@ -50,7 +50,7 @@ class TrueLines : public geometry::LineModel {
     return levelOf(pair, G).value(p);
   }
 
-  std::string name() const override { return "ellipsoid"; }
+  geometry::Model model() const override { return geometry::Model::Ellipsoid; }
 
  private:
   struct Level {

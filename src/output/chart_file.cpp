@@ -101,7 +101,7 @@ class Reader {
         fail(fix + ".model", "'" + numeric::shownText(model) + "' is not \"plane\" or \"ellipsoid\"", Kind::BadModel,
              numeric::shownText(model));
       }
-      input.ellipsoid = model == "ellipsoid";
+      if (!model.empty()) input.lattice = *geometry::modelNamed(model);
       fixes.push_back(std::move(input));
     }
     return fixes;
@@ -294,7 +294,7 @@ std::string chartText(const ChartInput& chart) {
   if (!chart.fixes.empty()) {
     ordered fixes = ordered::array();
     for (const FixInput& f : chart.fixes) {
-      fixes.push_back(ordered{{"readings", f.readings}, {"model", f.ellipsoid ? "ellipsoid" : "plane"}});
+      fixes.push_back(ordered{{"readings", f.readings}, {"model", geometry::modelName(f.lattice)}});
     }
     c["fixes"] = std::move(fixes);
   }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/model.h"
 #include "grid/entries.h"
 
 namespace hg::output {
@@ -38,7 +39,7 @@ struct SlaveInput {
 // first, and the lattice they were read on.
 struct FixInput {
   std::vector<std::string> readings;
-  bool ellipsoid = false;  // true readings, on the true lattice
+  geometry::Model lattice = geometry::Model::Plane;  // the lattice read: plane, or the true one
 
   bool operator==(const FixInput&) const = default;
 };

@@ -41,7 +41,7 @@ struct OverlayOptions {
 // what it takes, so that a module built against another version cannot be
 // loaded. The module's one entry point carries it in its name
 // (hypergrid_drawing_v1).
-#define HYPERGRID_DRAWING_MODULE_VERSION 1
+#define HYPERGRID_DRAWING_MODULE_VERSION 2
 #define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
 inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
 inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing,

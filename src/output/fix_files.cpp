@@ -36,8 +36,6 @@ std::string readingsText(const std::vector<std::string>& readings) {
   return text;
 }
 
-const char* modelName(bool ellipsoid) { return ellipsoid ? "ellipsoid" : "plane"; }
-
 }  // namespace
 
 std::string fixTableTsv(const std::vector<geometry::FixRow>& rows, bool withLatLon) {
@@ -58,7 +56,7 @@ std::string fixesCsv(const std::vector<FixRecord>& fixes) {
   for (std::size_t f = 0; f < fixes.size(); ++f) {
     for (std::size_t i = 0; i < fixes[f].rows.size(); ++i) {
       const geometry::FixRow& r = fixes[f].rows[i];
-      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' + modelName(fixes[f].ellipsoid) + ',' +
+      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' + std::string(geometry::modelName(fixes[f].lattice)) + ',' +
               csvField(readingsText(fixes[f].readings)) + ',' + fixedText(r.x, 3) + ',' + fixedText(r.y, 3) + ',' +
               fixedText(r.north_cm, 4) + ',' + fixedText(r.east_cm, 4) + ',' + optionalText(r.lat, 7) + ',' +
               optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' + optionalText(r.angle_deg, 2) + '\n';
@@ -78,7 +76,7 @@ std::string fixesGeoJson(const std::vector<FixRecord>& fixes) {
       first = false;
       text += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + fixedText(*r.lon, 7) +
               ',' + fixedText(*r.lat, 7) + "]},\"properties\":{\"fix\":" + std::to_string(f + 1) +
-              ",\"crossing\":" + std::to_string(i + 1) + ",\"model\":\"" + modelName(fixes[f].ellipsoid) +
+              ",\"crossing\":" + std::to_string(i + 1) + ",\"model\":\"" + std::string(geometry::modelName(fixes[f].lattice)) +
               "\",\"readings\":" + jsonString(readingsText(fixes[f].readings)) + ",\"x\":" + fixedText(r.x, 3) +
               ",\"y\":" + fixedText(r.y, 3) + ",\"north_cm\":" + fixedText(r.north_cm, 4) +
               ",\"east_cm\":" + fixedText(r.east_cm, 4) + ",\"drms2_m\":" + jsonNumber(r.drms2_m, 2) +

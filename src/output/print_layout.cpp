@@ -98,11 +98,11 @@ std::vector<LegendLine> legend(const grid::RunValues& v, const LegendNotes& note
               linesText(p),
           pair.colour);
     }
-    if (!notes.model.empty()) add("Модель: " + notes.model);
+    add("Модель: " + std::string(geometry::modelLegendText(notes.model)));
   } else {
     add("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
     add("Длина волны " + text(v.W) + " км");
-    if (!notes.model.empty()) add("Модель: " + notes.model);
+    add("Модель: " + std::string(geometry::modelLegendText(notes.model)));
     add("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " + numeric::singleText(v.Gmax));
   }
   add("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");

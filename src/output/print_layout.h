@@ -15,6 +15,7 @@
 #include "geometry/lattice.h"
 #include "geometry/sheet_outline.h"
 #include "geometry/chart.h"
+#include "geometry/model.h"
 
 namespace hg::output {
 
@@ -29,7 +30,7 @@ struct LegendPair {
 // leaves its line out.
 struct LegendNotes {
   std::string crs;                  // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
-  std::string model = "плоскость";  // the surface the lines are computed on
+  geometry::Model model = geometry::Model::Plane;  // the surface the lines are computed on
   std::string date;                 // "2024-05-17"
   std::string version;              // the program's version
   // A standard sheet named by its nomenclature: its name heads the legend, its
