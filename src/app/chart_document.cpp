@@ -329,11 +329,7 @@ std::string ChartDocument::placeNamedSheet(const std::string& name) {
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  auto outline = std::make_shared<geometry::SheetOutline>();
-  outline->sheet = frame.sheet;
-  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
-  namedFrame_ = std::move(outline);
+  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
   return {};
 }
 

@@ -245,8 +245,8 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
       return false;
     }
     const double edges[] = {frame->edges.Xn, frame->edges.Xs, frame->edges.Yw, frame->edges.Ye};
-    for (std::size_t i = 0; i < 4; ++i) input.sheet[i] = metresText(edges[i]);
-    input.sheet[4] = std::to_string(named->scale);
+    for (std::size_t i = 0; i < 4; ++i) input.edgesAndScale[i] = metresText(edges[i]);
+    input.edgesAndScale[4] = std::to_string(named->scale);
   }
   std::vector<grid::RunValues> derived;
   for (std::size_t s = 0; s < input.slaves.size(); ++s) {
@@ -282,7 +282,7 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
     }
   } else {
     const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
-    for (std::size_t i = 0; i < 5; ++i) entryEdit(form_, sheet[i])->setText(shown(input.sheet[i]));
+    for (std::size_t i = 0; i < 5; ++i) entryEdit(form_, sheet[i])->setText(shown(input.edgesAndScale[i]));
   }
   entryEdit(form_, Entry::Xa)->setText(shown(input.masterX));
   entryEdit(form_, Entry::Ya)->setText(shown(input.masterY));
@@ -320,7 +320,7 @@ std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
   output::ChartInput input;
   input.name = name_;
   const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
-  for (std::size_t i = 0; i < 5; ++i) input.sheet[i] = first.entries[sheet[i]];
+  for (std::size_t i = 0; i < 5; ++i) input.edgesAndScale[i] = first.entries[sheet[i]];
   if (const auto& frame = document_.frame();
       frame &&
       QString::fromStdString(first.entries[Entry::Scale]).trimmed() == QString::number(frame->sheet.scale)) {

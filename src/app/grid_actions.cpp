@@ -600,7 +600,7 @@ output::LegendNotes GridActions::legendNotes() {
   notes.crs = document_->legendCrs();
   if (model() != Model::Plane) notes.model = Model::Ellipsoid;
   if (!document_->empty()) notes.pairs = document_->legendPairs();
-  notes.sheet = document_->frame();
+  notes.frame = document_->frame();
   notes.date = output::legendDate();
   notes.version = HYPERGRID_VERSION;
   return notes;

@@ -308,7 +308,7 @@ void GridPreview::showScene() {
   }
   auto scene = std::make_shared<ChartScene>();
   scene->layers = layers();
-  scene->sheet = shownNotes_.sheet;
+  scene->sheet = shownNotes_.frame;
   scene->coverage = coverage_;
   scene->legend = shownLegend_;
   view_->setScene(std::move(scene), emptyText_);

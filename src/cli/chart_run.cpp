@@ -127,7 +127,7 @@ int runCharts(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   grid::RunValues last;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     const ChartInput& input = inputs[n];
-    const std::string sheet = sheetName(input, n);
+    const std::string sheet = chartName(input, n);
     if (!refusals[n].empty()) {
       err << numeric::shownText(sheet) << ": " << refusals[n] << '\n';
       status = 1;  // the other sheets still run

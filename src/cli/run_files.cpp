@@ -40,7 +40,7 @@ int checkSingleRunFiles(const CalcOptions& options, std::ostream& err) {
   return -1;
 }
 
-std::string sheetName(const ChartInput& input, std::size_t n) {
+std::string chartName(const ChartInput& input, std::size_t n) {
   return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
 }
 
@@ -50,7 +50,7 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     if (options.fix.size() > inputs[n].slaves.size()) {
       err << "Usage: hypergrid-calc --fix LINE,LINE: " << options.fix.size() << " readings for "
-          << (batch ? "sheet " + numeric::shownText(sheetName(inputs[n], n)) + ", a chart" : std::string("a chart"))
+          << (batch ? "sheet " + numeric::shownText(chartName(inputs[n], n)) + ", a chart" : std::string("a chart"))
           << " of " << inputs[n].slaves.size() << (inputs[n].slaves.size() == 1 ? " pair" : " pairs")
           << ": one line number per pair\n";
       return 2;
@@ -59,7 +59,7 @@ int checkChartFiles(const CalcOptions& options, const std::vector<ChartInput>& i
   refusals.assign(inputs.size(), {});
   std::vector<PlannedFile> files;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
-    const std::string sheet = sheetName(inputs[n], n);
+    const std::string sheet = chartName(inputs[n], n);
     const std::vector<FileOption> named = fileOptions(options);
     if (std::any_of(named.begin(), named.end(),
                     [](const FileOption& f) { return f.path->find("{name}") != std::string::npos; })) {
@@ -108,7 +108,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (lines) tools.overlay.legend.model = geometry::Model::Ellipsoid;
     tools.overlay.legend.date = output::legendDate();
     tools.overlay.legend.version = HYPERGRID_VERSION;
-    tools.overlay.legend.sheet = chart.frame;
+    tools.overlay.legend.frame = chart.frame;
   }
   // The coverage of the chart's pairs, drawn on the overlays and the GIS files:
   // named in the legend before the checks (it lengthens the page), computed

@@ -148,7 +148,7 @@ class ModulePlacement : public Placement {
       };
       std::vector<Stations> stations;
       for (const grid::RunValues& v : pairs) {
-        Stations s{grid.toGeographic(double(v.Xa), double(v.Ya)), grid.toGeographic(double(v.Xb), double(v.Yb)), 0,
+        Stations s{grid.toGeographic({double(v.Xa), double(v.Ya)}), grid.toGeographic({double(v.Xb), double(v.Yb)}), 0,
                    double(v.W) * 1000};
         geodesic.Inverse(s.A.lat, s.A.lon, s.B.lat, s.B.lon, s.baseline);
         stations.push_back(s);
@@ -157,7 +157,7 @@ class ModulePlacement : public Placement {
       detail::forEachIndex(points.size(), 0, grid, [&](std::size_t i, const GridEllipsoid& own) {
         GeodeticPoint at;
         try {
-          at = own.toGeographic(points[i].X, points[i].Y);
+          at = own.toGeographic({points[i].X, points[i].Y});
         } catch (const std::exception&) {
           return;  // outside the grid's domain: no reading
         }

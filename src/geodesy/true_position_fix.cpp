@@ -16,15 +16,15 @@ class TrueLevel {
   TrueLevel(const GridEllipsoid& grid, const GeographicLib::Geodesic& geodesic, const grid::RunValues& pair,
             double reading)
       : grid_(grid), geodesic_(geodesic) {
-    A_ = grid.toGeographic(double(pair.Xa), double(pair.Ya));
-    B_ = grid.toGeographic(double(pair.Xb), double(pair.Yb));
+    A_ = grid.toGeographic({double(pair.Xa), double(pair.Ya)});
+    B_ = grid.toGeographic({double(pair.Xb), double(pair.Yb)});
     double baseline = 0;
     geodesic.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline);
     target_ = reading * double(pair.W) * 1000 - baseline;
   }
 
   double offset(geometry::GroundPoint p) const {
-    const GeodeticPoint at = grid_.toGeographic(p.X, p.Y);
+    const GeodeticPoint at = grid_.toGeographic({p.X, p.Y});
     double sA = 0, sB = 0;
     geodesic_.Inverse(at.lat, at.lon, A_.lat, A_.lon, sA);
     geodesic_.Inverse(at.lat, at.lon, B_.lat, B_.lon, sB);

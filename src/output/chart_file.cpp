@@ -115,15 +115,15 @@ class Reader {
     if (!c.contains("sheet")) fail(sheet, "missing", Kind::Missing);
     if (c.at("sheet").is_string()) {
       try {
-        input.sheetName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
+        input.edgesAndScaleName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
       } catch (const geometry::NomenclatureError& e) {
         fail(sheet, e.what(), Kind::BadSheet, e.what());
       }
-      if (input.name.empty()) input.name = input.sheetName;
+      if (input.name.empty()) input.name = input.edgesAndScaleName;
     } else {
       const char* const edges[] = {"north", "south", "west", "east", "scale"};
-      for (std::size_t i = 0; i < input.sheet.size(); ++i)
-        input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+      for (std::size_t i = 0; i < input.edgesAndScale.size(); ++i)
+        input.edgesAndScale[i] = text(c.at("sheet"), sheet, edges[i], true);
     }
     input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
@@ -275,11 +275,11 @@ std::string chartText(const ChartInput& chart) {
   if (!chart.sheetName.empty()) {
     c["sheet"] = chart.sheetName;
   } else {
-    c["sheet"] = ordered{{"north", chart.sheet[0]},
-                         {"south", chart.sheet[1]},
-                         {"west", chart.sheet[2]},
-                         {"east", chart.sheet[3]},
-                         {"scale", chart.sheet[4]}};
+    c["sheet"] = ordered{{"north", chart.edgesAndScale[0]},
+                         {"south", chart.edgesAndScale[1]},
+                         {"west", chart.edgesAndScale[2]},
+                         {"east", chart.edgesAndScale[3]},
+                         {"scale", chart.edgesAndScale[4]}};
   }
   if (!chart.crs.empty()) c["crs"] = chart.crs;
   c["master"] = ordered{{"x", chart.masterX}, {"y", chart.masterY}};

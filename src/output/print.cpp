@@ -91,7 +91,7 @@ class Tiler {
     const QPointF origin(mm(column * plan_.stepX), mm(row * plan_.stepY));
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
-    paintOverlayPage(p_, chart_, lattice_.values, legend_, page_, plot::Scale{u_, 0, 0}, options_.legend.sheet.get(),
+    paintOverlayPage(p_, chart_, lattice_.values, legend_, page_, plot::Scale{u_, 0, 0}, options_.legend.frame.get(),
                      options_.coverage);
     p_.restore();
 

@@ -86,7 +86,7 @@ std::vector<LegendLine> legend(const grid::RunValues& v, const LegendNotes& note
   const auto add = [&lines](std::string text, std::string colour = {}) {
     lines.push_back({std::move(text), std::move(colour)});
   };
-  if (notes.sheet) add("Лист " + notes.sheet->sheet.name);
+  if (notes.frame) add("Лист " + notes.frame->sheet.name);
   add("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " + text(v.Ye) + " м");
   add("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
   if (!notes.crs.empty()) add("Система координат: " + notes.crs);

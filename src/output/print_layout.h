@@ -33,9 +33,9 @@ struct LegendNotes {
   geometry::Model model = geometry::Model::Plane;  // the surface the lines are computed on
   std::string date;                 // "2024-05-17"
   std::string version;              // the program's version
-  // A standard sheet named by its nomenclature: its name heads the legend, its
-  // frame is drawn.
-  std::shared_ptr<const geometry::SheetOutline> sheet{};
+  // The frame of a standard sheet named by its nomenclature: its name heads
+  // the legend, its frame is drawn.
+  std::shared_ptr<const geometry::SheetOutline> frame{};
   std::vector<std::string> more{};  // further lines before the date: what else is drawn
   // The pairs of a chart of several, each listed in its colour; empty (or
   // one) for a single run.

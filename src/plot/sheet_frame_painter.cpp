@@ -47,7 +47,7 @@ void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline,
   const int lons[] = {s.west, s.east, s.west, s.east};
   for (std::size_t i = 0; i < 4; ++i) {
     const bool north = i < 2, west = i % 2 == 0;
-    const QPointF at = toFrame(values, frame, sheet->corners[i]);
+    const QPointF at = toFrame(values, frame, sheet->corners[i].grid);
     const QRectF box(west ? at.x() - gap - width : at.x() + gap, north ? at.y() - gap - height : at.y() + gap, width,
                      height);
     const Qt::Alignment align = (west ? Qt::AlignRight : Qt::AlignLeft) | (north ? Qt::AlignBottom : Qt::AlignTop);

@@ -404,7 +404,7 @@ class OverlayTest : public QObject {
     auto sheet = std::make_shared<geometry::SheetOutline>();
     sheet->sheet.name = "M-34-37-А";
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
-    tools.overlay.legend.sheet = sheet;
+    tools.overlay.legend.frame = sheet;
     tools.overlay.legend.crs = "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)";
     QTemporaryDir dir;
     const auto write = [&](output::FileKind kind, const QString& name) {
