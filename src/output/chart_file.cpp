@@ -115,11 +115,11 @@ class Reader {
     if (!c.contains("sheet")) fail(sheet, "missing", Kind::Missing);
     if (c.at("sheet").is_string()) {
       try {
-        input.edgesAndScaleName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
+        input.sheetName = geometry::parseSheetName(c.at("sheet").get<std::string>()).name;
       } catch (const geometry::NomenclatureError& e) {
         fail(sheet, e.what(), Kind::BadSheet, e.what());
       }
-      if (input.name.empty()) input.name = input.edgesAndScaleName;
+      if (input.name.empty()) input.name = input.sheetName;
     } else {
       const char* const edges[] = {"north", "south", "west", "east", "scale"};
       for (std::size_t i = 0; i < input.edgesAndScale.size(); ++i)
@@ -204,11 +204,11 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
   using grid::Entry;
   const SlaveInput& s = slaves.at(n);
   grid::EntryTexts texts;
-  texts[Entry::North] = sheet[0];
-  texts[Entry::South] = sheet[1];
-  texts[Entry::West] = sheet[2];
-  texts[Entry::East] = sheet[3];
-  texts[Entry::Scale] = sheet[4];
+  texts[Entry::North] = edgesAndScale[0];
+  texts[Entry::South] = edgesAndScale[1];
+  texts[Entry::West] = edgesAndScale[2];
+  texts[Entry::East] = edgesAndScale[3];
+  texts[Entry::Scale] = edgesAndScale[4];
   texts[Entry::Xa] = masterX;
   texts[Entry::Ya] = masterY;
   texts[Entry::Xb] = s.x;
