@@ -20,6 +20,7 @@ namespace {
 using namespace hg;
 using geodesy::GridEllipsoid;
 using geometry::GeodeticPoint;
+using geometry::GroundPoint;
 
 constexpr double kA = 6378245, kF = 1 / 298.3;  // Krasovsky
 
