@@ -5,7 +5,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
+#include "output/number_text.h"
 
 namespace hg::app {
 
@@ -24,11 +24,7 @@ constexpr const char* kCrsField = "the field \"Система координат
 constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
 
 // A whole number of metres as the form holds an edge, whatever the locale.
-QString metresText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return QString::fromLatin1(text, int(result.ptr - text));
-}
+QString metresText(double value) { return QString::fromStdString(output::shortestText(value)); }
 
 // The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
 // ten) spanning the 2drms of the pairs over most of the sheet, from its best

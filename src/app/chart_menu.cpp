@@ -23,7 +23,6 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -39,6 +38,7 @@
 #include "geometry/nomenclature.h"
 #include "grid/calculation.h"
 #include "numeric/text.h"
+#include "output/number_text.h"
 #include "output/safe_file.h"
 
 namespace hg::app {
@@ -50,11 +50,7 @@ const QString kRecentKey = QStringLiteral("charts/recent");
 const QString kChartFilter = QStringLiteral("JSON (*.json)");
 
 // A whole number of metres as the form holds a named sheet's edge.
-std::string metresText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
+std::string metresText(double value) { return output::shortestText(value); }
 
 QLineEdit* entryEdit(TForm1& form, grid::Entry entry) {
   return form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1));

@@ -713,13 +713,8 @@ GridActions::PrintResult GridActions::printOverlayTo(QPrinter& printer, int page
     const geometry::Chart* trueLines = trueChart(error);
     if (!trueLines) return failed(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
-      plot::PairLayer layer{&pair.lattice};
-      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour))
-                                                 : plot::kTrueLineColour;
-      layer.style = Qt::DashLine;
-      layer.points = layer.numbered = false;
-      layer.slave.clear();
-      over.push_back(layer);
+      over.push_back(plot::trueOverPlaneLayer(&pair.lattice, QColor(QString::fromStdString(pair.colour)),
+                                              trueLines->pairs.size() > 1));
     }
   }
   const geometry::Chart* chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options, error);

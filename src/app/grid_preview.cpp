@@ -367,17 +367,10 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
-    plot::PairLayer layer{trueLattices_[n].get(), pairs_[n].colour};
+    plot::PairLayer layer = planeShown_ ? plot::trueOverPlaneLayer(trueLattices_[n].get(), pairs_[n].colour, chart)
+                                        : plot::PairLayer{trueLattices_[n].get(), pairs_[n].colour};
     layer.kept = trueLattices_[n];
-    const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
-    if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
-      layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
-      layer.style = Qt::DashLine;
-      layer.points = layer.numbered = false;
-      layer.slave.clear();
-    } else {
-      layer.slave = name;
-    }
+    if (!planeShown_) layer.slave = chart ? pairs_[n].name : QStringLiteral("ВЩ");
     layers.push_back(layer);
   }
   return layers;

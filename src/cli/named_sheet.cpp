@@ -2,7 +2,6 @@
 #include "cli/named_sheet.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "numeric/faults.h"
+#include "output/number_text.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -20,11 +20,7 @@ namespace {
 
 // A number as JSON writes it, whatever the locale: the shortest text that
 // reads back as the same double.
-std::string number(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
+std::string number(double value) { return output::shortestText(value); }
 
 std::string sheetInfo(const geodesy::SheetFrame& frame) {
   using output::jsonString;

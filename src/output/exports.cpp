@@ -87,10 +87,10 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
                             tools.lines && tools.lines->model() != geometry::Model::Plane ? std::string(geometry::modelName(tools.lines->model())) : "");
         break;
       case FileKind::GeoJson:
-        bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
+        bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines(), tools.coverage);
         break;
       case FileKind::Kml:
-        bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
+        bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines(), tools.coverage);
         break;
       case FileKind::Shapefile: {
         // A set of files: refused for a device, a pipe or a descriptor, and
@@ -115,7 +115,6 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         break;
       }
     }
-    if (tools.coverage) addCoverageFeatures(kind, *tools.coverage, tools.place, bytes);
   } catch (const std::runtime_error& failure) {  // a point outside the projection's domain
     return failure.what();
   }

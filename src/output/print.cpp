@@ -148,11 +148,7 @@ class Tiler {
   }
 
   void font(double heightMm, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(mm(heightMm)))));
-    f.setBold(bold);
-    p_.setFont(f);
+    p_.setFont(plot::textFont(mm(heightMm), bold));
   }
 
   // A wrapped paragraph at `top`; returns its height.
@@ -192,9 +188,7 @@ class Tiler {
         pen(kTileColour, 0.3, Qt::DashLine);
         p_.drawRect(tile);
         const double h = std::min({mm(3.5), tile.height() / 4, tile.width() / 6});
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(h))));
-        p_.setFont(f);
+        p_.setFont(plot::textFont(h));
         p_.setPen(kTileColour);
         p_.drawText(tile, Qt::AlignCenter, tileName(row, column) + QStringLiteral("\nстр. %1").arg(pageNumber));
       }

@@ -65,8 +65,8 @@ std::string scaleText(const grid::RunValues& values);
 // smallest of 1, 2, 5, 10, 20, 50 ... km that is at least 2 cm of paper apart.
 double kilometreGridStep(const grid::RunValues& values);
 
-// The printed sheet's size in mm of paper: (Ye - Yw) and (Xn - Xs) at the map's
-// scale.
+// The printed sheet's size in mm of paper, as geometry::Sheet gives it: (Ye -
+// Yw) and (Xn - Xs) at the map's scale.
 double printedWidthMm(const grid::RunValues& values);
 double printedHeightMm(const grid::RunValues& values);
 

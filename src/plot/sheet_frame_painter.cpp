@@ -38,9 +38,7 @@ void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline,
 
   // Each corner's latitude over its longitude, diagonally outside it.
   const geometry::NamedSheet& s = sheet->sheet;
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(textHeight * 0.8, scale.minimumFont)))));
+  const QFont font = textFont(std::max(textHeight * 0.8, scale.minimumFont));
   painter.setFont(font);
   const double gap = 0.8 * scale.unitsPerMm, width = 20 * textHeight, height = 2.4 * textHeight;
   const int lats[] = {s.north, s.north, s.south, s.south};
