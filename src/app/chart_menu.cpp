@@ -483,7 +483,8 @@ void ChartMenu::recomputeFixes() {
   for (Fix& f : fixes_) {
     f.error.clear();
     f.rows.clear();
-    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(f.input.readings, geometry::showsTrueLattice(f.input.lattice), f.error)) {
+    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(
+            f.input.readings, geometry::showsTrueLattice(f.input.lattice), f.error)) {
       f.rows = std::move(*rows);
     }
   }
@@ -534,7 +535,8 @@ void ChartMenu::fixFromReadings() {
     return findFix(readings, ellipsoid, error);
   };
   if (dialog.exec() != QDialog::Accepted) return;
-  addFix({dialog.readings(), dialog.ellipsoid() ? geometry::Model::Ellipsoid : geometry::Model::Plane}, dialog.rows());
+  addFix({dialog.readings(), dialog.ellipsoid() ? geometry::Model::Ellipsoid : geometry::Model::Plane},
+         dialog.rows());
 }
 
 void ChartMenu::showFixes() {
@@ -548,7 +550,8 @@ void ChartMenu::showFixes() {
     for (const std::string& r : f.input.readings) readings << shown(r);
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
-                       .arg(readings.join(QStringLiteral("; ")), geometry::showsTrueLattice(f.input.lattice) ? tr("true") : tr("plane"));
+                       .arg(readings.join(QStringLiteral("; ")),
+                            geometry::showsTrueLattice(f.input.lattice) ? tr("true") : tr("plane"));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

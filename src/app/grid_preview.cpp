@@ -289,7 +289,9 @@ void GridPreview::updateLegend() {
     }
   }
   const bool trueShown = !trueLattices_.empty();
-  shownNotes_.model = !trueShown ? geometry::Model::Plane : planeShown_ ? geometry::Model::Both : geometry::Model::Ellipsoid;
+  shownNotes_.model = !trueShown    ? geometry::Model::Plane
+                      : planeShown_ ? geometry::Model::Both
+                                    : geometry::Model::Ellipsoid;
   if (coverage_) {  // named as the files name it
     geometry::Chart names;
     for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});

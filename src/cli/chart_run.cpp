@@ -84,8 +84,7 @@ int placeCharts(const CalcOptions& options, std::vector<ChartInput>& inputs, std
   for (const ChartInput& input : inputs) named = named || !input.crs.empty();
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     if (inputs[n].sheetName.empty()) continue;
-    jobs[n].failure = placeNamedChart(inputs[n],
-                                      inputs[n].crs.empty() ? options.crs : inputs[n].crs, jobs[n].frame);
+    jobs[n].failure = placeNamedChart(inputs[n], inputs[n].crs.empty() ? options.crs : inputs[n].crs, jobs[n].frame);
   }
   if (const int status = loadGeodesyWhenNeeded(options, named, geodesy, err); status >= 0) return status;
   if (geodesy && named) {
@@ -150,7 +149,8 @@ int reportSheet(SheetRun run, const CalcOptions& options, const std::string& she
   }
   if (failure.empty() && options.anyFile()) {
     failure = numeric::shownMessage(writeFiles(std::move(run.chart), options, run.place.get(), sheet, n + 1,
-                                               run.lines.get(), options.fixes.empty() ? nullptr : &logFixes, logKey));
+                                               run.lines.get(), options.fixes.empty() ? nullptr : &logFixes,
+                                               logKey));
   }
   if (!failure.empty()) {
     const std::string prefix = batch ? numeric::shownText(sheet) + ": " : std::string();

@@ -20,13 +20,13 @@ namespace hg::cli {
 struct CalcOptions {
   grid::EntryTexts entries;  // as typed, the window's default where not given
   output::TableFormat format = output::TableFormat::Tsv;
-  std::string crs;                          // the sheet's CRS; empty for the zone's default
-  bool latLon = false;                      // points with latitude and longitude
-  std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
+  std::string crs;                                   // the sheet's CRS; empty for the zone's default
+  bool latLon = false;                               // points with latitude and longitude
+  std::string pdf, svg, geojson, kml, shp;           // files to write; empty for none
   geometry::Model lattice = geometry::Model::Plane;  // the plane lattice or the true one (on the ellipsoid)
-  bool compare = false;                     // the two models compared instead of the points
-  std::string chart;                        // a chart file instead of the entries
-  std::vector<double> fix;                  // readings: a line number per pair
+  bool compare = false;                              // the two models compared instead of the points
+  std::string chart;                                 // a chart file instead of the entries
+  std::vector<double> fix;                           // readings: a line number per pair
   std::string paper;       // the PDF in tiles on this paper; empty for one page of the overlay's size
   bool crsInfo = false;    // the sheet's CRS and its zone's other candidates instead of the points
   std::string sheet;       // a standard sheet by its nomenclature, for the four edges and the scale

@@ -77,7 +77,8 @@ SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Modul
       const auto warn = [&] {
         if (s == 0) warnAboutPlace(run.place.get(), options, err, numeric::shownText(job.keyName));
       };
-      run.failure = listPair(*values, pair.entries, options, run.place.get(), record, table, lattice, run.lines, warn);
+      run.failure = listPair(*values, pair.entries, options, run.place.get(), record, table, lattice, run.lines,
+                             warn);
       if (run.failure.empty()) {
         run.derived.push_back(*values);
         run.last = options.trueLattice() ? lattice.values : *values;

@@ -44,12 +44,12 @@ struct SheetJob {
 };
 
 struct SheetRun {
-  geometry::Chart chart;                           // the pairs that ran, recorded
-  std::vector<grid::RunValues> derived;            // each pair's, as the plane calculation derived them
-  std::unique_ptr<output::LineModel> lines;        // the true model's, with --lattice ellipsoid
-  std::unique_ptr<geodesy::Placement> place;       // the sheet's place, when one was made
-  std::optional<grid::RunValues> last;             // the last pair's values as listed
-  std::string failure;                             // as shown; empty when every pair ran
+  geometry::Chart chart;                      // the pairs that ran, recorded
+  std::vector<grid::RunValues> derived;       // each pair's, as the plane calculation derived them
+  std::unique_ptr<output::LineModel> lines;   // the true model's, with --lattice ellipsoid
+  std::unique_ptr<geodesy::Placement> place;  // the sheet's place, when one was made
+  std::optional<grid::RunValues> last;        // the last pair's values as listed
+  std::string failure;                        // as shown; empty when every pair ran
 };
 
 // Runs the sheet's pairs in turn into `table`, the first failure ending it.

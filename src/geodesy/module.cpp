@@ -148,8 +148,8 @@ class ModulePlacement : public Placement {
       };
       std::vector<Stations> stations;
       for (const grid::RunValues& v : pairs) {
-        Stations s{grid.toGeographic({double(v.Xa), double(v.Ya)}), grid.toGeographic({double(v.Xb), double(v.Yb)}), 0,
-                   double(v.W) * 1000};
+        Stations s{grid.toGeographic({double(v.Xa), double(v.Ya)}), grid.toGeographic({double(v.Xb), double(v.Yb)}),
+                   0, double(v.W) * 1000};
         geodesic.Inverse(s.A.lat, s.A.lon, s.B.lat, s.B.lon, s.baseline);
         stations.push_back(s);
       }

@@ -51,7 +51,7 @@ inline constexpr std::size_t kMostSlaves = 8;
 inline constexpr std::size_t kMostFixes = 1000;
 
 struct ChartInput {
-  std::string name;                  // empty when the file gives none
+  std::string name;                          // empty when the file gives none
   std::array<std::string, 5> edgesAndScale;  // the sheet's north, south, west and east edges and its scale
   // The standard sheet's nomenclature when the file names the sheet so (the
   // name then defaults to it); the edges and scale are empty until it is placed.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "output/coverage_features.h"
 
-
 #include "geometry/contours.h"
 #include "output/gis_course.h"
 #include "output/number_text.h"

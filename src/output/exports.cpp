@@ -84,7 +84,9 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         // Points of the true lattice say so in every row; the plane ones are
         // the lists' as they stand.
         bytes = pointsTable(chart, TableFormat::Csv, tools.place,
-                            tools.lines && tools.lines->model() != geometry::Model::Plane ? std::string(geometry::modelName(tools.lines->model())) : "");
+                            tools.lines && tools.lines->model() != geometry::Model::Plane
+                                ? std::string(geometry::modelName(tools.lines->model()))
+                                : "");
         break;
       case FileKind::GeoJson:
         bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines(), tools.coverage);

@@ -33,8 +33,8 @@ std::string fixTableTsv(const std::vector<geometry::FixRow>& rows, bool withLatL
                                 : "fix\tX\tY\tnorth_cm\teast_cm\tdrms2_m\tangle_deg\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const geometry::FixRow& r = rows[i];
-    text += std::to_string(i + 1) + '\t' + fixedOrNonFiniteText(r.x, 3) + '\t' + fixedOrNonFiniteText(r.y, 3) + '\t' +
-            fixedOrNonFiniteText(r.north_cm, 4) + '\t' + fixedOrNonFiniteText(r.east_cm, 4) + '\t';
+    text += std::to_string(i + 1) + '\t' + fixedOrNonFiniteText(r.x, 3) + '\t' + fixedOrNonFiniteText(r.y, 3) +
+            '\t' + fixedOrNonFiniteText(r.north_cm, 4) + '\t' + fixedOrNonFiniteText(r.east_cm, 4) + '\t';
     if (withLatLon) text += optionalText(r.lat, 7) + '\t' + optionalText(r.lon, 7) + '\t';
     text += optionalText(r.drms2_m, 2) + '\t' + optionalText(r.angle_deg, 2) + '\n';
   }
@@ -46,10 +46,12 @@ std::string fixesCsv(const std::vector<FixRecord>& fixes) {
   for (std::size_t f = 0; f < fixes.size(); ++f) {
     for (std::size_t i = 0; i < fixes[f].rows.size(); ++i) {
       const geometry::FixRow& r = fixes[f].rows[i];
-      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' + std::string(geometry::modelName(fixes[f].lattice)) + ',' +
-              csvField(readingsText(fixes[f].readings)) + ',' + fixedOrNonFiniteText(r.x, 3) + ',' + fixedOrNonFiniteText(r.y, 3) + ',' +
-              fixedOrNonFiniteText(r.north_cm, 4) + ',' + fixedOrNonFiniteText(r.east_cm, 4) + ',' + optionalText(r.lat, 7) + ',' +
-              optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' + optionalText(r.angle_deg, 2) + '\n';
+      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' +
+              std::string(geometry::modelName(fixes[f].lattice)) + ',' + csvField(readingsText(fixes[f].readings)) +
+              ',' + fixedOrNonFiniteText(r.x, 3) + ',' + fixedOrNonFiniteText(r.y, 3) + ',' +
+              fixedOrNonFiniteText(r.north_cm, 4) + ',' + fixedOrNonFiniteText(r.east_cm, 4) + ',' +
+              optionalText(r.lat, 7) + ',' + optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' +
+              optionalText(r.angle_deg, 2) + '\n';
     }
   }
   return text;
@@ -64,11 +66,13 @@ std::string fixesGeoJson(const std::vector<FixRecord>& fixes) {
       if (!r.lat || !r.lon || !std::isfinite(*r.lat) || !std::isfinite(*r.lon)) continue;
       text += first ? "\n" : ",\n";
       first = false;
-      text += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + fixedOrNonFiniteText(*r.lon, 7) +
-              ',' + fixedOrNonFiniteText(*r.lat, 7) + "]},\"properties\":{\"fix\":" + std::to_string(f + 1) +
-              ",\"crossing\":" + std::to_string(i + 1) + ",\"model\":\"" + std::string(geometry::modelName(fixes[f].lattice)) +
-              "\",\"readings\":" + jsonString(readingsText(fixes[f].readings)) + ",\"x\":" + fixedOrNonFiniteText(r.x, 3) +
-              ",\"y\":" + fixedOrNonFiniteText(r.y, 3) + ",\"north_cm\":" + fixedOrNonFiniteText(r.north_cm, 4) +
+      text += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
+              fixedOrNonFiniteText(*r.lon, 7) + ',' + fixedOrNonFiniteText(*r.lat, 7) +
+              "]},\"properties\":{\"fix\":" + std::to_string(f + 1) + ",\"crossing\":" + std::to_string(i + 1) +
+              ",\"model\":\"" + std::string(geometry::modelName(fixes[f].lattice)) +
+              "\",\"readings\":" + jsonString(readingsText(fixes[f].readings)) +
+              ",\"x\":" + fixedOrNonFiniteText(r.x, 3) + ",\"y\":" + fixedOrNonFiniteText(r.y, 3) +
+              ",\"north_cm\":" + fixedOrNonFiniteText(r.north_cm, 4) +
               ",\"east_cm\":" + fixedOrNonFiniteText(r.east_cm, 4) + ",\"drms2_m\":" + jsonNumber(r.drms2_m, 2) +
               ",\"angle_deg\":" + jsonNumber(r.angle_deg, 2) + "}}";
     }

@@ -147,9 +147,7 @@ class Tiler {
     p_.setBrush(Qt::NoBrush);
   }
 
-  void font(double heightMm, bool bold = false) {
-    p_.setFont(plot::textFont(mm(heightMm), bold));
-  }
+  void font(double heightMm, bool bold = false) { p_.setFont(plot::textFont(mm(heightMm), bold)); }
 
   // A wrapped paragraph at `top`; returns its height.
   double paragraph(const QString& line, double width, double top, double heightMm, bool bold) {

@@ -29,10 +29,10 @@ struct LegendPair {
 // What the legend tells beyond the run itself, each text UTF-8; an empty text
 // leaves its line out.
 struct LegendNotes {
-  std::string crs;                  // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
+  std::string crs;                                 // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
   geometry::Model model = geometry::Model::Plane;  // the surface the lines are computed on
-  std::string date;                 // "2024-05-17"
-  std::string version;              // the program's version
+  std::string date;                                // "2024-05-17"
+  std::string version;                             // the program's version
   // The frame of a standard sheet named by its nomenclature: its name heads
   // the legend, its frame is drawn.
   std::shared_ptr<const geometry::SheetOutline> frame{};

@@ -27,7 +27,6 @@ const QColor kStationColour(0xb3, 0x26, 0x1e);
 
 QString numberText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
 
-
 // The point `distance` along a course from its start, or nothing past its end.
 std::optional<QPointF> along(const QPolygonF& course, double distance) {
   for (qsizetype i = 1; i < course.size(); ++i) {
@@ -473,7 +472,6 @@ void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRe
 }
 
 namespace {
-
 
 // The whole multiples of `step` from `from` to `to`, as indices; none when
 // there would be absurdly many.
