@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "geodesy/place.h"
+#include "file_bytes.h"
 #include "grid/fake_window.h"
 #include "output/exports.h"
 #include "output/overlay.h"
@@ -118,4 +119,3 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
 
 QTEST_MAIN(LocaleExportsTest)
 #include "locale_exports_test.moc"
-#include "file_bytes.h"
