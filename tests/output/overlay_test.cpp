@@ -221,8 +221,8 @@ class OverlayTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.pdf");
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
-    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "плоскость", "2024-05-17",
-                            "9.8.7"};
+    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", geometry::Model::Plane,
+                            "2024-05-17", "9.8.7"};
     QCOMPARE(
         QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
         QString());
