@@ -20,20 +20,21 @@ namespace {
 using namespace hg;
 using geodesy::GridEllipsoid;
 using geometry::GeodeticPoint;
+using geometry::GroundPoint;
 
 constexpr double kA = 6378245, kF = 1 / 298.3;  // Krasovsky
 
 // Gauss–Krüger zone 4: central meridian 21° E, false easting 4 500 000 m.
 class GaussKrugerZone4 : public GridEllipsoid {
  public:
-  GeodeticPoint toGeographic(double X, double Y) const override {
+  GeodeticPoint toGeographic(GroundPoint g) const override {
     GeodeticPoint p;
-    tm_.Reverse(21, Y - 4'500'000, X, p.lat, p.lon);
+    tm_.Reverse(21, g.Y - 4'500'000, g.X, p.lat, p.lon);
     return p;
   }
-  std::pair<double, double> toGrid(double lat, double lon) const override {
+  GroundPoint toGrid(GeodeticPoint p) const override {
     double x = 0, y = 0;
-    tm_.Forward(21, lat, lon, x, y);
+    tm_.Forward(21, p.lat, p.lon, x, y);
     return {y, x + 4'500'000};
   }
   double a() const override { return kA; }
@@ -49,8 +50,8 @@ const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300
 
 struct Stations {
   GaussKrugerZone4 grid;
-  GeodeticPoint A = grid.toGeographic(5470000, 4280000);
-  GeodeticPoint B = grid.toGeographic(5390000, 4410000);
+  GeodeticPoint A = grid.toGeographic({5470000, 4280000});
+  GeodeticPoint B = grid.toGeographic({5390000, 4410000});
 };
 
 // The range pairs of the default sheet's sweep: every 25th line, ranges from
@@ -70,7 +71,7 @@ void BM_GeodesicInverse(benchmark::State& state) {
   const GeographicLib::Geodesic geodesic(kA, kF);
   std::vector<GeodeticPoint> places;
   for (double X = 5530000; X <= 5600000; X += 7000) {
-    for (double Y = 4300000; Y <= 4400000; Y += 10000) places.push_back(s.grid.toGeographic(X, Y));
+    for (double Y = 4300000; Y <= 4400000; Y += 10000) places.push_back(s.grid.toGeographic({X, Y}));
   }
   std::size_t i = 0;
   for (auto _ : state) {
@@ -99,7 +100,7 @@ void truePoints(benchmark::State& state, bool alongLine) {
       auto* along = alongLine ? (side == geodesy::Side::Right ? &right : &left) : nullptr;
       const auto c = fix.crossing(Da, Db, side, along);
       if (!c) break;
-      benchmark::DoNotOptimize(s.grid.toGrid(c->at.lat, c->at.lon));
+      benchmark::DoNotOptimize(s.grid.toGrid(c->at));
       inverses += static_cast<std::size_t>(c->inverses);
       ++points;
     }

@@ -5,7 +5,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "app/failure_text.h"
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
+#include "output/number_text.h"
 
 namespace hg::app {
 
@@ -26,11 +26,7 @@ constexpr const char* kCrsField = "the field \"Система координат
 constexpr grid::Entry kEdges[] = {grid::Entry::North, grid::Entry::South, grid::Entry::West, grid::Entry::East};
 
 // A whole number of metres as the form holds an edge, whatever the locale.
-QString metresText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return QString::fromLatin1(text, int(result.ptr - text));
-}
+QString metresText(double value) { return QString::fromStdString(output::shortestText(value)); }
 
 // The 2drms levels the preview draws: round values (1, 2 or 5 times a power of
 // ten) spanning the 2drms of the pairs over most of the sheet, from its best
@@ -350,11 +346,7 @@ Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  auto outline = std::make_shared<geometry::SheetOutline>();
-  outline->sheet = frame.sheet;
-  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
-  namedFrame_ = std::move(outline);
+  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
   return {};
 }
 

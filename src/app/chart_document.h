@@ -26,6 +26,7 @@
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
 #include "numeric/failure.h"
+#include "geometry/model.h"
 #include "output/exports.h"
 
 namespace hg::app {
@@ -44,7 +45,7 @@ class ChartDocument : public QObject {
   // Which lattice is shown and written: the plane one (the lists'), the true
   // one on the ellipsoid, or both (the files then hold the true one; the
   // drawings show both).
-  enum class Model { Plane, Ellipsoid, Both };
+  using Model = geometry::Model;
   // The model's one name in the window's language: the choice, the legend
   // and the files' names say it so ("плоскость", "эллипсоид", "плоскость и
   // эллипсоид (пунктиром)").

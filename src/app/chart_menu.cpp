@@ -23,7 +23,6 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -40,6 +39,7 @@
 #include "geometry/nomenclature.h"
 #include "grid/calculation.h"
 #include "numeric/text.h"
+#include "output/number_text.h"
 #include "output/safe_file.h"
 
 namespace hg::app {
@@ -51,11 +51,7 @@ const QString kRecentKey = QStringLiteral("charts/recent");
 const QString kChartFilter = QStringLiteral("JSON (*.json)");
 
 // A whole number of metres as the form holds a named sheet's edge.
-std::string metresText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
+std::string metresText(double value) { return output::shortestText(value); }
 
 QLineEdit* entryEdit(TForm1& form, grid::Entry entry) {
   return form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1));
@@ -245,8 +241,8 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
       return false;
     }
     const double edges[] = {frame->edges.Xn, frame->edges.Xs, frame->edges.Yw, frame->edges.Ye};
-    for (std::size_t i = 0; i < 4; ++i) input.sheet[i] = metresText(edges[i]);
-    input.sheet[4] = std::to_string(named->scale);
+    for (std::size_t i = 0; i < 4; ++i) input.edgesAndScale[i] = metresText(edges[i]);
+    input.edgesAndScale[4] = std::to_string(named->scale);
   }
   std::vector<grid::RunValues> derived;
   for (std::size_t s = 0; s < input.slaves.size(); ++s) {
@@ -282,7 +278,7 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
     }
   } else {
     const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
-    for (std::size_t i = 0; i < 5; ++i) entryEdit(form_, sheet[i])->setText(shown(input.sheet[i]));
+    for (std::size_t i = 0; i < 5; ++i) entryEdit(form_, sheet[i])->setText(shown(input.edgesAndScale[i]));
   }
   entryEdit(form_, Entry::Xa)->setText(shown(input.masterX));
   entryEdit(form_, Entry::Ya)->setText(shown(input.masterY));
@@ -320,7 +316,7 @@ std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
   output::ChartInput input;
   input.name = name_;
   const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
-  for (std::size_t i = 0; i < 5; ++i) input.sheet[i] = first.entries[sheet[i]];
+  for (std::size_t i = 0; i < 5; ++i) input.edgesAndScale[i] = first.entries[sheet[i]];
   if (const auto& frame = document_.frame();
       frame &&
       QString::fromStdString(first.entries[Entry::Scale]).trimmed() == QString::number(frame->sheet.scale)) {
@@ -487,7 +483,8 @@ void ChartMenu::recomputeFixes() {
   for (Fix& f : fixes_) {
     f.error.clear();
     f.rows.clear();
-    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(f.input.readings, f.input.ellipsoid, f.error)) {
+    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(
+            f.input.readings, geometry::showsTrueLattice(f.input.lattice), f.error)) {
       f.rows = std::move(*rows);
     }
   }
@@ -504,7 +501,7 @@ QString ChartMenu::fixText(std::size_t n) const {
 
 std::vector<output::FixRecord> ChartMenu::records() const {
   std::vector<output::FixRecord> records;
-  for (const Fix& f : fixes_) records.push_back({f.input.readings, f.input.ellipsoid, f.rows});
+  for (const Fix& f : fixes_) records.push_back({f.input.readings, f.input.lattice, f.rows});
   return records;
 }
 
@@ -538,7 +535,8 @@ void ChartMenu::fixFromReadings() {
     return findFix(readings, ellipsoid, error);
   };
   if (dialog.exec() != QDialog::Accepted) return;
-  addFix({dialog.readings(), dialog.ellipsoid()}, dialog.rows());
+  addFix({dialog.readings(), dialog.ellipsoid() ? geometry::Model::Ellipsoid : geometry::Model::Plane},
+         dialog.rows());
 }
 
 void ChartMenu::showFixes() {
@@ -553,8 +551,7 @@ void ChartMenu::showFixes() {
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
                        .arg(readings.join(QStringLiteral("; ")),
-                            ChartDocument::modelName(f.input.ellipsoid ? ChartDocument::Model::Ellipsoid
-                                                                       : ChartDocument::Model::Plane));
+                            ChartDocument::modelName(f.input.lattice));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

@@ -33,12 +33,7 @@ constexpr double kLeastLineGap = 4;
 constexpr double kZoomStep = 1.25;
 
 // The legend's font at `height` pixels, as plot::paintLegend draws it.
-QFont legendFont(double height) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
-  return f;
-}
+QFont legendFont(double height) { return plot::textFont(height); }
 
 // "каждая 10-я линия" for the legend, or nothing when every line is drawn.
 QString thinningNote(const std::vector<int>& every) {

@@ -279,7 +279,7 @@ void GridActions::setModel(Model model) {
 void GridActions::showTrueChart() {
   if (!preview_) return;
   const Model shown = model();
-  preview_->setModelIndex(static_cast<int>(shown));
+  preview_->setShownModel(shown);
   if (shown == Model::Plane || document_->empty()) {
     preview_->setTrueChart(nullptr, true);
     preview_->setProgress(-1, 0);
@@ -519,7 +519,7 @@ void GridActions::showGrid() {
   if (!preview_) {
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
-    connect(preview_, &GridPreview::modelChosen, this, [this](int model) { setModel(static_cast<Model>(model)); });
+    connect(preview_, &GridPreview::modelChosen, this, [this](Model model) { setModel(model); });
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
     // The readout's latitude and longitude, and its true readings.
     preview_->wgs84Of = [document = QPointer<ChartDocument>(document_)](
@@ -549,9 +549,9 @@ void GridActions::showGrid() {
 output::LegendNotes GridActions::legendNotes() {
   output::LegendNotes notes;
   notes.crs = document_->legendCrs();
-  if (model() != Model::Plane) notes.model = ChartDocument::modelName(Model::Ellipsoid).toStdString();
+  if (model() != Model::Plane) notes.model = Model::Ellipsoid;
   if (!document_->empty()) notes.pairs = document_->legendPairs();
-  notes.sheet = document_->frame();
+  notes.frame = document_->frame();
   notes.date = output::legendDate();
   notes.version = HYPERGRID_VERSION;
   return notes;
@@ -565,8 +565,7 @@ Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::Ove
     return Failure(FailureCode::NoRunToPrint);
   }
   options.legend = legendNotes();
-  options.legend.model =
-      ChartDocument::modelName(model == Model::Plane ? Model::Plane : Model::Ellipsoid).toStdString();
+  options.legend.model = model == Model::Plane ? Model::Plane : Model::Ellipsoid;
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
   for (std::size_t n = 1; n < chosen->pairs.size(); ++n) {
@@ -657,18 +656,13 @@ Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int page
     const geometry::Chart* trueLines = trueChart(error);
     if (!trueLines) return reported(error);
     for (const geometry::ChartPair& pair : trueLines->pairs) {
-      plot::PairLayer layer{&pair.lattice};
-      layer.colour = trueLines->pairs.size() > 1 ? QColor(QString::fromStdString(pair.colour))
-                                                 : plot::kTrueLineColour;
-      layer.style = Qt::DashLine;
-      layer.points = layer.numbered = false;
-      layer.slave.clear();
-      over.push_back(layer);
+      over.push_back(plot::trueOverPlaneLayer(&pair.lattice, QColor(QString::fromStdString(pair.colour)),
+                                              trueLines->pairs.size() > 1));
     }
   }
   const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return chosen.failure();
-  if (shown == Model::Both) options.legend.model = ChartDocument::modelName(Model::Both).toStdString();
+  if (shown == Model::Both) options.legend.model = Model::Both;
   const auto limited = [&](int page, int pages) {
     if (pageLimit > 0 && page > pageLimit) return false;
     return !progress || progress(page, pages);

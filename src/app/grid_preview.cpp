@@ -96,7 +96,9 @@ GridPreview::GridPreview(QWidget* parent)
   printButton_->setObjectName("printButton");
   model_ = new QComboBox(this);
   model_->setObjectName("modelChoice");
-  model_->addItems({QString(), QString(), QString()});
+  for (geometry::Model m : {geometry::Model::Plane, geometry::Model::Ellipsoid, geometry::Model::Both}) {
+    model_->addItem(QString(), static_cast<int>(m));
+  }
   modelStatus_ = new QLabel(this);
   modelStatus_->setObjectName("modelStatus");
   modelStatus_->setWordWrap(true);
@@ -149,7 +151,8 @@ GridPreview::GridPreview(QWidget* parent)
   layout->addLayout(status);
   retranslate();
 
-  connect(model_, &QComboBox::currentIndexChanged, this, &GridPreview::modelChosen);
+  connect(model_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { emit modelChosen(static_cast<geometry::Model>(model_->itemData(index).toInt())); });
   // Only an edit by the user names a CRS; the text shown for the default does not.
   connect(crsEdit_, &QLineEdit::editingFinished, this, [this] {
     if (!crsEdit_->isModified()) return;
@@ -199,9 +202,8 @@ void GridPreview::retranslate() {
   crsEdit_->setPlaceholderText(tr("EPSG:NNNN, PROJ or WKT"));
   printButton_->setText(tr("Print…"));
   printButton_->setToolTip(tr("Print the overlay at true scale, in tiles"));
-  using Model = ChartDocument::Model;
-  for (const Model model : {Model::Plane, Model::Ellipsoid, Model::Both}) {
-    model_->setItemText(static_cast<int>(model), ChartDocument::modelName(model));
+  for (int i = 0; i < model_->count(); ++i) {
+    model_->setItemText(i, ChartDocument::modelName(static_cast<geometry::Model>(model_->itemData(i).toInt())));
   }
   crsLabel_->setText(tr("Coordinate system:"));
   modelLabel_->setText(tr("Model:"));
@@ -298,11 +300,9 @@ void GridPreview::updateLegend() {
     }
   }
   const bool trueShown = !trueLattices_.empty();
-  using Model = ChartDocument::Model;
-  shownNotes_.model = ChartDocument::modelName(!trueShown    ? Model::Plane
-                                               : planeShown_ ? Model::Both
-                                                             : Model::Ellipsoid)
-                          .toStdString();
+  shownNotes_.model = !trueShown    ? geometry::Model::Plane
+                      : planeShown_ ? geometry::Model::Both
+                                    : geometry::Model::Ellipsoid;
   if (coverage_) {  // named as the files name it
     geometry::Chart names;
     for (const Pair& pair : pairs_) names.pairs.push_back({pair.name.toStdString(), {}, {}});
@@ -321,7 +321,7 @@ void GridPreview::showScene() {
   }
   auto scene = std::make_shared<ChartScene>();
   scene->layers = layers();
-  scene->sheet = shownNotes_.sheet;
+  scene->sheet = shownNotes_.frame;
   scene->coverage = coverage_;
   scene->legend = shownLegend_;
   view_->setScene(std::move(scene), emptyText_);
@@ -380,17 +380,10 @@ std::vector<plot::PairLayer> GridPreview::layers() const {
     }
   }
   for (std::size_t n = 0; n < trueLattices_.size() && n < pairs_.size(); ++n) {
-    plot::PairLayer layer{trueLattices_[n].get(), pairs_[n].colour};
+    plot::PairLayer layer = planeShown_ ? plot::trueOverPlaneLayer(trueLattices_[n].get(), pairs_[n].colour, chart)
+                                        : plot::PairLayer{trueLattices_[n].get(), pairs_[n].colour};
     layer.kept = trueLattices_[n];
-    const QString name = chart ? pairs_[n].name : QStringLiteral("ВЩ");
-    if (planeShown_) {  // over the plane lines: dashed, without numbers, points or stations
-      layer.colour = chart ? pairs_[n].colour : plot::kTrueLineColour;
-      layer.style = Qt::DashLine;
-      layer.points = layer.numbered = false;
-      layer.slave.clear();
-    } else {
-      layer.slave = name;
-    }
+    if (!planeShown_) layer.slave = chart ? pairs_[n].name : QStringLiteral("ВЩ");
     layers.push_back(layer);
   }
   return layers;
@@ -485,7 +478,8 @@ void GridPreview::setTrueChart(std::shared_ptr<const geometry::Chart> chart, boo
   updateLegend();
 }
 
-void GridPreview::setModelIndex(int index) {
+void GridPreview::setShownModel(geometry::Model model) {
+  const int index = model_->findData(static_cast<int>(model));
   if (model_->currentIndex() == index) return;
   const QSignalBlocker quiet(model_);
   model_->setCurrentIndex(index);

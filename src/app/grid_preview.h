@@ -24,6 +24,7 @@
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/georeference.h"
+#include "geometry/model.h"
 #include "output/overlay.h"
 #include "output/print_layout.h"
 #include "plot/fix_marks.h"
@@ -115,8 +116,8 @@ class GridPreview : public QWidget {
   // The chart in the true model, drawn alone or over the plane one (dashed);
   // none to draw the plane one alone. Shared, as setChart's.
   void setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane);
-  // Shows the model chosen (0 plane, 1 ellipsoid, 2 both) without reporting it.
-  void setModelIndex(int index);
+  // Shows the model chosen without reporting it.
+  void setShownModel(geometry::Model model);
   void setModelStatus(const QString& text);
   // The true lattice is being computed: `done` of `total` pairs; a negative
   // `done` hides the indicator.
@@ -136,8 +137,8 @@ class GridPreview : public QWidget {
   void addBeside(QWidget* widget);
 
  signals:
-  // The user chose the model to show: 0 plane, 1 ellipsoid, 2 both.
-  void modelChosen(int model);
+  // The user chose the model to show.
+  void modelChosen(hg::geometry::Model model);
   // The user changed the CRS field (an empty text asks for the default).
   void crsEdited(const QString& text);
   // The user asked to print the overlay.

@@ -80,8 +80,8 @@ class TForm1 : public QWidget {
 
   LineListModel* lines1_ = nullptr;
   LineListModel* lines2_ = nullptr;
-  grid::GridCalculation calculation_;  // holds the last fix for the program's life
-  int running_ = 0;                    // runs in progress, nested ones included
+  grid::GridCalculation calculation_;
+  int running_ = 0;  // runs in progress, nested ones included
   bool closeRequested_ = false;
   QElapsedTimer sinceServiced_;
   GridActions* gridActions_ = nullptr;

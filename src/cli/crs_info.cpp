@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/crs_info.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "numeric/extended.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
+#include "output/number_text.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -21,11 +21,7 @@ namespace {
 // A number for --crs-info: the shortest form that reads back, or fixed
 // decimals; locale-free.
 std::string infoNumber(double value, int decimals = -1) {
-  char text[64];
-  const auto result = decimals < 0
-                          ? std::to_chars(text, text + sizeof text, value)
-                          : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, result.ptr);
+  return decimals < 0 ? output::shortestText(value) : output::fixedText(value, decimals);
 }
 
 // A name for a --crs-info line: no tab, line break or other control character.

@@ -65,18 +65,56 @@ std::string lineMessage(const std::string& log, std::size_t number, const std::s
          std::to_string(number) + ": " + text;
 }
 
-class FixLog {
+// What the two logs share: the options and the sheet, the table the rows go
+// into, the pairs read, the lines waiting for the true model, the GPX and the
+// status. `Log` flushes the lines waiting.
+template <class Log, class Table>
+class LogRun {
  public:
-  FixLog(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err,
-         const std::string& keyName)
+  int finish() {
+    static_cast<Log*>(this)->flush();
+    table_.finish();
+    return std::max(status_, gpx_.finish(options_, err_));
+  }
+
+ protected:
+  // `path` is the log's as given, for its messages; `track` the GPX track's
+  // name; `more` what the table takes beyond the format.
+  template <class More>
+  LogRun(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err,
+         const std::string& keyName, const std::string& path, const char* track, const More& more)
       : options_(options),
         sheet_(sheet),
         err_(err),
         keyName_(keyName),
-        table_(out, options.format, options.latLon, keyName, options.allCrossings) {
+        path_(path),
+        table_(out, options.format, options.latLon, keyName, more) {
     for (const grid::RunValues& v : sheet.derived) pairs_.push_back(geometry::coveragePair(v));
-    gpx_.start(options, sheet, "fixes");
+    gpx_.start(options, sheet, track);
   }
+
+  void fail(std::size_t number, const std::string& text) {
+    err_ << lineMessage(path_, number, text) << '\n';
+    status_ = 1;
+  }
+
+  const CalcOptions& options_;
+  const LogSheet& sheet_;
+  std::ostream& err_;
+  std::string keyName_;
+  std::string path_;
+  Table table_;
+  std::vector<geometry::CoveragePair> pairs_;
+  std::vector<LogLine> pending_;
+  GpxLog gpx_;
+  int status_ = 0;
+};
+
+class FixLog : public LogRun<FixLog, FixTable> {
+ public:
+  FixLog(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err,
+         const std::string& keyName)
+      : LogRun(options, sheet, out, err, keyName, options.fixes, "fixes", options.allCrossings) {}
 
   void add(LogLine line) {
     const std::size_t count = line.values.size();
@@ -87,7 +125,7 @@ class FixLog {
     }
     std::vector<geometry::GroundPoint> crossings = geometry::chainFix(sheet_.derived[0], line.values[0],
                                                                       sheet_.derived[1], line.values[1]);
-    if (!options_.ellipsoid) {
+    if (!options_.trueLattice()) {
       finishLine(line, std::move(crossings));
       return;
     }
@@ -112,18 +150,7 @@ class FixLog {
     requests_.clear();
   }
 
-  int finish() {
-    flush();
-    table_.finish();
-    return std::max(status_, gpx_.finish(options_, err_));
-  }
-
  private:
-  void fail(std::size_t number, const std::string& text) {
-    err_ << lineMessage(options_.fixes, number, text) << '\n';
-    status_ = 1;
-  }
-
   void finishLine(const LogLine& line, std::vector<geometry::GroundPoint> crossings) {
     // A third reading picks the crossing it agrees with best.
     if (line.values.size() > 2 && crossings.size() > 1) {
@@ -165,31 +192,15 @@ class FixLog {
       sheet_.fixes->push_back({line.key, crossings.front(), rows_.front().drms2_m, rows_.front().angle_deg});
   }
 
-  const CalcOptions& options_;
-  const LogSheet& sheet_;
-  std::ostream& err_;
-  std::string keyName_;
-  FixTable table_;
-  std::vector<geometry::CoveragePair> pairs_;
   std::vector<FixRow> rows_;
-  std::vector<LogLine> pending_;
   std::vector<geodesy::TrueFixRequest> requests_;
-  GpxLog gpx_;
-  int status_ = 0;
 };
 
-class PointLog {
+class PointLog : public LogRun<PointLog, ReadingTable> {
  public:
   PointLog(const CalcOptions& options, const LogSheet& sheet, std::ostream& out, std::ostream& err,
            const std::string& keyName)
-      : options_(options),
-        sheet_(sheet),
-        err_(err),
-        keyName_(keyName),
-        table_(out, options.format, options.latLon, keyName, sheet.pairs) {
-    for (const grid::RunValues& v : sheet.derived) pairs_.push_back(geometry::coveragePair(v));
-    gpx_.start(options, sheet, "points");
-  }
+      : LogRun(options, sheet, out, err, keyName, options.readingsAt, "points", sheet.pairs) {}
 
   void add(LogLine line) {
     if (line.values.size() != 2) {
@@ -215,7 +226,7 @@ class PointLog {
       fail(line.number, refused);
       return;
     }
-    if (!options_.ellipsoid) {
+    if (!options_.trueLattice()) {
       std::vector<double> readings;
       for (const grid::RunValues& v : sheet_.derived) readings.push_back(geometry::readingAt(v, p));
       finishLine(line, p, readings);
@@ -247,18 +258,7 @@ class PointLog {
     points_.clear();
   }
 
-  int finish() {
-    flush();
-    table_.finish();
-    return std::max(status_, gpx_.finish(options_, err_));
-  }
-
  private:
-  void fail(std::size_t number, const std::string& text) {
-    err_ << lineMessage(options_.readingsAt, number, text) << '\n';
-    status_ = 1;
-  }
-
   void finishLine(const LogLine& line, geometry::GroundPoint p, const std::vector<double>& readings) {
     ReadingRow row;
     row.x = p.X;
@@ -280,16 +280,7 @@ class PointLog {
     table_.row(line.key, row);
   }
 
-  const CalcOptions& options_;
-  const LogSheet& sheet_;
-  std::ostream& err_;
-  std::string keyName_;
-  ReadingTable table_;
-  std::vector<geometry::CoveragePair> pairs_;
-  std::vector<LogLine> pending_;
   std::vector<geometry::GroundPoint> points_;
-  GpxLog gpx_;
-  int status_ = 0;
 };
 
 template <class Run>

@@ -2,7 +2,6 @@
 #include "cli/named_sheet.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "numeric/faults.h"
+#include "output/number_text.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -20,11 +20,7 @@ namespace {
 
 // A number as JSON writes it, whatever the locale: the shortest text that
 // reads back as the same double.
-std::string number(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
+std::string number(double value) { return output::shortestText(value); }
 
 std::string sheetInfo(const geodesy::SheetFrame& frame) {
   using output::jsonString;
@@ -35,21 +31,13 @@ std::string sheetInfo(const geodesy::SheetFrame& frame) {
   const char* const names[] = {"nw", "ne", "sw", "se"};
   for (std::size_t i = 0; i < 4; ++i) {
     const geodesy::FrameCorner& c = frame.corners[i];
-    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.lat) +
-           ",\"lon\":" + number(c.lon) + ",\"x\":" + number(c.grid.X) + ",\"y\":" + number(c.grid.Y) + "}";
+    out += std::string(i ? "," : "") + "\"" + names[i] + "\":{\"lat\":" + number(c.place.lat) +
+           ",\"lon\":" + number(c.place.lon) + ",\"x\":" + number(c.grid.X) + ",\"y\":" + number(c.grid.Y) + "}";
   }
   const geometry::Sheet& e = frame.edges;
   out += "},\"edges\":{\"north\":" + number(e.Xn) + ",\"south\":" + number(e.Xs) + ",\"west\":" + number(e.Yw) +
          ",\"east\":" + number(e.Ye) + "}}\n";
   return out;
-}
-
-std::shared_ptr<const geometry::SheetOutline> outlineOf(const geodesy::SheetFrame& frame) {
-  auto outline = std::make_shared<geometry::SheetOutline>();
-  outline->sheet = frame.sheet;
-  for (const geometry::GroundPoint& p : frame.ring) outline->ring.push_back({p.X, p.Y});
-  for (std::size_t i = 0; i < 4; ++i) outline->corners[i] = {frame.corners[i].grid.X, frame.corners[i].grid.Y};
-  return outline;
 }
 
 // The whole metres enclosing the frame, as the window holds the edges.
@@ -71,12 +59,12 @@ std::string placeNamedChart(ChartInput& input, const std::string& crs,
     const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName),
                                                                           crs, error);
     if (!placed) return "Sheet " + input.sheetName + ": " + error;
-    input.sheet[0] = number(placed->edges.Xn);
-    input.sheet[1] = number(placed->edges.Xs);
-    input.sheet[2] = number(placed->edges.Yw);
-    input.sheet[3] = number(placed->edges.Ye);
-    input.sheet[4] = std::to_string(placed->sheet.scale);
-    frame = outlineOf(*placed);
+    input.edgesAndScale[0] = number(placed->edges.Xn);
+    input.edgesAndScale[1] = number(placed->edges.Xs);
+    input.edgesAndScale[2] = number(placed->edges.Yw);
+    input.edgesAndScale[3] = number(placed->edges.Ye);
+    input.edgesAndScale[4] = std::to_string(placed->sheet.scale);
+    frame = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
   } catch (const std::exception& e) {
     return "Sheet " + input.sheetName + ": " + e.what();
   }
@@ -108,7 +96,8 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
     err << "Sheet " << sheet.name << ": " << error << '\n';
     return 1;
   }
-  const geodesy::SheetFrame& frame = *placed;
+  auto shared = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  const geodesy::SheetFrame& frame = *shared;
   // A named CRS of another zone holds the sheet in its own digits: the same
   // name is then another rectangle of numbers than with the sheet's own zone.
   // The CRS's zone is the one its false easting carries, not where the sheet
@@ -125,7 +114,7 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
   }
   setEdges(options.entries, frame.edges);
   if (options.sheetScale) options.entries[grid::Entry::Scale] = std::to_string(sheet.scale);
-  options.frame = outlineOf(frame);
+  options.frame = std::move(shared);
   return -1;
 }
 

@@ -400,14 +400,14 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  options.ellipsoid = lattice == "ellipsoid";
+  options.lattice = *geometry::modelNamed(lattice);
   options.sheetScale = entryOptions[4]->count() == 0;
   if (!options.sheet.empty() && !options.chart.empty()) {
     err << "Usage: hypergrid-calc: --sheet names the sheet of one pair; a chart file names its own\n";
     status = 2;
     return std::nullopt;
   }
-  if (options.sheetInfo && (options.anyFile() || options.latLon || options.ellipsoid || options.compare)) {
+  if (options.sheetInfo && (options.anyFile() || options.latLon || options.trueLattice() || options.compare)) {
     err << "Usage: hypergrid-calc --sheet NAME --sheet-info prints the sheet alone, without points or files\n";
     status = 2;
     return std::nullopt;

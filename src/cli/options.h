@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/entries.h"
+#include "geometry/model.h"
 #include "geometry/sheet_outline.h"
 #include "output/points_table.h"
 
@@ -19,13 +20,13 @@ namespace hg::cli {
 struct CalcOptions {
   grid::EntryTexts entries;  // as typed, the window's default where not given
   output::TableFormat format = output::TableFormat::Tsv;
-  std::string crs;                          // the sheet's CRS; empty for the zone's default
-  bool latLon = false;                      // points with latitude and longitude
-  std::string pdf, svg, geojson, kml, shp;  // files to write; empty for none
-  bool ellipsoid = false;                   // the true lattice instead of the plane one
-  bool compare = false;                     // the two models compared instead of the points
-  std::string chart;                        // a chart file instead of the entries
-  std::vector<double> fix;                  // readings: a line number per pair
+  std::string crs;                                   // the sheet's CRS; empty for the zone's default
+  bool latLon = false;                               // points with latitude and longitude
+  std::string pdf, svg, geojson, kml, shp;           // files to write; empty for none
+  geometry::Model lattice = geometry::Model::Plane;  // the plane lattice or the true one (on the ellipsoid)
+  bool compare = false;                              // the two models compared instead of the points
+  std::string chart;                                 // a chart file instead of the entries
+  std::vector<double> fix;                           // readings: a line number per pair
   std::string paper;       // the PDF in tiles on this paper; empty for one page of the overlay's size
   bool crsInfo = false;    // the sheet's CRS and its zone's other candidates instead of the points
   std::string sheet;       // a standard sheet by its nomenclature, for the four edges and the scale
@@ -44,13 +45,14 @@ struct CalcOptions {
   std::string gpkg;           // the chart's layers as a GeoPackage; empty for none
   std::string output;         // the table into this file instead of the standard output
 
+  bool trueLattice() const { return lattice == geometry::Model::Ellipsoid; }
   bool log() const { return !fixes.empty() || !readingsAt.empty(); }
 
   bool drawing() const { return !pdf.empty() || !svg.empty(); }
   bool gisFile() const { return !geojson.empty() || !kml.empty() || !shp.empty() || !gpkg.empty(); }
   bool anyFile() const { return drawing() || gisFile(); }
   // The sheet's place on the Earth is needed.
-  bool place() const { return latLon || gisFile() || ellipsoid || compare || !gpx.empty() || inputLonLat; }
+  bool place() const { return latLon || gisFile() || trueLattice() || compare || !gpx.empty() || inputLonLat; }
 };
 
 // The name a file option takes for the standard output ("-" as given).

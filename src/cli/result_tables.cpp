@@ -2,11 +2,11 @@
 #include "cli/result_tables.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
 #include "numeric/text.h"
+#include "output/number_text.h"
 
 namespace hg::cli {
 
@@ -16,13 +16,7 @@ using output::TableFormat;
 
 // A number with a fixed count of decimals, "." whatever the locale; "nan",
 // "inf" or "-inf" when it is not finite.
-std::string fixedText(double v, int decimals) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char text[400];
-  const auto [end, failed] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-  return failed == std::errc() ? std::string(text, end) : "nan";
-}
+std::string fixedText(double v, int decimals) { return output::fixedOrNonFiniteText(v, decimals); }
 
 // A JSON number's text as RFC 8259 has it: -?int(.digits)?([eE][+-]?digits)?
 bool jsonNumber(std::string_view t) {

@@ -40,7 +40,7 @@ int checkSingleRunFiles(const CalcOptions& options, std::ostream& err) {
   return -1;
 }
 
-std::string sheetName(const ChartInput& input, std::size_t n) {
+std::string chartName(const ChartInput& input, std::size_t n) {
   return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
 }
 
@@ -50,7 +50,7 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     if (options.fix.size() > inputs[n].slaves.size()) {
       err << "Usage: hypergrid-calc --fix LINE,LINE: " << options.fix.size() << " readings for "
-          << (batch ? "sheet " + numeric::shownText(sheetName(inputs[n], n)) + ", a chart" : std::string("a chart"))
+          << (batch ? "sheet " + numeric::shownText(chartName(inputs[n], n)) + ", a chart" : std::string("a chart"))
           << " of " << inputs[n].slaves.size() << (inputs[n].slaves.size() == 1 ? " pair" : " pairs")
           << ": one line number per pair\n";
       return 2;
@@ -74,7 +74,7 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
   for (const auto& [option, path] : runWide) nameUsed = nameUsed || path->find("{name}") != std::string::npos;
   std::vector<PlannedFile> files;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
-    const std::string sheet = sheetName(inputs[n], n);
+    const std::string sheet = chartName(inputs[n], n);
     if (nameUsed) {
       refusals[n] = nameRefusal(sheet);
       if (!refusals[n].empty()) continue;
@@ -84,7 +84,7 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
     }
   }
   if (!batch && !inputs.empty()) {
-    const std::string sheet = sheetName(inputs[0], 0);
+    const std::string sheet = chartName(inputs[0], 0);
     for (const auto& [option, path] : runWide) {
       if (!isPattern(*path)) continue;
       if (!refusals[0].empty()) {  // the one file cannot be named: nothing runs
@@ -140,10 +140,10 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   if (options.drawing()) {
     tools.overlay.paper = options.paper;
     tools.overlay.legend.crs = legendCrs(options, chart.pairs.front().lattice.values, place);
-    if (lines) tools.overlay.legend.model = "эллипсоид";
+    if (lines) tools.overlay.legend.model = geometry::Model::Ellipsoid;
     tools.overlay.legend.date = output::legendDate();
     tools.overlay.legend.version = HYPERGRID_VERSION;
-    tools.overlay.legend.sheet = chart.frame;
+    tools.overlay.legend.frame = chart.frame;
   }
   // The coverage of the chart's pairs, drawn on the overlays and the GIS files:
   // named in the legend before the checks (it lengthens the page), computed

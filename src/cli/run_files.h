@@ -31,8 +31,9 @@ std::vector<FileOption> fileOptions(const CalcOptions& options);
 // naming one file are a usage error. Returns the exit status, or -1 to go on.
 int checkSingleRunFiles(const CalcOptions& options, std::ostream& err);
 
-// The sheet's name as a chart's files and rows name it.
-std::string sheetName(const ChartInput& input, std::size_t n);
+// The chart's name as its files and rows name it: its own, or "sheetN" for the
+// Nth chart of a file that names none.
+std::string chartName(const ChartInput& input, std::size_t n);
 
 // Checks a chart file's sheets before any is run: readings for pairs the
 // charts have, and the names of the files each sheet writes, every pattern

@@ -9,6 +9,7 @@
 #include "cli/result_tables.h"
 #include "cli/run_files.h"
 #include "cli/run_parts.h"
+#include "cli/sheet_run.h"
 #include "cli/shown_texts.h"
 #include "geometry/chart.h"
 #include "numeric/text.h"
@@ -17,55 +18,28 @@ namespace hg::cli {
 
 namespace {
 
-// The true model from the run's values: the true lattice is listed and drawn,
-// or compared with the plane one. `failure` is the run's failure so far (the
-// plane derivation's, or the sheet's place).
-int runTrue(const CalcOptions& options, const grid::RunValues& values, const geodesy::Placement* place,
-            std::string failure, std::ostream& out, std::ostream& err) {
-  // --compare writes the comparison instead of the points.
-  std::ostream nowhere(nullptr);
-  output::PointsTable table(options.compare ? nowhere : out, options.format, options.latLon, {}, options.laneWidth);
+// The plane lines compared with the true ones instead of the points.
+// `failure` is the run's failure so far (the plane derivation's, or the
+// sheet's place).
+int runComparison(const CalcOptions& options, const grid::RunValues& values, const geodesy::Placement* place,
+                  std::string failure, std::ostream& out, std::ostream& err) {
   std::optional<geodesy::TrueModelRun> run;
   if (failure.empty()) {
     warnAboutPlace(place, options, err);
     std::string error;
-    run = place->trueRun(values, options.entries, options.compare, error);
+    run = place->trueRun(values, options.entries, true, error);
     if (!run) failure = numeric::shownMessage(error);
   }
   if (!failure.empty()) {
-    if (options.compare) {
-      writeComparisonFailure(failure, options.format, out);
-    } else {
-      table.fail(failure);
-    }
+    writeComparisonFailure(failure, options.format, out);
     outputWritten(out, err);
     err << failure << '\n';
     return 1;
   }
-  if (options.compare) {
-    const std::string largest = run->comparison ? largestDifference(*run->comparison) : std::string();
-    writeComparison(run->comparison ? comparisonTable(*run->comparison) : std::string(), largest, options.format,
-                    out);
-    if (!outputWritten(out, err)) return 1;
-    if (options.format != output::TableFormat::Json) err << largest << '\n';  // json carries it
-    return 0;
-  }
-  run->lattice.entries = options.entries;
-  const grid::RunValues& v = run->lattice.values;
-  listTrueLattice(run->lattice, options, place, table);
-  table.finish(v.Gmin, v.Gmax);
+  const std::string largest = run->comparison ? largestDifference(*run->comparison) : std::string();
+  writeComparison(run->comparison ? comparisonTable(*run->comparison) : std::string(), largest, options.format, out);
   if (!outputWritten(out, err)) return 1;
-  if (options.format != output::TableFormat::Json) {
-    err << "Начальная " << numeric::singleText(v.Gmin) << '\t' << "Конечная " << numeric::singleText(v.Gmax) << '\n';
-  }
-  if (options.anyFile()) {
-    if (const std::string error = writeFiles(geometry::singlePair(std::move(run->lattice)), options, place, {}, 0,
-                                             run->lines.get());
-        !error.empty()) {
-      err << numeric::shownMessage(error) << '\n';
-      return 1;
-    }
-  }
+  if (options.format != output::TableFormat::Json) err << largest << '\n';  // json carries it
   return 0;
 }
 
@@ -77,51 +51,39 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
     return status;
   }
   if (options.crsInfo) return runCrsInfo(options, out, err);
-  std::string failure;
-  const std::optional<grid::RunValues> values = derive(options.entries, failure);
-  std::unique_ptr<geodesy::Placement> place;
+  // The sheet's place, checked against the sheet when its CRS is named.
+  SheetJob job;
+  const std::optional<grid::RunValues> values = derive(options.entries, job.failure);
   if (values && geodesy) {
     std::string error;
-    place = geodesy->place(options.crs, *values, "--crs", error);
-    if (!place && !options.crs.empty()) return crsRefused(error, options.crs, err);
+    job.place = geodesy->place(options.crs, *values, "--crs", error);
+    if (!job.place && !options.crs.empty()) return crsRefused(error, options.crs, err);
     if (!options.place()) {
-      place.reset();  // checked, but nothing needs the place
-    } else if (!place) {
-      failure = shownIn(numeric::shownMessage(error), {options.crs});
+      job.place.reset();  // checked, but nothing needs the place
+    } else if (!job.place) {
+      job.failure = shownIn(numeric::shownMessage(error), {options.crs});
     }
   }
-  if (options.ellipsoid || options.compare) {
-    return runTrue(options, values.value_or(grid::RunValues{}), place.get(), failure, out, err);
+  if (options.compare) {
+    return runComparison(options, values.value_or(grid::RunValues{}), job.place.get(), job.failure, out, err);
   }
 
+  // The run: a chart of the one pair.
+  job.pairs.push_back({geometry::slaveName(0), geometry::pairColour(0), options.entries});
+  job.crs = options.crs;
   output::PointsTable table(out, options.format, options.latLon, {}, options.laneWidth);
-  geometry::LatticeRecorder recorder;
-  if (failure.empty()) {
-    TableSink sink(table, *values, options.latLon ? place.get() : nullptr, options.anyFile() ? &recorder : nullptr);
-    sink.laneWidth = options.laneWidth;
-    try {
-      grid::sweep(*values, sink);
-    } catch (const std::exception& e) {  // numeric::Error, or memory running out
-      failure = numeric::shownMessage(e.what());
-    }
-  }
-  if (!failure.empty()) {
-    table.fail(failure);
+  SheetRun run = runSheet(std::move(job), options, nullptr, table, err);
+  if (!run.failure.empty()) {
+    table.fail(run.failure);
     outputWritten(out, err);
-    err << failure << '\n';
+    err << run.failure << '\n';
     return 1;
   }
-  warnAboutPlace(place.get(), options, err);
-  table.finish(values->Gmin, values->Gmax);
+  table.finish(run.last->Gmin, run.last->Gmax);
   if (!outputWritten(out, err)) return 1;
-  if (options.format != output::TableFormat::Json) {  // json carries them itself
-    err << "Начальная " << numeric::singleText(values->Gmin) << '\t' << "Конечная "
-        << numeric::singleText(values->Gmax) << '\n';
-  }
+  writeLineCaptions(options, *run.last, err);
   if (options.anyFile()) {
-    geometry::Lattice lattice = recorder.take();
-    lattice.entries = options.entries;
-    if (const std::string error = writeFiles(geometry::singlePair(std::move(lattice)), options, place.get());
+    if (const std::string error = writeFiles(std::move(run.chart), options, run.place.get(), {}, 0, run.lines.get());
         !error.empty()) {
       err << numeric::shownMessage(error) << '\n';
       return 1;

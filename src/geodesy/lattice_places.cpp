@@ -23,7 +23,7 @@ std::string kilometres(double metres) {
 
 std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y, std::string& reason) {
   try {
-    const GeodeticPoint p = grid.toGeographic(X, Y);
+    const GeodeticPoint p = grid.toGeographic({X, Y});
     if (std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90) return p;
     reason = "no place on the ellipsoid";
   } catch (const std::exception& e) {
@@ -48,8 +48,8 @@ GeodeticPoint sheetPlace(const GridEllipsoid& grid, double X, double Y) {
 
 std::optional<GroundPoint> gridPlace(const GridEllipsoid& grid, GeodeticPoint p) {
   try {
-    const auto [X, Y] = grid.toGrid(p.lat, p.lon);
-    if (std::isfinite(X) && std::isfinite(Y)) return GroundPoint{X, Y};
+    const GroundPoint g = grid.toGrid(p);
+    if (std::isfinite(g.X) && std::isfinite(g.Y)) return g;
   } catch (const std::exception&) {
   }
   return std::nullopt;

@@ -150,7 +150,7 @@ class ModulePlacement : public Placement {
       std::vector<Stations> stations;
       for (const grid::RunValues& v : pairs) {
         const Entries e = entriesOf(v);
-        Stations s{grid.toGeographic(e.Xa, e.Ya), grid.toGeographic(e.Xb, e.Yb), 0, e.wavelength * 1000};
+        Stations s{grid.toGeographic({e.Xa, e.Ya}), grid.toGeographic({e.Xb, e.Yb}), 0, e.wavelength * 1000};
         geodesic.Inverse(s.A.lat, s.A.lon, s.B.lat, s.B.lon, s.baseline);
         stations.push_back(s);
       }
@@ -158,7 +158,7 @@ class ModulePlacement : public Placement {
       detail::forEachIndex(points.size(), 0, grid, [&](std::size_t i, const GridEllipsoid& own) {
         GeodeticPoint at;
         try {
-          at = own.toGeographic(points[i].X, points[i].Y);
+          at = own.toGeographic({points[i].X, points[i].Y});
         } catch (const std::exception&) {
           return;  // outside the grid's domain: no reading
         }

@@ -28,7 +28,7 @@
 // another version cannot be loaded. The layout of what crosses is checked
 // against the fingerprint recorded with the version (kGeodesyCrossingLayout).
 #define HYPERGRID_GEODESY_MODULE_VERSION 4
-#define HYPERGRID_GEODESY_LAYOUT_V4 0x233125f39ed0efdcull
+#define HYPERGRID_GEODESY_LAYOUT_V4 0x9178308362183a2cull
 #define HYPERGRID_GEODESY_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_geodesy, HYPERGRID_GEODESY_MODULE_VERSION)
 
 namespace hg::geodesy {

@@ -144,7 +144,7 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
 
   const GeodeticPoint corners[] = {nw, ne, sw, se};
   for (std::size_t i = 0; i < 4; ++i) {
-    frame.corners[i] = {corners[i].lat, corners[i].lon, crs.fromGeodetic(corners[i])};
+    frame.corners[i] = {corners[i], crs.fromGeodetic(corners[i])};
   }
   // The ring: every edge in steps of at most a minute of arc, and 32 at least.
   std::vector<GeodeticPoint> ring;

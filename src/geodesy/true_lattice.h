@@ -36,10 +36,9 @@ class GridEllipsoid {
  public:
   virtual ~GridEllipsoid() = default;
   // Throws (any std::exception) for a point outside the projection's domain.
-  virtual GeodeticPoint toGeographic(double X, double Y) const = 0;
-  // (X, Y); may throw for a place outside the domain, which is then off the
-  // sheet.
-  virtual std::pair<double, double> toGrid(double lat, double lon) const = 0;
+  virtual GeodeticPoint toGeographic(geometry::GroundPoint p) const = 0;
+  // May throw for a place outside the domain, which is then off the sheet.
+  virtual geometry::GroundPoint toGrid(GeodeticPoint p) const = 0;
   virtual double a() const = 0;  // semi-major axis, m
   virtual double f() const = 0;  // flattening
   virtual std::unique_ptr<GridEllipsoid> clone() const = 0;

@@ -5,14 +5,9 @@
 
 namespace hg::geodesy {
 
-GeodeticPoint SheetGridEllipsoid::toGeographic(double X, double Y) const {
-  return crs_.toGeodetic(GroundPoint{X, Y});
-}
+GeodeticPoint SheetGridEllipsoid::toGeographic(GroundPoint p) const { return crs_.toGeodetic(p); }
 
-std::pair<double, double> SheetGridEllipsoid::toGrid(double lat, double lon) const {
-  const GroundPoint p = crs_.fromGeodetic(GeodeticPoint{lat, lon});
-  return {p.X, p.Y};
-}
+GroundPoint SheetGridEllipsoid::toGrid(GeodeticPoint p) const { return crs_.fromGeodetic(p); }
 
 namespace {
 
@@ -50,7 +45,7 @@ class TrueLines : public geometry::LineModel {
     return levelOf(pair, G).value(p);
   }
 
-  std::string name() const override { return "ellipsoid"; }
+  geometry::Model model() const override { return geometry::Model::Ellipsoid; }
 
  private:
   struct Level {
@@ -58,7 +53,7 @@ class TrueLines : public geometry::LineModel {
     GeodeticPoint A, B;
     double target;  // s(P, A) - s(P, B), m
     double value(geometry::GroundPoint p) const {
-      const GeodeticPoint at = lines->grid_.toGeographic(p.X, p.Y);
+      const GeodeticPoint at = lines->grid_.toGeographic({p.X, p.Y});
       double sA = 0, sB = 0;
       lines->geodesic_.Inverse(at.lat, at.lon, A.lat, A.lon, sA);
       lines->geodesic_.Inverse(at.lat, at.lon, B.lat, B.lon, sB);
@@ -78,7 +73,7 @@ class TrueLines : public geometry::LineModel {
                      grid::Single(typed_.Xb) == pair.Xb && grid::Single(typed_.Yb) == pair.Yb &&
                      grid::Single(typed_.wavelength) == pair.W;
     const Entries e = own ? typed_ : entriesOf(pair);
-    const GeodeticPoint A = grid_.toGeographic(e.Xa, e.Ya), B = grid_.toGeographic(e.Xb, e.Yb);
+    const GeodeticPoint A = grid_.toGeographic({e.Xa, e.Ya}), B = grid_.toGeographic({e.Xb, e.Yb});
     double baseline = 0;
     geodesic_.Inverse(A.lat, A.lon, B.lat, B.lon, baseline);
     return {this, A, B, double(G) * e.wavelength * 1000 - baseline};

@@ -17,8 +17,8 @@ namespace hg::geodesy {
 class SheetGridEllipsoid : public GridEllipsoid {
  public:
   explicit SheetGridEllipsoid(SheetCrs crs) : crs_(std::move(crs)) {}
-  GeodeticPoint toGeographic(double X, double Y) const override;
-  std::pair<double, double> toGrid(double lat, double lon) const override;
+  GeodeticPoint toGeographic(GroundPoint p) const override;
+  GroundPoint toGrid(GeodeticPoint p) const override;
   double a() const override { return crs_.ellipsoid().a; }
   double f() const override { return crs_.ellipsoid().f; }
   std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<SheetGridEllipsoid>(crs_); }

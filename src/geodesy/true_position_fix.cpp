@@ -19,15 +19,15 @@ class TrueLevel {
             double reading)
       : grid_(grid), geodesic_(geodesic) {
     const Entries typed = entriesOf(pair);
-    A_ = grid.toGeographic(typed.Xa, typed.Ya);
-    B_ = grid.toGeographic(typed.Xb, typed.Yb);
+    A_ = grid.toGeographic({typed.Xa, typed.Ya});
+    B_ = grid.toGeographic({typed.Xb, typed.Yb});
     double baseline = 0;
     geodesic.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline);
     target_ = reading * typed.wavelength * 1000 - baseline;
   }
 
   double offset(geometry::GroundPoint p) const {
-    const GeodeticPoint at = grid_.toGeographic(p.X, p.Y);
+    const GeodeticPoint at = grid_.toGeographic({p.X, p.Y});
     double sA = 0, sB = 0;
     geodesic_.Inverse(at.lat, at.lon, A_.lat, A_.lon, sA);
     geodesic_.Inverse(at.lat, at.lon, B_.lat, B_.lon, sB);

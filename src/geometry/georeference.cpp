@@ -20,7 +20,7 @@ class PlaneLines : public LineModel {
   double offset(const grid::RunValues& pair, grid::Single G, GroundPoint p) const override {
     return rangeDifference(pair, p) - (double(G) * double(pair.W) - double(pair.Dab)) * 1000;
   }
-  std::string name() const override { return "plane"; }
+  Model model() const override { return Model::Plane; }
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "geometry/lattice.h"
+#include "geometry/model.h"
 
 namespace hg::geometry {
 
@@ -30,8 +31,8 @@ class LineModel {
   // The range difference at p less line G's, in metres: zero on the line, its
   // sign telling the side. Throws where the model cannot place p.
   virtual double offset(const grid::RunValues& pair, grid::Single G, GroundPoint p) const = 0;
-  // "plane" or "ellipsoid", as the files name it.
-  virtual std::string name() const = 0;
+  // Model::Plane or Model::Ellipsoid.
+  virtual Model model() const = 0;
 };
 
 // The plane model.

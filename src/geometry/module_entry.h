@@ -47,7 +47,7 @@ constexpr std::uint64_t layoutFingerprint() {
 // build defines HYPERGRID_CHECK_MODULE_LAYOUT 0 to read a new one).
 #ifdef HYPERGRID_CHECK_MODULE_LAYOUT
 #elif defined(__x86_64__) && defined(__GLIBCXX__) && !defined(_WIN32)
-#define HYPERGRID_CHECK_MODULE_LAYOUT 0  // TEMP
+#define HYPERGRID_CHECK_MODULE_LAYOUT 1
 #else
 #define HYPERGRID_CHECK_MODULE_LAYOUT 0
 #endif

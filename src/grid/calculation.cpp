@@ -280,15 +280,13 @@ RunValues deriveRunValues(const EntryTexts& entries) {
   return v;
 }
 
-void sweep(const RunValues& v, PointSink& sink, Point* examined) {
+void sweep(const RunValues& v, PointSink& sink) {
   const Extended sheetNorth = ext(v.Xn) - ext(v.Xs);
   const Extended sheetEast = ext(v.Ye) - ext(v.Yw);
   const Extended cmOnGround = ext(v.c) * 1000;  // metres per cm of paper
   const Extended rangeStep = ext(v.c) * 5;
   bool fixing = false;
   Baseline baseline;  // made at the first fix, where its faults belong
-  Point last;
-  if (!examined) examined = &last;
 
   for (Single G = v.Gmin; G < v.Gmax; G = nextLine(v, G)) {
     sink.lineStarting(G);
@@ -301,8 +299,7 @@ void sweep(const RunValues& v, PointSink& sink, Point* examined) {
       }
       const Crossings crossings = fix(baseline, Da, Db);
       for (int i = 0; i < crossings.count; ++i) {
-        Point& p = *examined;
-        p = crossings.point[i];
+        Point p = crossings.point[i];
         p.x = store(ext(p.x) - ext(v.Xs));
         p.y = store(ext(p.y) - ext(v.Yw));
         if (p.x >= 0 && ext(p.x) <= sheetNorth && p.y >= 0 && ext(p.y) <= sheetEast) {
@@ -345,7 +342,7 @@ void GridCalculation::run(WindowOps& window, RunObserver* observer) {
   const RunValues v = deriveRunValues(entries);
   if (observer) observer->sweepStarting(v);
   WindowLists lists(window, observer);
-  sweep(v, lists, &last_);
+  sweep(v, lists);
   window.setCaption(Panel::Panel1, "Начальная " + numeric::floatToStr(ext(v.Gmin)));
   window.setCaption(Panel::Panel2, "Конечная " + numeric::floatToStr(ext(v.Gmax)));
 }

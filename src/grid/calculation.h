@@ -125,13 +125,11 @@ RunValues deriveRunValues(const EntryTexts& entries);
 // circles of a drawn line that lies on the sheet, with its offsets from the
 // south and west edges and their texts in cm of the printed sheet. Throws
 // numeric::Error (an arithmetic fault of a fix, or the sink's own failure);
-// what the sink took before stays. `examined`, when given, holds the last
-// point examined (see GridCalculation::x()).
-void sweep(const RunValues& values, PointSink& sink, Point* examined = nullptr);
+// what the sink took before stays.
+void sweep(const RunValues& values, PointSink& sink);
 
-// The window's button, with the result of the last fix. One instance lives as
-// long as the window; a nested run shares it, as the window's runs share the
-// window.
+// The window's button: the entries read from the window, derived and swept
+// into its lists.
 class GridCalculation {
  public:
   // One run: the entries read from the window, the values derived, the points
@@ -140,14 +138,6 @@ class GridCalculation {
   // arithmetic fault, a refused run, or a list's refusal) and leaves what it
   // appended in place.
   void run(WindowOps& window, RunObserver* observer = nullptr);
-
-  // The last point examined by a run, as offsets in metres from the sheet's
-  // south-west corner (or the crossing itself when a fault struck between).
-  Single x() const { return last_.x; }
-  Single y() const { return last_.y; }
-
- private:
-  Point last_;
 };
 
 }  // namespace hg::grid

@@ -109,7 +109,7 @@ class Reader {
         fail(fix + ".model", Failure(FailureCode::ChartBadModel, {Quoted(model)}), Kind::BadModel,
              Quoted(model).text());
       }
-      input.ellipsoid = model == "ellipsoid";
+      if (!model.empty()) input.lattice = *geometry::modelNamed(model);
       fixes.push_back(std::move(input));
     }
     return fixes;
@@ -130,8 +130,8 @@ class Reader {
       if (input.name.empty()) input.name = input.sheetName;
     } else {
       const char* const edges[] = {"north", "south", "west", "east", "scale"};
-      for (std::size_t i = 0; i < input.sheet.size(); ++i)
-        input.sheet[i] = text(c.at("sheet"), sheet, edges[i], true);
+      for (std::size_t i = 0; i < input.edgesAndScale.size(); ++i)
+        input.edgesAndScale[i] = text(c.at("sheet"), sheet, edges[i], true);
     }
     input.crs = text(c, where, "crs", false, false);
     const std::string master = where.empty() ? "master" : where + ".master";
@@ -213,11 +213,11 @@ grid::EntryTexts ChartInput::entries(std::size_t n) const {
   using grid::Entry;
   const SlaveInput& s = slaves.at(n);
   grid::EntryTexts texts;
-  texts[Entry::North] = sheet[0];
-  texts[Entry::South] = sheet[1];
-  texts[Entry::West] = sheet[2];
-  texts[Entry::East] = sheet[3];
-  texts[Entry::Scale] = sheet[4];
+  texts[Entry::North] = edgesAndScale[0];
+  texts[Entry::South] = edgesAndScale[1];
+  texts[Entry::West] = edgesAndScale[2];
+  texts[Entry::East] = edgesAndScale[3];
+  texts[Entry::Scale] = edgesAndScale[4];
   texts[Entry::Xa] = masterX;
   texts[Entry::Ya] = masterY;
   texts[Entry::Xb] = s.x;
@@ -284,11 +284,11 @@ std::string chartText(const ChartInput& chart) {
   if (!chart.sheetName.empty()) {
     c["sheet"] = chart.sheetName;
   } else {
-    c["sheet"] = ordered{{"north", chart.sheet[0]},
-                         {"south", chart.sheet[1]},
-                         {"west", chart.sheet[2]},
-                         {"east", chart.sheet[3]},
-                         {"scale", chart.sheet[4]}};
+    c["sheet"] = ordered{{"north", chart.edgesAndScale[0]},
+                         {"south", chart.edgesAndScale[1]},
+                         {"west", chart.edgesAndScale[2]},
+                         {"east", chart.edgesAndScale[3]},
+                         {"scale", chart.edgesAndScale[4]}};
   }
   if (!chart.crs.empty()) c["crs"] = chart.crs;
   c["master"] = ordered{{"x", chart.masterX}, {"y", chart.masterY}};
@@ -303,7 +303,7 @@ std::string chartText(const ChartInput& chart) {
   if (!chart.fixes.empty()) {
     ordered fixes = ordered::array();
     for (const FixInput& f : chart.fixes) {
-      fixes.push_back(ordered{{"readings", f.readings}, {"model", f.ellipsoid ? "ellipsoid" : "plane"}});
+      fixes.push_back(ordered{{"readings", f.readings}, {"model", geometry::modelName(f.lattice)}});
     }
     c["fixes"] = std::move(fixes);
   }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/model.h"
 #include "grid/entries.h"
 #include "numeric/failure.h"
 
@@ -38,7 +39,7 @@ struct SlaveInput {
 // first, and the lattice they were read on.
 struct FixInput {
   std::vector<std::string> readings;
-  bool ellipsoid = false;  // true readings, on the true lattice
+  geometry::Model lattice = geometry::Model::Plane;  // the lattice read: plane, or the true one
 
   bool operator==(const FixInput&) const = default;
 };
@@ -50,8 +51,8 @@ inline constexpr std::size_t kMostSlaves = 8;
 inline constexpr std::size_t kMostFixes = 1000;
 
 struct ChartInput {
-  std::string name;                  // empty when the file gives none
-  std::array<std::string, 5> sheet;  // north, south, west, east, scale
+  std::string name;                          // empty when the file gives none
+  std::array<std::string, 5> edgesAndScale;  // the sheet's north, south, west and east edges and its scale
   // The standard sheet's nomenclature when the file names the sheet so (the
   // name then defaults to it); the edges and scale are empty until it is placed.
   std::string sheetName;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "output/coverage_features.h"
 
-#include <charconv>
-
 #include "geometry/contours.h"
 #include "output/gis_course.h"
+#include "output/number_text.h"
 #include "output/points_table.h"
 
 namespace hg::output {
@@ -42,12 +41,10 @@ std::vector<std::vector<const std::vector<geometry::GroundPoint>*>> polygons(con
 
 std::string pairsText(const geometry::CoverageMap& map) { return map.allPairs ? "all" : "first"; }
 
-void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std::string& bytes) {
-  const std::string closing = "\n]}\n";
-  const std::size_t at = bytes.rfind(closing);
-  if (at == std::string::npos) return;
-  bool first = at > 0 && bytes[at - 1] == '[';
-  std::string features;
+}  // namespace
+
+void appendCoverageFeatures(const geometry::CoverageMap& map, const Georeference& place, std::string& features,
+                            bool& first) {
   const auto feature = [&](const std::string& properties, const std::string& geometry) {
     features += first ? "\n" : ",\n";
     first = false;
@@ -78,8 +75,9 @@ void addGeoJson(const geometry::CoverageMap& map, const Georeference& place, std
             parts.size() == 1 ? "{\"type\":\"Polygon\",\"coordinates\":" + all + "}"
                               : "{\"type\":\"MultiPolygon\",\"coordinates\":[" + all + "]}");
   }
-  bytes.insert(at, features);
 }
+
+namespace {
 
 std::string kmlRing(const std::vector<Wgs84Point>& ring) {
   return "<LinearRing><coordinates>" + kmlPositions(ring) + "</coordinates></LinearRing>";
@@ -96,10 +94,9 @@ std::string kmlData(const std::string& name, const std::string& value) {
   return "<Data name=\"" + name + "\"><value>" + value + "</value></Data>";
 }
 
-void addKml(const geometry::CoverageMap& map, const Georeference& place, std::string& bytes) {
-  const std::string closing = "</Document></kml>";
-  const std::size_t at = bytes.rfind(closing);
-  if (at == std::string::npos) return;
+}  // namespace
+
+std::string coveragePlacemarks(const geometry::CoverageMap& map, const Georeference& place) {
   // The legend's grey, thin; the low-angle areas a light grey veil.
   const std::string lineStyle = "<Style><LineStyle><color>ff202020</color><width>1</width></LineStyle></Style>";
   const std::string areaStyle =
@@ -133,16 +130,7 @@ void addKml(const geometry::CoverageMap& map, const Georeference& place, std::st
            kmlData("kind", "low_angle") + kmlData("angle_below_deg", angle) + "</ExtendedData>" +
            kmlGeometries(parts) + "</Placemark>\n";
   }
-  bytes.insert(at, out);
-}
-
-}  // namespace
-
-void addCoverageFeatures(FileKind kind, const geometry::CoverageMap& coverage, const Georeference* place,
-                         std::string& bytes) {
-  if (!place) return;
-  if (kind == FileKind::GeoJson) addGeoJson(coverage, *place, bytes);
-  if (kind == FileKind::Kml) addKml(coverage, *place, bytes);
+  return out;
 }
 
 std::vector<std::string> coverageLegend(const geometry::CoverageMap& map, const geometry::Chart& chart) {
@@ -156,11 +144,7 @@ std::vector<std::string> coverageLegend(const geometry::CoverageMap& map, const 
               shortNumber(geometry::kLowCrossingAngleDeg) + "°"};
 }
 
-std::string shortNumber(double value) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
-}
+std::string shortNumber(double value) { return shortestText(value); }
 
 std::vector<std::vector<std::vector<geometry::GroundPoint>>> lowAngleAreas(const geometry::CoverageMap& coverage) {
   std::vector<std::vector<std::vector<geometry::GroundPoint>>> areas;

@@ -13,10 +13,12 @@
 
 namespace hg::output {
 
-// Adds the coverage's features to the bytes of a GeoJSON or KML file already
-// made (other kinds are left as they are).
-void addCoverageFeatures(FileKind kind, const geometry::CoverageMap& coverage, const Georeference* place,
-                         std::string& bytes);
+// The coverage's GeoJSON features appended to a feature collection's
+// `features`, each after a comma unless it is the `first`.
+void appendCoverageFeatures(const geometry::CoverageMap& coverage, const Georeference& place, std::string& features,
+                            bool& first);
+// The coverage's KML placemarks, one a line.
+std::string coveragePlacemarks(const geometry::CoverageMap& coverage, const Georeference& place);
 
 // The legend's lines for the coverage drawn on an overlay.
 std::vector<std::string> coverageLegend(const geometry::CoverageMap& coverage, const geometry::Chart& chart);

@@ -83,13 +83,15 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         // Points of the true lattice say so in every row; the plane ones are
         // the lists' as they stand.
         bytes = pointsTable(chart, TableFormat::Csv, tools.place,
-                            tools.lines && tools.lines->name() != planeLines().name() ? tools.lines->name() : "");
+                            tools.lines && tools.lines->model() != geometry::Model::Plane
+                                ? std::string(geometry::modelName(tools.lines->model()))
+                                : "");
         break;
       case FileKind::GeoJson:
-        bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
+        bytes = geoJson(chart, *tools.place, tools.lines ? *tools.lines : planeLines(), tools.coverage);
         break;
       case FileKind::Kml:
-        bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines());
+        bytes = kml(chart, *tools.place, tools.lines ? *tools.lines : planeLines(), tools.coverage);
         break;
       case FileKind::Shapefile: {
         // A set of files: refused for a device, a pipe or a descriptor, and
@@ -114,7 +116,6 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         break;
       }
     }
-    if (tools.coverage) addCoverageFeatures(kind, *tools.coverage, tools.place, bytes);
   } catch (const std::runtime_error& failure) {  // a point outside the projection's domain
     return failure.what();
   }

@@ -42,7 +42,7 @@ struct OverlayOptions {
 // (hypergrid_drawing_v2); the layout of what crosses is checked against the
 // fingerprint recorded with the version (kDrawingCrossingLayout).
 #define HYPERGRID_DRAWING_MODULE_VERSION 2
-#define HYPERGRID_DRAWING_LAYOUT_V2 0xc1fecffad6dd165ull
+#define HYPERGRID_DRAWING_LAYOUT_V2 0xbcd5ffa93383154aull
 #define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
 inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
 inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing,

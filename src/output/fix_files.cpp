@@ -1,33 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "output/fix_files.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "output/number_text.h"
 #include "output/points_table.h"
 
 namespace hg::output {
 
 namespace {
 
-// A number with a fixed count of decimals, "." whatever the locale; "nan",
-// "inf" or "-inf" when it is not finite.
-std::string fixedText(double v, int decimals) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char text[400];
-  const auto [end, failed] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-  return failed == std::errc() ? std::string(text, end) : "nan";
-}
-
 std::string optionalText(const std::optional<double>& v, int decimals) {
-  return v ? fixedText(*v, decimals) : std::string();
+  return v ? fixedOrNonFiniteText(*v, decimals) : std::string();
 }
 
 // A JSON value: the number, or null when it is not finite or absent.
 std::string jsonNumber(const std::optional<double>& v, int decimals) {
-  return v && std::isfinite(*v) ? fixedText(*v, decimals) : "null";
+  return v && std::isfinite(*v) ? fixedOrNonFiniteText(*v, decimals) : "null";
 }
 
 std::string readingsText(const std::vector<std::string>& readings) {
@@ -36,8 +26,6 @@ std::string readingsText(const std::vector<std::string>& readings) {
   return text;
 }
 
-const char* modelName(bool ellipsoid) { return ellipsoid ? "ellipsoid" : "plane"; }
-
 }  // namespace
 
 std::string fixTableTsv(const std::vector<geometry::FixRow>& rows, bool withLatLon) {
@@ -45,8 +33,8 @@ std::string fixTableTsv(const std::vector<geometry::FixRow>& rows, bool withLatL
                                 : "fix\tX\tY\tnorth_cm\teast_cm\tdrms2_m\tangle_deg\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const geometry::FixRow& r = rows[i];
-    text += std::to_string(i + 1) + '\t' + fixedText(r.x, 3) + '\t' + fixedText(r.y, 3) + '\t' +
-            fixedText(r.north_cm, 4) + '\t' + fixedText(r.east_cm, 4) + '\t';
+    text += std::to_string(i + 1) + '\t' + fixedOrNonFiniteText(r.x, 3) + '\t' + fixedOrNonFiniteText(r.y, 3) +
+            '\t' + fixedOrNonFiniteText(r.north_cm, 4) + '\t' + fixedOrNonFiniteText(r.east_cm, 4) + '\t';
     if (withLatLon) text += optionalText(r.lat, 7) + '\t' + optionalText(r.lon, 7) + '\t';
     text += optionalText(r.drms2_m, 2) + '\t' + optionalText(r.angle_deg, 2) + '\n';
   }
@@ -58,10 +46,12 @@ std::string fixesCsv(const std::vector<FixRecord>& fixes) {
   for (std::size_t f = 0; f < fixes.size(); ++f) {
     for (std::size_t i = 0; i < fixes[f].rows.size(); ++i) {
       const geometry::FixRow& r = fixes[f].rows[i];
-      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' + modelName(fixes[f].ellipsoid) + ',' +
-              csvField(readingsText(fixes[f].readings)) + ',' + fixedText(r.x, 3) + ',' + fixedText(r.y, 3) + ',' +
-              fixedText(r.north_cm, 4) + ',' + fixedText(r.east_cm, 4) + ',' + optionalText(r.lat, 7) + ',' +
-              optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' + optionalText(r.angle_deg, 2) + '\n';
+      text += std::to_string(f + 1) + ',' + std::to_string(i + 1) + ',' +
+              std::string(geometry::modelName(fixes[f].lattice)) + ',' + csvField(readingsText(fixes[f].readings)) +
+              ',' + fixedOrNonFiniteText(r.x, 3) + ',' + fixedOrNonFiniteText(r.y, 3) + ',' +
+              fixedOrNonFiniteText(r.north_cm, 4) + ',' + fixedOrNonFiniteText(r.east_cm, 4) + ',' +
+              optionalText(r.lat, 7) + ',' + optionalText(r.lon, 7) + ',' + optionalText(r.drms2_m, 2) + ',' +
+              optionalText(r.angle_deg, 2) + '\n';
     }
   }
   return text;
@@ -76,12 +66,14 @@ std::string fixesGeoJson(const std::vector<FixRecord>& fixes) {
       if (!r.lat || !r.lon || !std::isfinite(*r.lat) || !std::isfinite(*r.lon)) continue;
       text += first ? "\n" : ",\n";
       first = false;
-      text += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + fixedText(*r.lon, 7) +
-              ',' + fixedText(*r.lat, 7) + "]},\"properties\":{\"fix\":" + std::to_string(f + 1) +
-              ",\"crossing\":" + std::to_string(i + 1) + ",\"model\":\"" + modelName(fixes[f].ellipsoid) +
-              "\",\"readings\":" + jsonString(readingsText(fixes[f].readings)) + ",\"x\":" + fixedText(r.x, 3) +
-              ",\"y\":" + fixedText(r.y, 3) + ",\"north_cm\":" + fixedText(r.north_cm, 4) +
-              ",\"east_cm\":" + fixedText(r.east_cm, 4) + ",\"drms2_m\":" + jsonNumber(r.drms2_m, 2) +
+      text += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
+              fixedOrNonFiniteText(*r.lon, 7) + ',' + fixedOrNonFiniteText(*r.lat, 7) +
+              "]},\"properties\":{\"fix\":" + std::to_string(f + 1) + ",\"crossing\":" + std::to_string(i + 1) +
+              ",\"model\":\"" + std::string(geometry::modelName(fixes[f].lattice)) +
+              "\",\"readings\":" + jsonString(readingsText(fixes[f].readings)) +
+              ",\"x\":" + fixedOrNonFiniteText(r.x, 3) + ",\"y\":" + fixedOrNonFiniteText(r.y, 3) +
+              ",\"north_cm\":" + fixedOrNonFiniteText(r.north_cm, 4) +
+              ",\"east_cm\":" + fixedOrNonFiniteText(r.east_cm, 4) + ",\"drms2_m\":" + jsonNumber(r.drms2_m, 2) +
               ",\"angle_deg\":" + jsonNumber(r.angle_deg, 2) + "}}";
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/model.h"
 #include "geometry/position_fix.h"
 
 namespace hg::output {
@@ -13,7 +14,7 @@ namespace hg::output {
 // A fix: its readings as typed, the lattice read, and its crossings.
 struct FixRecord {
   std::vector<std::string> readings;
-  bool ellipsoid = false;
+  geometry::Model lattice = geometry::Model::Plane;
   std::vector<geometry::FixRow> rows;
 };
 

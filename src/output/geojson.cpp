@@ -9,6 +9,7 @@
 #include "output/gis_course.h"
 #include "output/points_table.h"
 #include "output/run_properties.h"
+#include "output/coverage_features.h"
 #include "output/sheet_frame_features.h"
 
 namespace hg::output {
@@ -58,12 +59,14 @@ void appendFeatures(const geometry::ChartPair& pair, bool namePair, const Georef
 
 }  // namespace
 
-std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines) {
+std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines,
+                    const geometry::CoverageMap* coverage) {
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
   for (const geometry::ChartPair& pair : chart.pairs)
     appendFeatures(pair, chart.showsPairs(), place, lines, out, first);
   appendFrameFeature(chart, place, out, first);
+  if (coverage) appendCoverageFeatures(*coverage, place, out, first);
   out += "\n]}\n";
   return out;
 }

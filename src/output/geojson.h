@@ -9,10 +9,12 @@
 #include <string>
 
 #include "geometry/chart.h"
+#include "geometry/coverage.h"
 #include "output/georeference.h"
 
 namespace hg::output {
 
-std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines = planeLines());
+std::string geoJson(const geometry::Chart& chart, const Georeference& place, const LineModel& lines = planeLines(),
+                    const geometry::CoverageMap* coverage = nullptr);
 
 }  // namespace hg::output

@@ -36,7 +36,7 @@ GeoPackageContent geopackageContent(const geometry::Chart& chart, const Georefer
                                     const std::string& keyName) {
   GeoPackageContent content;
   content.crsWkt = place.boundWkt();
-  const std::string model = lines.name();
+  const std::string model(geometry::modelName(lines.model()));
 
   Layer lineLayer{"lines",
                   LayerGeometry::LineString,

@@ -10,6 +10,7 @@
 #include "output/points_table.h"
 #include "output/print_layout.h"
 #include "output/run_properties.h"
+#include "output/coverage_features.h"
 #include "output/sheet_frame_features.h"
 #include "output/xml_text.h"
 
@@ -54,7 +55,8 @@ std::string pairText(const geometry::ChartPair& pair) {
 // A single run's lines and stations lie in the document; a chart gives each
 // pair a folder of its own (its name, description, data and lines, and its
 // slave station), and the document's description lists every pair.
-std::string kml(const geometry::Chart& chart, const Georeference& place, const LineModel& lines) {
+std::string kml(const geometry::Chart& chart, const Georeference& place, const LineModel& lines,
+                const geometry::CoverageMap* coverage) {
   const geometry::Lattice& first = chart.pairs.front().lattice;
   const grid::RunValues& v = first.values;
   const bool folders = chart.showsPairs();
@@ -125,6 +127,7 @@ std::string kml(const geometry::Chart& chart, const Georeference& place, const L
   out += station("ВМ", {v.Xa, v.Ya});
   if (!folders) out += station("ВЩ", {v.Xb, v.Yb});
   out += kmlFramePlacemark(chart, place);
+  if (coverage) out += coveragePlacemarks(*coverage, place);
   out += "</Document></kml>\n";
   return out;
 }

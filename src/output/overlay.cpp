@@ -54,7 +54,7 @@ class PageDrawing : public Drawing {
       const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.lines.size()), unitsPerMm);
       const plot::Scale scale{unitsPerMm, 0, 0};
       plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(onPage), scale);
-      paintOverlayPage(painter, chart, lattice.values, legend, onPage, scale, options.legend.sheet.get(),
+      paintOverlayPage(painter, chart, lattice.values, legend, onPage, scale, options.legend.frame.get(),
                        options.coverage);
       if (!painter.end()) return "Cannot draw the overlay as PDF";
     }
@@ -89,7 +89,7 @@ class PageDrawing : public Drawing {
       if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
       const plot::Scale scale{kUnitsPerMm, 0, 0};
       plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(page), scale);
-      paintOverlayPage(painter, chart, lattice.values, legend, page, scale, options.legend.sheet.get(),
+      paintOverlayPage(painter, chart, lattice.values, legend, page, scale, options.legend.frame.get(),
                        options.coverage);
       if (!painter.end()) return "Cannot draw the overlay as SVG";
     }
@@ -146,9 +146,9 @@ std::vector<plot::PairLayer> overlayLayers(const geometry::Lattice& first, const
   // On a standard sheet each pair only within its frame, cut in ground metres
   // rather than by the painter's clip, which an SVG does not keep.
   const auto within = [&options](plot::PairLayer& layer) {
-    if (!options.legend.sheet || options.legend.sheet->ring.size() < 4) return;
+    if (!options.legend.frame || options.legend.frame->ring.size() < 4) return;
     layer.kept = std::make_shared<const geometry::Lattice>(
-        geometry::clippedToOutline(*layer.lattice, *options.legend.sheet));
+        geometry::clippedToOutline(*layer.lattice, *options.legend.frame));
     layer.lattice = layer.kept.get();
   };
   within(layer);

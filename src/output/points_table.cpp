@@ -124,9 +124,7 @@ Outcome<void> checkTableName(std::string_view name) {
 
 std::string metresText(double metres, bool json) {
   if (!std::isfinite(metres)) return json ? "null" : "inf";
-  char text[400];  // to_chars writes no locale's decimal comma
-  const auto end = std::to_chars(text, text + sizeof text, metres, std::chars_format::fixed, 2).ptr;
-  return std::string(text, end);
+  return fixedText(metres, 2);
 }
 
 std::string jsonString(std::string_view text) {

@@ -91,7 +91,7 @@ class Tiler {
     const QPointF origin(mm(column * plan_.stepX), mm(row * plan_.stepY));
     p_.translate(window.topLeft() - origin);
     p_.setClipRect(QRectF(origin, window.size()));
-    paintOverlayPage(p_, chart_, lattice_.values, legend_, page_, plot::Scale{u_, 0, 0}, options_.legend.sheet.get(),
+    paintOverlayPage(p_, chart_, lattice_.values, legend_, page_, plot::Scale{u_, 0, 0}, options_.legend.frame.get(),
                      options_.coverage);
     p_.restore();
 
@@ -147,13 +147,7 @@ class Tiler {
     p_.setBrush(Qt::NoBrush);
   }
 
-  void font(double heightMm, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(mm(heightMm)))));
-    f.setBold(bold);
-    p_.setFont(f);
-  }
+  void font(double heightMm, bool bold = false) { p_.setFont(plot::textFont(mm(heightMm), bold)); }
 
   // A wrapped paragraph at `top`; returns its height.
   double paragraph(const QString& line, double width, double top, double heightMm, bool bold) {
@@ -192,9 +186,7 @@ class Tiler {
         pen(kTileColour, 0.3, Qt::DashLine);
         p_.drawRect(tile);
         const double h = std::min({mm(3.5), tile.height() / 4, tile.width() / 6});
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(h))));
-        p_.setFont(f);
+        p_.setFont(plot::textFont(h));
         p_.setPen(kTileColour);
         p_.drawText(tile, Qt::AlignCenter, tileName(row, column) + QStringLiteral("\nстр. %1").arg(pageNumber));
       }

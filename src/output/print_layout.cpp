@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "numeric/text.h"
+#include "output/number_text.h"
 
 namespace hg::output {
 
@@ -15,20 +15,11 @@ namespace {
 // The shortest decimal text that reads back as the same Single, without an
 // exponent: "0.18", "5600000" (the entry as typed, where it was exact).
 std::string text(grid::Single v) {
-  char buffer[64];
-  const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  if (failed != std::errc()) return numeric::singleText(v);
-  return std::string(buffer, end);
+  const std::string fixed = shortestFixedText(v);
+  return fixed.empty() ? numeric::singleText(v) : fixed;
 }
 
-// A number to `digits` significant digits, whatever the process's locale.
-std::string general(double v, int digits) {
-  char buffer[64];
-  const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
-  return failed == std::errc() ? std::string(buffer, end) : std::string();
-}
-
-std::string wholeNumber(double v) { return general(std::round(v), 17); }
+std::string wholeNumber(double v) { return significantText(std::round(v), 17); }
 
 }  // namespace
 
@@ -38,7 +29,7 @@ std::string scaleText(const grid::RunValues& v) {
   const double denominator = double(v.c) * 100000;
   const double whole = std::round(denominator);
   if (std::abs(denominator - whole) <= 1e-6 * std::abs(denominator)) return wholeNumber(whole);
-  return general(denominator, 7);
+  return significantText(denominator, 7);
 }
 
 double kilometreGridStep(const grid::RunValues& v) {
@@ -86,7 +77,7 @@ std::vector<LegendLine> legend(const grid::RunValues& v, const LegendNotes& note
   const auto add = [&lines](std::string text, std::string colour = {}) {
     lines.push_back({std::move(text), std::move(colour)});
   };
-  if (notes.sheet) add("Лист " + notes.sheet->sheet.name);
+  if (notes.frame) add("Лист " + notes.frame->sheet.name);
   add("Планшет: X " + text(v.Xs) + " – " + text(v.Xn) + " м, Y " + text(v.Yw) + " – " + text(v.Ye) + " м");
   add("Масштаб 1:" + scaleText(v) + " (1 см = " + text(v.c) + " км)");
   if (!notes.crs.empty()) add("Система координат: " + notes.crs);
@@ -98,11 +89,11 @@ std::vector<LegendLine> legend(const grid::RunValues& v, const LegendNotes& note
               linesText(p),
           pair.colour);
     }
-    if (!notes.model.empty()) add("Модель: " + notes.model);
+    add("Модель: " + std::string(geometry::modelLegendText(notes.model)));
   } else {
     add("ВЩ (B): X " + text(v.Xb) + " м, Y " + text(v.Yb) + " м");
     add("Длина волны " + text(v.W) + " км");
-    if (!notes.model.empty()) add("Модель: " + notes.model);
+    add("Модель: " + std::string(geometry::modelLegendText(notes.model)));
     add("Линии: начальная " + numeric::singleText(v.Gmin) + ", конечная " + numeric::singleText(v.Gmax));
   }
   add("Кресты километровой сетки через " + wholeNumber(kilometreGridStep(v) / 1000) + " км");
@@ -145,11 +136,9 @@ std::string chartTitle(const geometry::Chart& chart) {
   return chartTitle(chart.pairs.front().lattice.values, legendPairs(chart));
 }
 
-double printedWidthMm(const grid::RunValues& v) {
-  return (double(v.Ye) - v.Yw) / (double(v.c) * 100);  // c km per cm: c * 100 m per mm
-}
+double printedWidthMm(const grid::RunValues& v) { return geometry::sheetOf(v).widthMm(); }
 
-double printedHeightMm(const grid::RunValues& v) { return (double(v.Xn) - v.Xs) / (double(v.c) * 100); }
+double printedHeightMm(const grid::RunValues& v) { return geometry::sheetOf(v).heightMm(); }
 
 OverlayPage overlayPage(const grid::RunValues& v, std::size_t legendLineCount, double unitsPerMm,
                         double minimumText) {
@@ -210,7 +199,7 @@ double tilesAlong(double length, double window) {
   return std::ceil((length - kTileOverlapMm) / (window - kTileOverlapMm) - 1e-9);
 }
 
-std::string millimetres(double v) { return general(v, 4); }
+std::string millimetres(double v) { return significantText(v, 4); }
 
 }  // namespace
 

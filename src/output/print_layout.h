@@ -16,6 +16,7 @@
 #include "geometry/sheet_outline.h"
 #include "geometry/chart.h"
 #include "numeric/failure.h"
+#include "geometry/model.h"
 
 namespace hg::output {
 
@@ -29,13 +30,13 @@ struct LegendPair {
 // What the legend tells beyond the run itself, each text UTF-8; an empty text
 // leaves its line out.
 struct LegendNotes {
-  std::string crs;                  // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
-  std::string model = "плоскость";  // the surface the lines are computed on
-  std::string date;                 // "2024-05-17"
-  std::string version;              // the program's version
-  // A standard sheet named by its nomenclature: its name heads the legend, its
-  // frame is drawn.
-  std::shared_ptr<const geometry::SheetOutline> sheet{};
+  std::string crs;                                 // the sheet's CRS: "Pulkovo 1942(58) / ... (EPSG:3334)"
+  geometry::Model model = geometry::Model::Plane;  // the surface the lines are computed on
+  std::string date;                                // "2024-05-17"
+  std::string version;                             // the program's version
+  // The frame of a standard sheet named by its nomenclature: its name heads
+  // the legend, its frame is drawn.
+  std::shared_ptr<const geometry::SheetOutline> frame{};
   std::vector<std::string> more{};  // further lines before the date: what else is drawn
   // The pairs of a chart of several, each listed in its colour; empty (or
   // one) for a single run.
@@ -65,8 +66,8 @@ std::string scaleText(const grid::RunValues& values);
 // smallest of 1, 2, 5, 10, 20, 50 ... km that is at least 2 cm of paper apart.
 double kilometreGridStep(const grid::RunValues& values);
 
-// The printed sheet's size in mm of paper: (Ye - Yw) and (Xn - Xs) at the map's
-// scale.
+// The printed sheet's size in mm of paper, as geometry::Sheet gives it: (Ye -
+// Yw) and (Xn - Xs) at the map's scale.
 double printedWidthMm(const grid::RunValues& values);
 double printedHeightMm(const grid::RunValues& values);
 

@@ -13,7 +13,7 @@ std::vector<std::pair<std::string, std::string>> runProperties(const geometry::L
   }
   const std::string id = place.identifier();
   properties.emplace_back("crs", id.empty() ? place.name() : id);
-  properties.emplace_back("model", lines.name());
+  properties.emplace_back("model", std::string(geometry::modelName(lines.model())));
   return properties;
 }
 

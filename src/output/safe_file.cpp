@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "output/safe_file.h"
+#include "output/number_text.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -636,9 +636,7 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     locks.push_back(std::make_unique<FolderLock>(folder, lockWait));
     if (locks.back()->busy()) {
       // "." whatever the locale, as every number the product writes.
-      char waited[32];
-      const double seconds = std::chrono::duration<double>(lockWait).count();
-      *std::to_chars(waited, waited + sizeof waited - 1, seconds).ptr = '\0';
+      const std::string waited = shortestText(std::chrono::duration<double>(lockWait).count());
       return "Cannot write the set of files in " + (folder.empty() ? std::string("./") : folder) +
              ": another program kept the folder locked for " + waited + " s";
     }

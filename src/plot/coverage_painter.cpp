@@ -133,10 +133,7 @@ void paintCoverage(QPainter& painter, const grid::RunValues& v, const geometry::
   QPen line(kCoverageColour, std::max(mm(kContourPenMm), scale.minimumPen));
   line.setCapStyle(Qt::RoundCap);
   line.setJoinStyle(Qt::RoundJoin);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(std::max(1, int(std::lround(std::max(mm(kLabelTextMm), scale.minimumFont)))));
-  painter.setFont(font);
+  painter.setFont(textFont(std::max(mm(kLabelTextMm), scale.minimumFont)));
   std::vector<QPolygonF> lines;
   for (const geometry::CoverageContour& contour : coverage.contours) {
     QPolygonF polygon;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "plot/lattice_painter.h"
+
 namespace hg::plot {
 
 void paintFixMarks(QPainter& painter, const QTransform& paperCmToDevice, const std::vector<FixMark>& marks,
@@ -16,9 +18,7 @@ void paintFixMarks(QPainter& painter, const QTransform& paperCmToDevice, const s
   const double arm = 6 * pixel;
   QPen pen(colour, 1.6 * pixel);
   pen.setCapStyle(Qt::FlatCap);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(std::max(1, int(std::lround(11 * pixel))));
-  font.setBold(true);
+  const QFont font = textFont(11 * pixel, true);
   painter.setFont(font);
   for (const FixMark& m : marks) {
     const QPointF at = paperCmToDevice.map(QPointF(m.east_cm, m.north_cm));

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "geometry/sheet.h"
 #include "numeric/text.h"
 
 namespace hg::plot {
@@ -25,13 +26,6 @@ const QColor kPointColour(0x0b, 0x2e, 0x5a);
 const QColor kStationColour(0xb3, 0x26, 0x1e);
 
 QString numberText(grid::Single v) { return QString::fromStdString(numeric::singleText(v)); }
-
-QFont sizedFont(double height) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
-  return f;
-}
 
 // The point `distance` along a course from its start, or nothing past its end.
 std::optional<QPointF> along(const QPolygonF& course, double distance) {
@@ -90,8 +84,24 @@ QPointF toFrame(const grid::RunValues& v, const QRectF& frame, geometry::GroundP
 }
 
 QSizeF printedSizeMm(const grid::RunValues& v) {
-  const double metresPerMm = double(v.c) * 100;  // c km per cm
-  return {(double(v.Ye) - v.Yw) / metresPerMm, (double(v.Xn) - v.Xs) / metresPerMm};
+  const geometry::Sheet sheet = geometry::sheetOf(v);
+  return {sheet.widthMm(), sheet.heightMm()};
+}
+
+QFont textFont(double height, bool bold) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+  f.setBold(bold);
+  return f;
+}
+
+PairLayer trueOverPlaneLayer(const geometry::Lattice* lattice, const QColor& pairColour, bool ofSeveral) {
+  PairLayer layer{lattice, ofSeveral ? pairColour : kTrueLineColour};
+  layer.style = Qt::DashLine;
+  layer.points = layer.numbered = false;
+  layer.slave.clear();
+  return layer;
 }
 
 bool lineDrawn(const geometry::Lattice& lattice, std::size_t index, int every) {
@@ -236,7 +246,7 @@ void ChartPainter::place() {
   };
 
   // The edge captions, centred on each edge inside the frame.
-  const QFont caption = sizedFont(s.text(kCaptionMm));
+  const QFont caption = textFont(s.text(kCaptionMm));
   const double h = QFontMetricsF(caption).height();
   const auto clampInto = [&](QRectF box) {
     box.moveLeft(std::clamp(box.left(), inner.left(), std::max(inner.left(), inner.right() - box.width())));
@@ -278,7 +288,7 @@ void ChartPainter::place() {
       repeated = repeated || (at.X == p.Xb && at.Y == p.Yb && name == layer.slave);
     if (!repeated) stations.emplace_back(geometry::GroundPoint{p.Xb, p.Yb}, layer.slave, colour);
   }
-  const QFont stationFont = sizedFont(s.text(kStationMm));
+  const QFont stationFont = textFont(s.text(kStationMm));
   kind = 1;
   for (const auto& [at, name, colour] : stations) {
     const QPointF where = toFrame(v, frame_, at);
@@ -317,7 +327,7 @@ void ChartPainter::place() {
 
   // The lines' numbers.
   kind = 2;
-  const QFont numbers = sizedFont(s.text(kNumberMm));
+  const QFont numbers = textFont(s.text(kNumberMm));
   const QFontMetricsF fm(numbers);
   const double first = std::max(s.mm(4), 1.2 * fm.height()), step = std::max(s.mm(3), 1.1 * fm.height());
   const double gap = s.mm(0.3);
@@ -449,7 +459,7 @@ void ChartPainter::paint(QPainter& p) {
     p.drawLine(tip, tip - u * head + n * half);
     p.drawLine(tip, tip - u * head - n * half);
   }
-  const QFont fonts[] = {sizedFont(s.text(kCaptionMm)), sizedFont(s.text(kStationMm)), sizedFont(s.text(kNumberMm))};
+  const QFont fonts[] = {textFont(s.text(kCaptionMm)), textFont(s.text(kStationMm)), textFont(s.text(kNumberMm))};
   for (std::size_t i = 0; i < labels_->size(); ++i) {
     const PlacedLabel& label = (*labels_)[i];
     if (!label.box.intersects(visible)) continue;
@@ -465,13 +475,6 @@ void paintLattice(QPainter& painter, const geometry::Lattice& lattice, const QRe
 }
 
 namespace {
-
-QFont textFont(double height) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
-  return f;
-}
 
 // The whole multiples of `step` from `from` to `to`, as indices; none when
 // there would be absurdly many.

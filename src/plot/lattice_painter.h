@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
@@ -42,7 +43,7 @@ struct Scale {
 // Where a ground point falls when the sheet occupies `frame`, north up.
 QPointF toFrame(const grid::RunValues& values, const QRectF& frame, geometry::GroundPoint p);
 
-// The printed sheet's size in mm: (Ye - Yw) and (Xn - Xs) at the map's scale.
+// The printed sheet's size in mm, as geometry::Sheet gives it.
 QSizeF printedSizeMm(const grid::RunValues& values);
 
 // The colour of a single run's lines, and of the true lines drawn over the
@@ -64,6 +65,15 @@ struct PairLayer {
   std::shared_ptr<const geometry::Lattice> kept{};  // the lattice drawn, where the layer owns it (cut to a frame)
   int every = 1;  // only the lines whose number is a multiple of `every` drawn steps (all of them: 1)
 };
+
+// The drawings' typeface, DejaVu Sans, `height` device units high (one at
+// least).
+QFont textFont(double height, bool bold = false);
+
+// A pair's true lattice drawn over its plane one: dashed, without numbers,
+// points or station; in the pair's colour on a chart of several pairs, in the
+// true lines' colour for a single pair.
+PairLayer trueOverPlaneLayer(const geometry::Lattice* lattice, const QColor& pairColour, bool ofSeveral);
 
 // Whether line `index` of a layer drawing every `every`-th line is drawn:
 // the lines on round numbers (multiples of `every` times the lines' step),

@@ -40,9 +40,7 @@ void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline,
 
   // Each corner's latitude over its longitude.
   const geometry::NamedSheet& s = sheet->sheet;
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(textHeight * 0.8, scale.minimumFont)))));
+  const QFont font = textFont(std::max(textHeight * 0.8, scale.minimumFont));
   painter.setFont(font);
   const QFontMetricsF metrics(font);
   const double gap = std::max(0.8 * scale.unitsPerMm, 0.2 * metrics.height());
@@ -52,7 +50,7 @@ void paintSheetOutline(QPainter& painter, const geometry::SheetOutline& outline,
   std::vector<PlacedLabel>& placed = taken ? *taken : none;
   for (std::size_t i = 0; i < 4; ++i) {
     const bool north = i < 2, west = i % 2 == 0;
-    const QPointF at = toFrame(values, frame, sheet->corners[i]);
+    const QPointF at = toFrame(values, frame, sheet->corners[i].grid);
     // East of 180° the longitude is west of Greenwich.
     const int lon = lons[i] > 180 * 3600 ? lons[i] - 360 * 3600 : lons[i];
     const QString lat = QString::fromStdString(geometry::degreesMinutesText(lats[i]));

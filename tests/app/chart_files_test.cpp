@@ -365,7 +365,7 @@ class ChartFilesTest : public QObject {
     QString why;
     const auto rows = w.menu->findFix({"300", "900"}, false, why);
     QVERIFY(rows);
-    w.menu->addFix({{"300", "900"}, false}, *rows);
+    w.menu->addFix({{"300", "900"}, hg::geometry::Model::Plane}, *rows);
     QVERIFY(w.menu->modified());
     QTemporaryDir dir;
     QVERIFY(w.menu->saveTo(dir.filePath(QStringLiteral("fixed.json"))));

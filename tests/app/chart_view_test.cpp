@@ -6,10 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QComboBox>
@@ -26,6 +22,7 @@
 #include <cmath>
 #include <string>
 
+#include "example_chain.h"
 #include "app/application.h"
 #include "app/chart_view.h"
 #include "app/fix_dialog.h"
@@ -42,35 +39,7 @@ using namespace hg;
 
 namespace {
 
-// The example chain of the documentation at `scale`, each pair computed as
-// the window computes it.
-geometry::Chart exampleChain(const std::string& scale = {}) {
-  QFile file(QFINDTESTDATA("../../docs/examples/chain.json"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QJsonObject chain = QJsonDocument::fromJson(file.readAll()).object();
-  const QJsonObject sheet = chain["sheet"].toObject(), master = chain["master"].toObject();
-  geometry::Chart chart;
-  chart.namedPairs = true;
-  const QJsonArray slaves = chain["slaves"].toArray();
-  for (qsizetype n = 0; n < slaves.size(); ++n) {
-    const QJsonObject slave = slaves[n].toObject();
-    const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
-    const std::array<std::string, 10> entries = {text(sheet, "north"),
-                                                 text(sheet, "south"),
-                                                 text(sheet, "west"),
-                                                 text(sheet, "east"),
-                                                 scale.empty() ? text(sheet, "scale") : scale,
-                                                 text(master, "x"),
-                                                 text(master, "y"),
-                                                 text(slave, "x"),
-                                                 text(slave, "y"),
-                                                 text(slave, "wavelength")};
-    const std::string colour = slave.contains("colour") ? text(slave, "colour")
-                                                        : geometry::pairColour(std::size_t(n));
-    chart.pairs.push_back({text(slave, "name"), colour, grid::testing::latticeOf(entries)});
-  }
-  return chart;
-}
+using hg::testing::exampleChain;
 
 QString overlap(const std::vector<plot::PlacedLabel>& labels, const QRectF& within) {
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -274,7 +243,7 @@ class ChartViewTest : public QObject {
 
     // The page of the PDF (and of the SVG, at another scale).
     output::OverlayOptions options;
-    options.legend.sheet = chart->frame;
+    options.legend.frame = chart->frame;
     options.legend.pairs = output::legendPairs(*chart);
     options.otherPairs.push_back({&chart->pairs[1].lattice, chart->pairs[1].colour});
     options.coverage = preview->coverage();

@@ -15,6 +15,7 @@
 
 #include "cli/run_tool.h"
 #include "command_output.h"
+#include "file_bytes.h"
 
 namespace hg::cli {
 namespace {
@@ -31,12 +32,7 @@ std::vector<std::vector<std::string>> rows(const std::string& text, char delimit
   return out;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using hg::testing::readFile;
 
 using hg::testing::commandOutput;
 

@@ -18,6 +18,7 @@
 
 #include "cli/run_tool.h"
 #include "command_output.h"
+#include "file_bytes.h"
 
 namespace hg::cli {
 namespace {
@@ -45,12 +46,7 @@ std::string written(const std::string& name, const std::string& text) {
   return path;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using hg::testing::readFile;
 
 TEST(FixLog, EachLineGivesItsRowAndBadLinesAreReportedByNumber) {
   const std::string log = written("fixes.csv",

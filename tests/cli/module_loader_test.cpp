@@ -25,10 +25,31 @@ const std::string kNotAModule = HYPERGRID_FIXTURES "/default-run.tsv";
 
 std::string entryOf(int version) { return "hypergrid_geodesy_v" + std::to_string(version); }
 
-TEST(ModuleLoader, TheEntryPointCarriesTheInterfacesVersion) {
-  EXPECT_EQ(std::string(geodesy::kGeodesyEntryPoint), entryOf(geodesy::kGeodesyModuleVersion));
-  EXPECT_EQ(std::string(output::kDrawingEntryPoint),
-            "hypergrid_drawing_v" + std::to_string(output::kDrawingModuleVersion));
+// Each module as built answers to its own version's entry point and to no
+// earlier one: a loader of the previous interface refuses it naming both.
+TEST(ModuleLoader, EachBuiltModuleServesItsOwnVersionOnly) {
+  struct Case {
+    std::string file, path, base;
+    int version;
+  };
+  const Case cases[] = {
+      {kFile, kModule, "hypergrid_geodesy", geodesy::kGeodesyModuleVersion},
+#ifdef HYPERGRID_DRAWING_MODULE_FILE
+      {"hypergrid-drawing.so", HYPERGRID_DRAWING_MODULE_FILE, "hypergrid_drawing", output::kDrawingModuleVersion},
+#endif
+  };
+  for (const Case& c : cases) {
+    const std::string own = c.base + "_v" + std::to_string(c.version);
+    std::string error;
+    EXPECT_NE(loadEntryPoint(c.file, {c.path}, own, c.version, error), nullptr) << c.path << ": " << error;
+    const std::string earlier = c.base + "_v" + std::to_string(c.version - 1);
+    error.clear();
+    EXPECT_EQ(loadEntryPoint(c.file, {c.path}, earlier, c.version - 1, error), nullptr) << c.path;
+    EXPECT_EQ(error, "Cannot load the module " + c.file + ": " + c.path + " is a module of version " +
+                         std::to_string(c.version) + "; hypergrid-calc needs version " +
+                         std::to_string(c.version - 1) + " (entry point " + earlier + ")")
+        << c.path;
+  }
 }
 
 TEST(ModuleLoader, AModuleOfAnotherVersionIsRefusedNamingTheFileTried) {

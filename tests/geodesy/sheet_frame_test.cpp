@@ -24,7 +24,7 @@ TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
     const SheetFrame frame = frameSheet(geometry::parseSheetName(name), "");
     EXPECT_TRUE(frame.crs.starts_with("EPSG:")) << frame.crs;
     std::vector<std::array<double, 2>> lonLat;
-    for (const FrameCorner& c : frame.corners) lonLat.push_back({c.lon, c.lat});
+    for (const FrameCorner& c : frame.corners) lonLat.push_back({c.place.lon, c.place.lat});
     const auto expected = cs2cs("+proj=longlat +ellps=krass", zoneProjection(frame.sheet.zone), lonLat);
     if (expected.empty()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
     for (std::size_t i = 0; i < 4; ++i) {
@@ -32,8 +32,8 @@ TEST(SheetFrame, CornersAreTheZoneProjectionOfTheExactTrapezoid) {
       EXPECT_NEAR(frame.corners[i].grid.X, expected[i][1], 0.001);
     }
     // North-west, north-east, south-west, south-east, exactly.
-    EXPECT_EQ(frame.corners[0].lat, geometry::secondsToDegrees(frame.sheet.north));
-    EXPECT_EQ(frame.corners[3].lon, geometry::secondsToDegrees(frame.sheet.east));
+    EXPECT_EQ(frame.corners[0].place.lat, geometry::secondsToDegrees(frame.sheet.north));
+    EXPECT_EQ(frame.corners[3].place.lon, geometry::secondsToDegrees(frame.sheet.east));
   }
 }
 

@@ -41,17 +41,17 @@ constexpr double kA = 6378245, kF = 1 / 298.3;  // Krasovsky
 // up to 1000 km either side of the central meridian.
 class GaussKrugerZone4 : public GridEllipsoid {
  public:
-  GeodeticPoint toGeographic(double X, double Y) const override {
-    if (!(std::abs(Y - kFalseEasting) <= 1e6 && std::abs(X) <= 9e6)) {
+  GeodeticPoint toGeographic(GroundPoint g) const override {
+    if (!(std::abs(g.Y - kFalseEasting) <= 1e6 && std::abs(g.X) <= 9e6)) {
       throw std::out_of_range("more than 1000 km from the zone's central meridian");
     }
     GeodeticPoint p;
-    tm_.Reverse(kLon0, Y - kFalseEasting, X, p.lat, p.lon);
+    tm_.Reverse(kLon0, g.Y - kFalseEasting, g.X, p.lat, p.lon);
     return p;
   }
-  std::pair<double, double> toGrid(double lat, double lon) const override {
+  GroundPoint toGrid(GeodeticPoint p) const override {
     double x = 0, y = 0;
-    tm_.Forward(kLon0, lat, lon, x, y);
+    tm_.Forward(kLon0, p.lat, p.lon, x, y);
     return {y, x + kFalseEasting};
   }
   double a() const override { return kA; }
@@ -67,11 +67,11 @@ class GaussKrugerZone4 : public GridEllipsoid {
 // reaches round the whole earth.
 class DegreeGrid : public GridEllipsoid {
  public:
-  GeodeticPoint toGeographic(double X, double Y) const override {
-    if (!(std::abs(X) <= 9e6)) throw std::out_of_range("beyond a pole");
-    return {X / 1e5, Y / 1e5};
+  GeodeticPoint toGeographic(GroundPoint g) const override {
+    if (!(std::abs(g.X) <= 9e6)) throw std::out_of_range("beyond a pole");
+    return {g.X / 1e5, g.Y / 1e5};
   }
-  std::pair<double, double> toGrid(double lat, double lon) const override { return {lat * 1e5, lon * 1e5}; }
+  GroundPoint toGrid(GeodeticPoint p) const override { return {p.lat * 1e5, p.lon * 1e5}; }
   double a() const override { return kA; }
   double f() const override { return kF; }
   std::unique_ptr<GridEllipsoid> clone() const override { return std::make_unique<DegreeGrid>(); }
@@ -137,8 +137,8 @@ double typedMetres(grid::Single km) {
 class Ranging {
  public:
   explicit Ranging(const RunValues& v) {
-    A_ = grid_.toGeographic(v.Xa, v.Ya);
-    B_ = grid_.toGeographic(v.Xb, v.Yb);
+    A_ = grid_.toGeographic({v.Xa, v.Ya});
+    B_ = grid_.toGeographic({v.Xb, v.Yb});
     geodesic_.Inverse(A_.lat, A_.lon, B_.lat, B_.lon, baseline_);
     W_ = typedMetres(v.W);
   }
@@ -148,7 +148,7 @@ class Ranging {
   double delta(grid::Single G) const { return double(G) * W_ - baseline_; }
 
   double rangeDifference(GroundPoint p) const {
-    const GeodeticPoint g = grid_.toGeographic(p.X, p.Y);
+    const GeodeticPoint g = grid_.toGeographic({p.X, p.Y});
     double sa = 0, sb = 0;
     geodesic_.Inverse(A_.lat, A_.lon, g.lat, g.lon, sa);
     geodesic_.Inverse(B_.lat, B_.lon, g.lat, g.lon, sb);
@@ -181,8 +181,7 @@ class Ranging {
       geodesic_.Inverse(B_.lat, B_.lon, lat, lon, sb);
       (sb < Db ? low : high) = mid;
     }
-    const auto [X, Y] = grid_.toGrid(lat, lon);
-    return GroundPoint{X, Y};
+    return grid_.toGrid({lat, lon});
   }
 
  private:
@@ -286,7 +285,7 @@ struct FixCase {
 
 TEST(TrueFix, BothCrossingsHoldTheirRangesRightHandFirst) {
   const GaussKrugerZone4 gk;
-  const GeodeticPoint A = gk.toGeographic(5470000, 4280000), B = gk.toGeographic(5390000, 4410000);
+  const GeodeticPoint A = gk.toGeographic({5470000, 4280000}), B = gk.toGeographic({5390000, 4410000});
   const TrueFix fix(kA, kF, A, B);
   const double s = fix.baseline();
   const GeographicLib::Geodesic geodesic(kA, kF);
@@ -323,7 +322,7 @@ TEST(TrueFix, BothCrossingsHoldTheirRangesRightHandFirst) {
 
 TEST(TrueFix, CirclesThatDoNotMeetOrTouch) {
   const GaussKrugerZone4 gk;
-  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000));
+  const TrueFix fix(kA, kF, gk.toGeographic({5470000, 4280000}), gk.toGeographic({5390000, 4410000}));
   const double s = fix.baseline();
   EXPECT_EQ(fix.fix(10000, 10000).count, 0);      // short of the baseline
   EXPECT_EQ(fix.fix(s + 30000, 20000).count, 0);  // range difference beyond the baseline
@@ -358,7 +357,7 @@ TEST(TrueFix, RefusesStationsItCannotRangeBetween) {
 
 TEST(TrueFix, ACrossingThatDoesNotSettleIsReported) {
   const GaussKrugerZone4 gk;
-  const TrueFix fix(kA, kF, gk.toGeographic(5470000, 4280000), gk.toGeographic(5390000, 4410000), 1);
+  const TrueFix fix(kA, kF, gk.toGeographic({5470000, 4280000}), gk.toGeographic({5390000, 4410000}), 1);
   try {
     fix.fix(100000, 120000);
     ADD_FAILURE() << "one geodesic solution settled the crossing";
@@ -379,7 +378,7 @@ TEST(EllipsoidDefaultRun, ListedPointsEdgeCrossingsAndCornersAgreeWithGeodSolve)
   // a piece; each place to A and to B.
   std::vector<Pair> pairs{{ranging.A(), ranging.B()}};
   auto add = [&](GroundPoint p) {
-    const GeodeticPoint g = gk.toGeographic(p.X, p.Y);
+    const GeodeticPoint g = gk.toGeographic({p.X, p.Y});
     pairs.push_back({g, ranging.A()});
     pairs.push_back({g, ranging.B()});
   };
@@ -478,7 +477,7 @@ TEST(EllipsoidTypedEntries, EveryListedPointLiesWithinHalfAMillimetreOfItsLine) 
     const std::optional<Entries> typed = typedEntries(texts);
     ASSERT_TRUE(typed);
     const TrueLattice r = trueLattice(grid::deriveRunValues(texts), *typed, gk);
-    const GeodeticPoint A = gk.toGeographic(typed->Xa, typed->Ya), B = gk.toGeographic(typed->Xb, typed->Yb);
+    const GeodeticPoint A = gk.toGeographic({typed->Xa, typed->Ya}), B = gk.toGeographic({typed->Xb, typed->Yb});
     const double metresPerCm = typed->scale / 100;
     const double W = std::stod(texts[9]) * 1000;
 
@@ -490,7 +489,7 @@ TEST(EllipsoidTypedEntries, EveryListedPointLiesWithinHalfAMillimetreOfItsLine) 
         const auto north = numeric::parseFloat(p.northText), east = numeric::parseFloat(p.eastText);
         ASSERT_TRUE(north && east);
         const GroundPoint at{typed->Xs + double(*north) * metresPerCm, typed->Yw + double(*east) * metresPerCm};
-        const GeodeticPoint g = gk.toGeographic(at.X, at.Y);
+        const GeodeticPoint g = gk.toGeographic({at.X, at.Y});
         pairs.push_back({g, A});
         pairs.push_back({g, B});
         points.emplace_back(at, line.G);
@@ -503,7 +502,7 @@ TEST(EllipsoidTypedEntries, EveryListedPointLiesWithinHalfAMillimetreOfItsLine) 
       const auto [at, G] = points[i];
       // The range difference's gradient in the grid, by central differences.
       auto difference = [&](double X, double Y) {
-        const GeodeticPoint g = gk.toGeographic(X, Y);
+        const GeodeticPoint g = gk.toGeographic({X, Y});
         double sA = 0, sB = 0;
         geodesic.Inverse(g.lat, g.lon, A.lat, A.lon, sA);
         geodesic.Inverse(g.lat, g.lon, B.lat, B.lon, sB);
@@ -530,7 +529,7 @@ TEST(EllipsoidDefaultRun, SheetsNearestPointToAStartsTheSweep) {
   const GeographicLib::Geodesic geodesic(kA, kF);
   double least = 1e300;
   auto range = [&](double X, double Y) {
-    const GeodeticPoint p = gk.toGeographic(X, Y);
+    const GeodeticPoint p = gk.toGeographic({X, Y});
     double s = 0;
     geodesic.Inverse(ranging.A().lat, ranging.A().lon, p.lat, p.lon, s);
     least = std::min(least, s);

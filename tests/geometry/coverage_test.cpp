@@ -160,13 +160,7 @@ TEST(Contours, CirclesComeOutClosedOnTheCircleAndRegionsKeepTheirHoles) {
   EXPECT_NEAR(hole, -std::numbers::pi * 400, 2 * std::numbers::pi * 20 * grid.tolerance);
 }
 
-grid::RunValues valuesOf(const std::array<std::string, 10>& entries) {
-  grid::testing::FakeWindow w;
-  w.entries = entries;
-  grid::testing::Recorder r;
-  grid::GridCalculation().run(w, &r);
-  return r.values;
-}
+using grid::testing::valuesOf;
 
 // Whether the true contour of `level` passes within `reach` metres of p: the
 // 2drms lies on both sides of the level within that distance, across p along

@@ -12,13 +12,7 @@
 namespace hg::geometry {
 namespace {
 
-grid::RunValues valuesOf(std::array<std::string, 10> entries) {
-  grid::testing::FakeWindow w;
-  w.entries = entries;
-  grid::testing::Recorder r;
-  grid::GridCalculation().run(w, &r);
-  return r.values;
-}
+using grid::testing::valuesOf;
 
 TEST(PositionFix, PointsOnTheSheetComeBackFromTheirReadings) {
   auto second = grid::testing::kDefaultEntries;

@@ -14,26 +14,21 @@
 namespace hg::geometry {
 namespace {
 
-grid::RunValues valuesOf(const std::array<std::string, 10>& entries) {
-  return grid::deriveRunValues(grid::EntryTexts(entries));
-}
+using grid::testing::valuesOf;
 
-TEST(Sheet, HoldsTheRunsEdgesAndScale) {
-  const grid::RunValues v = valuesOf(grid::testing::kDefaultEntries);
-  const Sheet sheet = sheetOf(v);
-  EXPECT_EQ(sheet.Xn, double(v.Xn));
-  EXPECT_EQ(sheet.Xs, double(v.Xs));
-  EXPECT_EQ(sheet.Yw, double(v.Yw));
-  EXPECT_EQ(sheet.Ye, double(v.Ye));
-  EXPECT_EQ(sheet.c, double(v.c));
-  // 100 km by 70 km at 1:100 000.
-  EXPECT_EQ(sheet.width(), 100000);
-  EXPECT_EQ(sheet.height(), 70000);
-  EXPECT_EQ(sheet.metresPerCm(), 1000);
-  EXPECT_EQ(sheet.widthCm(), 100);
-  EXPECT_EQ(sheet.heightCm(), 70);
-  EXPECT_EQ(sheet.widthMm(), 1000);
-  EXPECT_EQ(sheet.heightMm(), 700);
+// The sheet is the run's, in single precision, not the texts typed: an edge
+// between two singles and a scale whose c is no decimal fraction.
+TEST(Sheet, IsTheRunsSingleValuesNotTheTexts) {
+  auto entries = grid::testing::kDefaultEntries;
+  entries[0] = "5600000.3";  // singles lie 0.5 m apart here
+  entries[4] = "33333";
+  const Sheet sheet = sheetOf(valuesOf(entries));
+  EXPECT_EQ(sheet.Xn, 5600000.5);
+  EXPECT_EQ(sheet.c, double(grid::Single(0.33333)));
+  EXPECT_NE(sheet.c, 0.33333);
+  // 100 km at c km per cm: the paper's width follows the single c.
+  EXPECT_EQ(sheet.widthCm(), 100000 / 1000 / double(grid::Single(0.33333)));
+  EXPECT_NE(sheet.widthCm(), 100 / 0.33333);
 }
 
 TEST(Sheet, SizesOnPaperFollowTheScale) {

@@ -52,15 +52,25 @@ class Recorder : public RunObserver {
   void pointListed(const ListedPoint& p) override { points.push_back(p); }
 };
 
+// The run's values of these entries, as the window and the command line
+// derive them.
+inline RunValues valuesOf(const std::array<std::string, 10>& entries) {
+  return deriveRunValues(EntryTexts(entries));
+}
+
 // The grid of a completed run of these entries, courses traced.
-inline geometry::Lattice latticeOf(const std::array<std::string, 10>& entries) {
-  FakeWindow w;
-  w.entries = entries;
+inline geometry::Lattice latticeOf(const EntryTexts& entries) {
+  const RunValues values = deriveRunValues(entries);
   geometry::LatticeRecorder recorder;
-  GridCalculation().run(w, &recorder);
+  recorder.sweepStarting(values);
+  sweep(values, recorder);
   geometry::Lattice lattice = recorder.take();
   geometry::traceCourses(lattice);
   return lattice;
+}
+
+inline geometry::Lattice latticeOf(const std::array<std::string, 10>& entries) {
+  return latticeOf(EntryTexts(entries));
 }
 
 }  // namespace hg::grid::testing

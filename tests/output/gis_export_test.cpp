@@ -131,9 +131,7 @@ TEST(Antimeridian, FramesAndCoverageAreCutThereToo) {
   const geometry::CoverageMap map = geometry::coverageMap(sheet.lattice.values, pairs, 0.01,
                                                           {2, 5, 10, 20, 50, 100, 200, 500});
   ASSERT_FALSE(map.contours.empty());
-  std::string text = geoJson(chart, *sheet.place);
-  ASSERT_NE(text.rfind("\n]}\n"), std::string::npos) << text.substr(text.size() - 20);
-  addCoverageFeatures(FileKind::GeoJson, map, sheet.place.get(), text);
+  std::string text = geoJson(chart, *sheet.place, planeLines(), &map);
   std::size_t parts = 0, features = 0;
   const auto coverage = nlohmann::json::parse(text);
   for (const auto& feature : coverage["features"]) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "geodesy/place.h"
+#include "file_bytes.h"
 #include "grid/fake_window.h"
 #include "output/exports.h"
 #include "output/overlay.h"
@@ -31,16 +32,11 @@ void useLocale(const char* name) {
   QLocale::setDefault(QLocale(QString::fromLatin1(name)));
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using hg::testing::readFile;
 
 // A file's bytes, without the moment a PDF was made.
 QByteArray comparable(const std::string& path) {
-  const QByteArray bytes = QByteArray::fromStdString(readAll(path));
+  const QByteArray bytes = QByteArray::fromStdString(readFile(path));
   if (!path.ends_with(".pdf")) return bytes;
   QString text = QString::fromLatin1(bytes);
   text.replace(QRegularExpression(QStringLiteral("\\(D:\\d{14}[^)]*\\)")), QString());
@@ -112,7 +108,7 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
         for (const char* what : {"chart", "pair"}) {
           const std::string c = folder + "C-" + what + extension;
           const std::string other = folder + locale + "-" + what + extension;
-          QVERIFY2(!readAll(c).empty(), c.c_str());
+          QVERIFY2(!readFile(c).empty(), c.c_str());
           QVERIFY2(comparable(c) == comparable(other), (other + " differs from the C locale's").c_str());
         }
       }

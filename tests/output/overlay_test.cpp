@@ -9,14 +9,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "example_chain.h"
 #include "grid/fake_window.h"
 #include "app/grid_preview.h"
 #include "geodesy/place.h"
@@ -42,29 +40,7 @@ QString write(output::FileKind kind, const geometry::Lattice& lattice, const QSt
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
 
-// The example chain of the documentation, each pair computed as the window
-// computes it.
-geometry::Chart exampleChain() {
-  QFile file(QFINDTESTDATA("../../docs/examples/chain.json"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QJsonObject chain = QJsonDocument::fromJson(file.readAll()).object();
-  const QJsonObject sheet = chain["sheet"].toObject(), master = chain["master"].toObject();
-  geometry::Chart chart;
-  chart.namedPairs = true;
-  const QJsonArray slaves = chain["slaves"].toArray();
-  for (qsizetype n = 0; n < slaves.size(); ++n) {
-    const QJsonObject slave = slaves[n].toObject();
-    const auto text = [](const QJsonObject& o, const char* key) { return o[key].toString().toStdString(); };
-    const std::array<std::string, 10> entries = {text(sheet, "north"),     text(sheet, "south"), text(sheet, "west"),
-                                                 text(sheet, "east"),      text(sheet, "scale"), text(master, "x"),
-                                                 text(master, "y"),        text(slave, "x"),     text(slave, "y"),
-                                                 text(slave, "wavelength")};
-    const std::string colour = slave.contains("colour") ? text(slave, "colour")
-                                                        : geometry::pairColour(std::size_t(n));
-    chart.pairs.push_back({text(slave, "name"), colour, latticeOf(entries)});
-  }
-  return chart;
-}
+using hg::testing::exampleChain;
 
 // Pixels of an image within a small distance of a colour.
 int pixelsOf(const QImage& image, const QColor& colour, int tolerance = 24) {
@@ -245,8 +221,8 @@ class OverlayTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("overlay.pdf");
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
-    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", "плоскость", "2024-05-17",
-                            "9.8.7"};
+    tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", geometry::Model::Plane,
+                            "2024-05-17", "9.8.7"};
     QCOMPARE(
         QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
         QString());
@@ -404,7 +380,7 @@ class OverlayTest : public QObject {
     auto sheet = std::make_shared<geometry::SheetOutline>();
     sheet->sheet.name = "M-34-37-А";
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
-    tools.overlay.legend.sheet = sheet;
+    tools.overlay.legend.frame = sheet;
     tools.overlay.legend.crs = "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)";
     QTemporaryDir dir;
     const auto write = [&](output::FileKind kind, const QString& name) {

@@ -2,6 +2,7 @@
 // The one file writer: a target gets the whole new content or keeps its old
 // one, and every failure gives the system's reason.
 #include "output/safe_file.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@
 namespace hg::output {
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using hg::testing::readFile;
 
 // A fresh folder of its own for each test.
 class SafeFile : public ::testing::Test {
@@ -58,7 +54,7 @@ TEST_F(SafeFile, ReplacesTheWholeFileAndKeepsItsModeAndLinks) {
   ::chmod(target.c_str(), 0640);
   ASSERT_EQ(::symlink("sheet.svg", path("link.svg").c_str()), 0);
   EXPECT_EQ(writeFile(path("link.svg"), "new content"), "");
-  EXPECT_EQ(readAll(target), "new content");
+  EXPECT_EQ(readFile(target), "new content");
   struct stat st {};
   ASSERT_EQ(::lstat(path("link.svg").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays a link
@@ -84,7 +80,7 @@ TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
       {"", "Cannot write a file without a name"},
   };
   for (const Case& c : cases) EXPECT_EQ(writeFile(c.target, "new bytes"), c.message);
-  EXPECT_EQ(readAll(kept), "the old overlay");
+  EXPECT_EQ(readFile(kept), "the old overlay");
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "kept.pdf"}));
 }
 
@@ -114,7 +110,7 @@ TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
   for (const Case& c : cases) {
     EXPECT_EQ(writeFile(c.target, "bytes"), c.message) << c.target.size();
     if (!c.written.empty()) {
-      EXPECT_EQ(readAll(c.written), "bytes");
+      EXPECT_EQ(readFile(c.written), "bytes");
     }
   }
   for (const char* link : {"dangling.svg", "chain.svg", "loop-a", "nowhere.svg"}) {
@@ -137,7 +133,7 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
                           {path("lines.prj"), "new prj"},
                           {path("lines.dbf"), "new dbf"}}),
             "Cannot write " + path("lines.prj") + ": Is a directory");
-  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   ASSERT_EQ(::rmdir(path("lines.prj").c_str()), 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
 
@@ -163,7 +159,7 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "lines.dbf", "lines.shp", "lines.shx"}));
 }
 
@@ -182,7 +178,7 @@ TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
   ASSERT_EQ(::flock(folder, LOCK_EX), 0);
   EXPECT_EQ(writeFileSet(fresh, std::chrono::milliseconds(200)),
             "Cannot write the set of files in " + dir_ + "/: another program kept the folder locked for 0.2 s");
-  for (const auto& [name, bytes] : old) EXPECT_EQ(readAll(name), bytes);
+  for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
 
   // The child stages its parts and waits for the lock; meanwhile the last
@@ -201,8 +197,8 @@ TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(readAll(path("lines.shp")), "old shp");
-  EXPECT_EQ(readAll(path("lines.shx")), "old shx");
+  EXPECT_EQ(readFile(path("lines.shp")), "old shp");
+  EXPECT_EQ(readFile(path("lines.shx")), "old shx");
   EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
 
   // A part new to the folder goes again when a later one fails.
@@ -253,7 +249,7 @@ TEST_F(SafeFile, FileSizeLimitKeepsTheOldFile) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(readAll(kept), old);
+  EXPECT_EQ(readFile(kept), old);
   EXPECT_EQ(names(), std::vector<std::string>{"kept.pdf"});
 }
 

@@ -1168,4 +1168,35 @@
         <translation>Ордината планшета не указывает зону Гаусса–Крюгера с известной системой координат: укажите систему координат планшета в %1</translation>
     </message>
 </context>
+<context>
+    <name>hg::Failure</name>
+    <message>
+        <source>the default CRS %1 takes "%2" (stated accuracy %3 m) to WGS 84, but "%4" of %5 (%6), made for an area that also holds the sheet, places the sheet's centre %7 m away%8: the map's datum decides which is right; name its CRS in %9</source>
+        <translation>система координат по умолчанию %1 переходит к WGS 84 по «%2» (заявленная точность %3 м), но «%4» системы %5 (%6), созданное для области, которая тоже содержит планшет, ставит центр планшета в %7 м от этого места%8: какое из них верно, решает датум карты; укажите её систему координат в %9</translation>
+    </message>
+    <message>
+        <source> (and 1 more transformation farther than %1 m)</source>
+        <translation> (и ещё 1 преобразование дальше %1 м)</translation>
+    </message>
+    <message>
+        <source> (and %1 more transformations farther than %2 m)</source>
+        <translation> (и ещё %1 дальше %2 м)</translation>
+    </message>
+    <message>
+        <source>must not be empty: leave the field out for the pair's own name (ВЩ1, ВЩ2 …)</source>
+        <translation>не может быть пустым: уберите поле, и пара получит своё имя (ВЩ1, ВЩ2 …)</translation>
+    </message>
+    <message>
+        <source>PROJ cannot find %1</source>
+        <translation>PROJ не находит %1</translation>
+    </message>
+    <message>
+        <source>its edges (north %1, south %2, west %3, east %4) lie outside the projection of the CRS %5%6; the sheet lies in zone %7: name a CRS of zone %7, or none for that zone's default.</source>
+        <translation>его края (север %1, юг %2, запад %3, восток %4) лежат вне проекции системы координат %5%6; лист лежит в зоне %7: укажите систему координат зоны %7 или никакую, чтобы взять систему этой зоны по умолчанию.</translation>
+    </message>
+    <message>
+        <source>, the grid of zone %1</source>
+        <translation>, сетки зоны %1</translation>
+    </message>
+</context>
 </TS>
