@@ -196,7 +196,7 @@ void ChartDocument::stylePair(std::size_t n, const std::string& name, const std:
   emit chartChanged();
 }
 
-std::string ChartDocument::crsRefusal(const QString& text) const {
+std::optional<Failure> ChartDocument::crsRefusal(const QString& text) const {
   return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
 }
 

@@ -94,7 +94,7 @@ class ChartDocument : public QObject {
   // The CRS the user named; empty for the default of the sheet's zone.
   const QString& crsText() const { return crsText_; }
   // Why `text` cannot name the sheets' CRS, or an empty text.
-  std::string crsRefusal(const QString& text) const;
+  std::optional<Failure> crsRefusal(const QString& text) const;
   // Names the CRS (refused ones are not checked here: see crsRefusal).
   void setCrsText(const QString& text);
   // The chart's place on the Earth; nothing, with `error` set, when its CRS is

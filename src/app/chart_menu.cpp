@@ -255,8 +255,8 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
     }
   }
   if (!input.crs.empty()) {
-    if (const std::string refused = geodesy::module().checkCrs(input.crs, &derived.front()); !refused.empty()) {
-      error = tr("field crs: %1").arg(shown(numeric::shownMessage(refused)));
+    if (const std::optional<Failure> refused = geodesy::module().checkCrs(input.crs, &derived.front())) {
+      error = tr("field crs: %1").arg(shown(numeric::shownMessage(windowText(*refused).toStdString())));
       return false;
     }
   }
@@ -550,8 +550,7 @@ void ChartMenu::showFixes() {
     for (const std::string& r : f.input.readings) readings << shown(r);
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
-                       .arg(readings.join(QStringLiteral("; ")),
-                            ChartDocument::modelName(f.input.lattice));
+                       .arg(readings.join(QStringLiteral("; ")), ChartDocument::modelName(f.input.lattice));
     if (!f.error.isEmpty()) text += u'\n' + f.error;
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];

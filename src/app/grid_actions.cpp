@@ -254,9 +254,9 @@ const geodesy::Placement* GridActions::place(std::string& error) { return docume
 void GridActions::setCrs(const QString& text) {
   refusedCrs_.clear();
   if (!text.isEmpty()) {
-    if (const std::string refused = document_->crsRefusal(text); !refused.empty()) {
+    if (const std::optional<Failure> refused = document_->crsRefusal(text)) {
       refusedCrs_ = text;
-      if (preview_) preview_->setCrs(text, QString::fromStdString(refused), false);
+      if (preview_) preview_->setCrs(text, windowText(*refused), false);
       return;
     }
   }
@@ -325,7 +325,7 @@ void GridActions::showCrs() {
   const QString& named = document_->crsText();
   const std::optional<ChartDocument::CrsDescription> crs = document_->describeCrs(error);
   if (!crs) {
-    preview_->setCrs(named, QString::fromStdString(error), false);
+    preview_->setCrs(named, windowText(reported(error)), false);
     return;
   }
   // A CRS typed in the field is marked as the user's, the default as the zone's.
@@ -607,7 +607,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
       error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
-  if (!error.empty()) showErrorBox(window_, QString::fromStdString(error));
+  if (!error.empty()) showErrorBox(window_, windowText(reported(error)));
 }
 
 void GridActions::savePointsCsv() {

@@ -71,7 +71,7 @@ GridPreview::GridPreview(QWidget* parent)
     : QWidget(parent, Qt::Window), coverageJob_(std::make_unique<LatestJob>(false)) {
   setObjectName("GridPreview");
   setAttribute(Qt::WA_DeleteOnClose);
-  setMinimumSize(360, 300);
+  setMinimumSize(360, 400);
   resize(800, 640);
 
   crsEdit_ = new QLineEdit(this);

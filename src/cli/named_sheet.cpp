@@ -86,8 +86,8 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   if (!options.crs.empty()) {
-    if (const std::string refused = geodesy->checkCrs(options.crs, nullptr); !refused.empty()) {
-      err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused, {options.crs}) << '\n';
+    if (const std::optional<Failure> refused = geodesy->checkCrs(options.crs, nullptr)) {
+      err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused->english(), {options.crs}) << '\n';
       return 2;
     }
   }

@@ -1115,9 +1115,9 @@ ZoneCatalogue catalogueFromDatabase(int zone) {
         if (operation == nullptr || proj_coordoperation_is_instantiable(ctx, operation.get()) == 0) continue;
         ZoneOperation op{objectName(operation.get()), {}, false, areaOfObject(ctx, operation.get()), {}};
         try {
-          op.pipeline = projString(context, normalized(context, operation.get(), Failure(FailureCode::Reported,
-                                                                                       {quotedName(op.name)}))
-                                                    .get());
+          op.pipeline = projString(
+              context,
+              normalized(context, operation.get(), Failure(FailureCode::Reported, {quotedName(op.name)})).get());
         } catch (const CrsError&) {
           // kept for the choice; it cannot be compared at the sheet's centre
         }
@@ -1528,9 +1528,9 @@ std::vector<Disagreement> SheetCrs::zoneDisagreements(const geometry::Sheet& she
       Pj operation(proj_create(context.get(), op.pipeline.c_str()));
       if (operation == nullptr) continue;
       try {
-        const PJ_COORD there =
-            convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)}, Failure(FailureCode::CrsTargetWgs84))
-                .front();
+        const PJ_COORD there = convert(context, operation.get(), From::Grid, {gridCoord(centreGrid)},
+                                       Failure(FailureCode::CrsTargetWgs84))
+                                   .front();
         const double metres = wgs84Distance(here, {there.lp.phi, there.lp.lam});
         if (metres > *impl_->accuracy) found.push_back({identifier, candidate.name, op.name, op.accuracy, metres});
       } catch (const CrsError&) {

@@ -183,11 +183,13 @@ class ModulePlacement : public Placement {
 
 class PlaceModule : public Module {
  public:
-  std::string checkCrs(const std::string& text, const grid::RunValues* sheet) const override {
+  std::optional<Failure> checkCrs(const std::string& text, const grid::RunValues* sheet) const override {
     try {
-      return crsRefusal(text, sheet);
+      return crsFailure(text, sheet);
+    } catch (const FailureError& e) {
+      return e.failure();
     } catch (...) {
-      return failureMessage();
+      return Failure(FailureCode::Reported, {Quoted::message(failureMessage())});
     }
   }
   std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,

@@ -145,8 +145,8 @@ class Module {
   // The reason a CRS text cannot serve as any sheet's CRS (unknown to PROJ,
   // not projected, not in metres, too long, naming a file PROJ may not open),
   // and with a `sheet` also the reason that sheet does not lie within its
-  // projection; or an empty string.
-  virtual std::string checkCrs(const std::string& text, const grid::RunValues* sheet) const = 0;
+  // projection; nothing when the text can serve.
+  virtual std::optional<Failure> checkCrs(const std::string& text, const grid::RunValues* sheet) const = 0;
 
   // The sheet's CRS (named, or the default of its zone) and the other
   // systems of its zone, with how far apart they put the sheet's centre.

@@ -101,15 +101,15 @@ Failure doubtNote(const SheetCrs& crs, const std::vector<Disagreement>& doubts, 
   using A = FailureArgument;
   const Disagreement& doubt = doubts.front();  // the most accurate
   const std::string accuracy = metres(crs.transformationAccuracy().value_or(0.0));
-  const FailureArgument more =
-      doubts.size() == 1   ? A::own("")
-      : doubts.size() == 2 ? A(Failure(FailureCode::PlaceOneMoreDoubt, {A::own(accuracy)}))
-                           : A(Failure(FailureCode::PlaceMoreDoubts,
-                                       {static_cast<long long>(doubts.size() - 1), A::own(accuracy)}));
-  return Failure(FailureCode::PlaceDefaultDoubted,
-                 {crsShown(crs), quotedName(crs.transformationName()), A::own(accuracy),
-                  quotedName(doubt.transformation), quotedName(doubt.crsName), quotedName(doubt.crs),
-                  A::own(tenths(doubt.metres)), more, A::own(optionName)});
+  const FailureArgument more = doubts.size() == 1 ? A::own("")
+                               : doubts.size() == 2
+                                   ? A(Failure(FailureCode::PlaceOneMoreDoubt, {A::own(accuracy)}))
+                                   : A(Failure(FailureCode::PlaceMoreDoubts,
+                                               {static_cast<long long>(doubts.size() - 1), A::own(accuracy)}));
+  return Failure(
+      FailureCode::PlaceDefaultDoubted,
+      {crsShown(crs), quotedName(crs.transformationName()), A::own(accuracy), quotedName(doubt.transformation),
+       quotedName(doubt.crsName), quotedName(doubt.crs), A::own(tenths(doubt.metres)), more, A::own(optionName)});
 }
 
 std::vector<Failure> placeNotes(const SheetCrs& crs, const grid::RunValues& v) {
@@ -223,14 +223,21 @@ std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::R
 
 }  // namespace
 
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
-  if (!sheet) return crsRefusal(text);
+std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues* sheet) {
   try {
-    const std::optional<Failure> beyond = beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
-    return beyond ? beyond->english() : std::string();
+    if (!sheet) {
+      SheetCrs::check(text);
+      return std::nullopt;
+    }
+    return beyondPole(SheetCrs(text, geometry::sheetOf(*sheet)), *sheet);
   } catch (const CrsError& e) {
-    return e.what();
+    return e.failure();
   }
+}
+
+std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
+  const std::optional<Failure> refused = crsFailure(text, sheet);
+  return refused ? refused->english() : std::string();
 }
 
 std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,

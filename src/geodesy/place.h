@@ -62,6 +62,8 @@ std::string crsRefusal(const std::string& text);
 std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet);
 // The same for the sheet of a run's values, or whatever the sheet without one.
 std::string crsRefusal(const std::string& text, const grid::RunValues* sheet);
+// The same as a failure, nothing when the text can serve.
+std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues* sheet);
 
 // The sheet's place through the CRS named by `crsText`, or for an empty text
 // through the default of the sheet's zone. Nothing, with `error` set, when

@@ -94,10 +94,10 @@ SheetCrs crsFor(const std::string& crsText, const geometry::Sheet& edges) {
   };
   using A = FailureArgument;
   const A gridOfZone = zone != 0 ? A(Failure(FailureCode::CrsGridOfZone, {zone})) : A::own("");
-  throw CrsError(Failure(FailureCode::CrsSheetOutsideProjection,
-                         {A::own(latitude(sheet.north)), A::own(latitude(sheet.south)),
-                          A::own(longitude(sheet.west)), A::own(longitude(sheet.east)), Quoted::message(crs),
-                          gridOfZone, sheet.zone}));
+  throw CrsError(
+      Failure(FailureCode::CrsSheetOutsideProjection,
+              {A::own(latitude(sheet.north)), A::own(latitude(sheet.south)), A::own(longitude(sheet.west)),
+               A::own(longitude(sheet.east)), Quoted::message(crs), gridOfZone, sheet.zone}));
 }
 
 }  // namespace

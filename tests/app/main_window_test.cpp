@@ -851,7 +851,7 @@ class MainWindowTest : public QObject {
       const char* name;
       const char* refusal;  // empty for a name that is placed
     };
-    const Typed typed[] = {{"M-34-145", "1 to 144"}, {"Z-99", ""}, {"  m-34-37 ", nullptr}};
+    const Typed typed[] = {{"M-34-145", "144"}, {"Z-99", ""}, {"  m-34-37 ", nullptr}};
     QStringList shownErrors;
     bool accepted = false;
     QTimer::singleShot(0, &form, [&] {
@@ -875,7 +875,7 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionSheetByName")->trigger();
     QVERIFY(accepted);
     QCOMPARE(shownErrors.size(), 2);
-    QVERIFY2(shownErrors[0].contains("1 to 144"), qPrintable(shownErrors[0]));
+    QVERIFY2(shownErrors[0].contains("144") && shownErrors[0].contains("145"), qPrintable(shownErrors[0]));
     QVERIFY2(!shownErrors[1].isEmpty(), "a wrong row letter is told");
 
     // M-34-37: 50°40′–51°00′ N, 18°00′–18°30′ E, in Pulkovo 1942(58) zone 4

@@ -207,7 +207,10 @@ class TranslationsTest : public QObject {
     form.findChild<QAction*>("actionSheetByName")->trigger();
     QVERIFY2(refused.contains(russian) && !refused.contains(QStringLiteral("sheet")), qPrintable(refused));
 
-    // A file that cannot be written.
+    // A file that cannot be written (the field emptied: a refused CRS is told first).
+    crs->setText(QString());
+    crs->setModified(true);
+    emit crs->editingFinished();
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("missing/x.csv"); };
     QString message;

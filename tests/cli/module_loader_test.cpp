@@ -109,8 +109,8 @@ TEST(ModuleLoader, ALaterCandidateOfTheRightVersionServes) {
   ASSERT_NE(entry, nullptr) << error;
   const geodesy::Module* module = reinterpret_cast<geodesy::GeodesyEntry>(entry)();
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(module->checkCrs("EPSG:3334", nullptr), "");
-  EXPECT_NE(module->checkCrs("EPSG:4326", nullptr), "");  // geographic, not a sheet's grid
+  EXPECT_FALSE(module->checkCrs("EPSG:3334", nullptr).has_value());
+  EXPECT_TRUE(module->checkCrs("EPSG:4326", nullptr).has_value());  // geographic, not a sheet's grid
 }
 
 }  // namespace

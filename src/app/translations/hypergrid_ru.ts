@@ -1198,5 +1198,9 @@
         <source>, the grid of zone %1</source>
         <translation>, сетки зоны %1</translation>
     </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
 </context>
 </TS>
