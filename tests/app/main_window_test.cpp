@@ -687,7 +687,7 @@ class MainWindowTest : public QObject {
         closeNextBox(seen);
         form.findChild<QAction*>(action)->trigger();
         QVERIFY2(seen.shown, action);
-        QCOMPARE(seen.text, QString("Cannot write %1: %2.").arg(path, reason));
+        QCOMPARE(seen.text, QString("Не удалось записать %1: %2.").arg(path, reason));
       }
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), old);

@@ -57,7 +57,7 @@ done
 mkfifo "$work/fifo"
 mkdir "$work/folder"
 for option in --geojson --pdf --svg; do
-  expect 1 "$option to a full device" -- "$calc" "$option" /dev/full
+  expect 1 "$option to a full device" -- "$calc" --crs EPSG:3334 "$option" /dev/full
   stderr_is "$captions"$'\n'"Cannot write /dev/full: No space left on device." "$option full device message"
   expect 1 "$option to a pipe nobody reads" -- "$calc" "$option" "$work/fifo"
   expect 1 "$option to a folder" -- "$calc" "$option" "$work/folder"
@@ -167,7 +167,7 @@ if command -v flock > /dev/null; then
 fi
 
 # A file that fails is reported and the others of the run are still written.
-expect 1 "one file of several fails" -- "$calc" --geojson "$work/missing/x.geojson" --kml "$work/others.kml" \
+expect 1 "one file of several fails" -- "$calc" --crs EPSG:3334 --geojson "$work/missing/x.geojson" --kml "$work/others.kml" \
   --svg "$work/others.svg"
 stderr_is "$captions"$'\n'"Cannot write $work/missing/x.geojson: No such file or directory." "the failing file's message"
 [ -s "$work/others.kml" ] && [ -s "$work/others.svg" ] ||
