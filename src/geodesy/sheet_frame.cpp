@@ -138,7 +138,7 @@ SheetFrame frameSheet(const geometry::NamedSheet& sheet, const std::string& crsT
     crs = std::move(chosen);
     if (same) break;
   }
-  frame.crs = crs.identifier().empty() ? crs.name() : crs.identifier();
+  frame.crs = crs.identifier().empty() ? crs.givenName() : crs.identifier();
   frame.crsZone = crs.zone().value_or(0);
   frame.crsAreaHoldsSheet = crs.areaHoldsSheet();
 
