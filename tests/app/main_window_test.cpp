@@ -239,6 +239,16 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionShowGrid")->trigger();
     return form.gridActions()->preview();
   }
+  // Prints the window's overlay as a user's A4 printer with 5 mm margins
+  // would, into the PDF `path`: the failure's text, or nothing when printed.
+  QString printToA4Pdf(TForm1& form, QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    const auto done = form.gridActions()->printOverlayTo(printer);
+    return done ? QString() : windowText(done.failure());
+  }
   // Shows the window, runs its default sheet and opens the preview.
   hg::app::GridPreview* previewOfDefaultRun(TForm1& form) {
     form.show();
@@ -480,12 +490,7 @@ class MainWindowTest : public QObject {
     QString printed = "not printed";
     form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
       ++previews;
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(path);
-      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                        QPageLayout::Millimeter));
-      const auto done = form.gridActions()->printOverlayTo(printer);
-      printed = done ? QString() : windowText(done.failure());
+      printed = printToA4Pdf(form, printer, path);
     };
     print->trigger();
     QCOMPARE(previews, 1);
@@ -1213,12 +1218,7 @@ class MainWindowTest : public QObject {
     QString printed = "not printed", name;
     form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
       name = printer.docName();
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(path);
-      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                        QPageLayout::Millimeter));
-      const auto done = form.gridActions()->printOverlayTo(printer);
-      printed = done ? QString() : windowText(done.failure());
+      printed = printToA4Pdf(form, printer, path);
     };
     form.findChild<QAction*>("actionPrint")->trigger();
     QCOMPARE(printed, QString());
