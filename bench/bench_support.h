@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ inline double runCommand(benchmark::State& state, const std::string& command, co
     processor += childProcessorSeconds() - before;
   }
   return processor;
+}
+
+// A benchmark of whole processes: its name, its function and how many runs.
+struct ProcessBenchmark {
+  const char* name;
+  void (*function)(benchmark::State&);
+  int iterations;
+};
+
+// Registers each, in their order, timed on the clock in milliseconds; true, to
+// be kept in a static so that they are registered before the main runs them.
+inline bool registerProcessBenchmarks(std::initializer_list<ProcessBenchmark> benchmarks) {
+  for (const ProcessBenchmark& b : benchmarks) {
+    benchmark::RegisterBenchmark(b.name, b.function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(b.iterations);
+  }
+  return true;
 }
 
 // A run's name with its arguments, as the table gives it ("BM_TrueRun/10000").

@@ -53,11 +53,13 @@ void BM_DefaultCrsBorderSheet(benchmark::State& state) {
 void BM_NamedCrsBorderSheet(benchmark::State& state) {
   runCommand(state, "--crs EPSG:3334 --north 5788013 --south 5768013 --west 4675003 --east 4695003", false);
 }
-BENCHMARK(BM_NamedCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrsFirstInZone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_NamedCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+[[maybe_unused]] const bool kRegistered = hg::bench::registerProcessBenchmarks({
+    {"BM_NamedCrs", BM_NamedCrs, 30},
+    {"BM_DefaultCrs", BM_DefaultCrs, 30},
+    {"BM_DefaultCrsFirstInZone", BM_DefaultCrsFirstInZone, 10},
+    {"BM_NamedCrsBorderSheet", BM_NamedCrsBorderSheet, 30},
+    {"BM_DefaultCrsBorderSheet", BM_DefaultCrsBorderSheet, 30},
+});
 
 // The console table, then each run's processor time against the named CRS's.
 class RatioReporter : public hg::bench::TableThenSummary {

@@ -83,11 +83,13 @@ void BM_ReadingsPlane(benchmark::State& state) { toolRun(state, "--readings", "p
 void BM_ReadingsTrue(benchmark::State& state) {
   toolRun(state, "--readings", "points", kTrueCount, " --lattice ellipsoid");
 }
-BENCHMARK(BM_Cs2cs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FixesPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReadingsPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FixesTrue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReadingsTrue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+[[maybe_unused]] const bool kRegistered = hg::bench::registerProcessBenchmarks({
+    {"BM_Cs2cs", BM_Cs2cs, 3},
+    {"BM_FixesPlane", BM_FixesPlane, 3},
+    {"BM_ReadingsPlane", BM_ReadingsPlane, 3},
+    {"BM_FixesTrue", BM_FixesTrue, 1},
+    {"BM_ReadingsTrue", BM_ReadingsTrue, 1},
+});
 
 // The console table, then each run's time per item against cs2cs's per point.
 class RatioReporter : public hg::bench::TableThenSummary {
