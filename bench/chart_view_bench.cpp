@@ -17,9 +17,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <time.h>
-
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -27,6 +24,7 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/main_window.h"
+#include "window_timing.h"
 
 namespace {
 
@@ -48,26 +46,6 @@ void runChain(app::TForm1& form) {
   }
 }
 
-void settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The window's thread's own time, ms: a frame's cost apart from waiting for
-// a processor on a busy machine.
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // range(0): 0 with the true lattice known before the script, 1 with its
 // computation started as the script starts.
 void BM_ChartViewScript(benchmark::State& state) {
@@ -80,7 +58,7 @@ void BM_ChartViewScript(benchmark::State& state) {
     form.findChild<QAction*>("actionShowGrid")->trigger();
     app::GridPreview* preview = form.gridActions()->preview();
     preview->resize(1000, 760);
-    settle(200);
+    bench::settle(200);
     auto* model = preview->findChild<QComboBox*>("modelChoice");
     if (!computing) {
       model->setCurrentIndex(2);
@@ -88,7 +66,7 @@ void BM_ChartViewScript(benchmark::State& state) {
       wait.start();
       while (!form.gridActions()->document().trueKnown() && wait.elapsed() < 300000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      settle(500);
+      bench::settle(500);
     }
     QWidget* view = preview->childAt(preview->frame().center().toPoint());
     state.ResumeTiming();
@@ -121,25 +99,8 @@ void BM_ChartViewScript(benchmark::State& state) {
     steps.push_back([=] { key(Qt::Key_0); });
     for (int i = 0; i < 4; ++i) steps.push_back([=] { wheel(centre + QPointF(-60, 40), 120); });
 
-    std::vector<double> frames, framesCpu;
-    double longestStall = 0, longestStallCpu = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.elapsed();
-    double lastTickCpu = threadMs();
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed();
-      const double cpu = threadMs();
-      if (double(now - lastTick - 4) > longestStall) {
-        longestStall = double(now - lastTick - 4);
-        longestStallCpu = cpu - lastTickCpu;
-      }
-      lastTick = now;
-      lastTickCpu = cpu;
-    });
-    ticker.start(4);
+    bench::FrameTimes frames;
+    bench::StallWatch stalls;
     if (computing) model->setCurrentIndex(2);
     std::size_t next = 0;
     QTimer script;
@@ -149,46 +110,33 @@ void BM_ChartViewScript(benchmark::State& state) {
         loop.quit();
         return;
       }
-      QElapsedTimer frame;
-      frame.start();
-      const double cpu = threadMs();
-      steps[next++]();
-      view->repaint();
-      frames.push_back(double(frame.nsecsElapsed()) / 1e6);
-      framesCpu.push_back(threadMs() - cpu);
+      frames.time([&] {
+        steps[next++]();
+        view->repaint();
+      });
     });
     script.start(60);
     loop.exec();
-    settle(300);  // the last pictures as they arrive
-    ticker.stop();
+    bench::settle(300);  // the last pictures as they arrive
+    stalls.stop();
 
-    state.PauseTiming();
-    state.counters["median_frame_ms"] = median(frames);
-    const auto longest = std::max_element(frames.begin(), frames.end());
-    state.counters["longest_frame_ms"] = frames.empty() ? 0 : *longest;
-    state.counters["longest_frame_step"] = frames.empty() ? 0 : double(longest - frames.begin());
-    state.counters["longest_stall_ms"] = longestStall;
-    // The window's thread's own time within that stall: the rest it waited
-    // for a processor.
-    state.counters["longest_stall_cpu_ms"] = longestStallCpu;
-    state.counters["median_frame_cpu_ms"] = median(framesCpu);
-    state.counters["longest_frame_cpu_ms"] = framesCpu.empty()
-                                                 ? 0
-                                                 : *std::max_element(framesCpu.begin(), framesCpu.end());
-    state.counters["true_known_at_end"] = form.gridActions()->document().trueKnown() ? 1 : 0;
-    form.close();
-    state.ResumeTiming();
+    bench::untimed(state, [&] {
+      state.counters["median_frame_ms"] = bench::median(frames.clock);
+      state.counters["longest_frame_ms"] = bench::longest(frames.clock);
+      state.counters["longest_frame_step"] = frames.longestStep();
+      state.counters["longest_stall_ms"] = stalls.longestMs();
+      // The window's thread's own time within that stall: the rest it waited
+      // for a processor.
+      state.counters["longest_stall_cpu_ms"] = stalls.longestCpuMs();
+      state.counters["median_frame_cpu_ms"] = bench::median(frames.processor);
+      state.counters["longest_frame_cpu_ms"] = bench::longest(frames.processor);
+      state.counters["true_known_at_end"] = form.gridActions()->document().trueKnown() ? 1 : 0;
+      form.close();
+    });
   }
 }
 BENCHMARK(BM_ChartViewScript)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return hg::bench::runWindowBenchmarks<QApplication>(argc, argv); }

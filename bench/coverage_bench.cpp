@@ -14,6 +14,7 @@
 #include "geometry/coverage.h"
 #include "output/coverage_features.h"
 #include "output/overlay.h"
+#include "window_timing.h"
 
 namespace {
 
@@ -99,11 +100,4 @@ BENCHMARK(BM_CoverageMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return hg::bench::runWindowBenchmarks<QGuiApplication>(argc, argv); }

@@ -7,13 +7,13 @@
 // run is printed after the table.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include "bench_support.h"
 
 namespace {
 
@@ -33,28 +33,13 @@ std::string folder() {
   return path;
 }
 
-double childSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // Runs the command once per iteration; `fresh`: the kept catalogues removed before each.
 void runCommand(benchmark::State& state, const std::string& arguments, bool fresh) {
   const std::string command = kCalc + " " + arguments + " --geojson " + folder() + "/lines.geojson >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-  double processor = 0.0;
-  for (auto _ : state) {
-    if (fresh) {
-      state.PauseTiming();
-      std::filesystem::remove_all(folder() + "/cache/hypergrid");
-      state.ResumeTiming();
-    }
-    const double before = childSeconds();
-    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-    processor += childSeconds() - before;
-  }
+  hg::bench::CommandTiming timing;
+  timing.warmUp = true;
+  if (fresh) timing.beforeEach = [] { std::filesystem::remove_all(folder() + "/cache/hypergrid"); };
+  const double processor = hg::bench::runCommand(state, command, timing);
   state.counters["cpu_ms"] = benchmark::Counter(processor * 1e3, benchmark::Counter::kAvgIterations);
 }
 
@@ -68,24 +53,22 @@ void BM_DefaultCrsBorderSheet(benchmark::State& state) {
 void BM_NamedCrsBorderSheet(benchmark::State& state) {
   runCommand(state, "--crs EPSG:3334 --north 5788013 --south 5768013 --west 4675003 --east 4695003", false);
 }
-BENCHMARK(BM_NamedCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrsFirstInZone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_NamedCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_DefaultCrsBorderSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+[[maybe_unused]] const bool kRegistered = hg::bench::registerProcessBenchmarks({
+    {"BM_NamedCrs", BM_NamedCrs, 30},
+    {"BM_DefaultCrs", BM_DefaultCrs, 30},
+    {"BM_DefaultCrsFirstInZone", BM_DefaultCrsFirstInZone, 10},
+    {"BM_NamedCrsBorderSheet", BM_NamedCrsBorderSheet, 30},
+    {"BM_DefaultCrsBorderSheet", BM_DefaultCrsBorderSheet, 30},
+});
 
 // The console table, then each run's processor time against the named CRS's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto cpu = run.counters.find("cpu_ms");
-      if (cpu != run.counters.end()) cpuMs_[run.run_name.function_name] = cpu->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
+class RatioReporter : public hg::bench::TableThenSummary {
+ protected:
+  void note(const Run& run) override {
+    const auto cpu = run.counters.find("cpu_ms");
+    if (cpu != run.counters.end()) cpuMs_[run.run_name.function_name] = cpu->second.value;
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void summary() override {
     if (!cpuMs_.count("BM_NamedCrs") || cpuMs_["BM_NamedCrs"] <= 0) return;
     std::printf("\n%-32s %10s %8s\n", "processor time a run", "ms", "x named");
     for (const auto& [name, ms] : cpuMs_) {
@@ -105,10 +88,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // The catalogues this benchmark keeps go to its own folder, not the user's.
   setenv("XDG_CACHE_HOME", (folder() + "/cache").c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return hg::bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -4,12 +4,12 @@
 // station B, one fsincos for each of the two crossings.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "grid/calculation.h"
 #include "numeric/functions.h"
+#include "plane_run.h"
 
 namespace {
 
@@ -19,18 +19,7 @@ using numeric::Extended;
 using numeric::Single;
 using numeric::store;
 
-const std::array<std::string, 10> kDefaults = {"5600000", "5530000", "4300000", "4400000", "100000",
-                                               "5470000", "4280000", "5390000", "4410000", "0.18"};
-
-class NullWindow : public grid::WindowOps {
- public:
-  std::array<std::string, 10> entries = kDefaults;
-  std::size_t lines = 0;
-  std::string entryText(grid::Entry e) override { return entries[static_cast<std::size_t>(e)]; }
-  void appendLine(grid::List, const std::string& text) override { lines += text.size() != 0; }
-  void servicePendingEvents() override {}
-  void setCaption(grid::Panel, const std::string&) override {}
-};
+using bench::NullWindow;
 
 class ValuesOf : public grid::RunObserver {
  public:
@@ -109,16 +98,7 @@ void BM_FunctionFloor(benchmark::State& state) {
 BENCHMARK(BM_FunctionFloor);
 
 // A whole run, texts included; the argument is the scale denominator.
-void BM_Run(benchmark::State& state) {
-  NullWindow w;
-  w.entries[4] = std::to_string(state.range(0));
-  grid::GridCalculation calc;
-  for (auto _ : state) {
-    w.lines = 0;
-    calc.run(w);
-  }
-  state.counters["points"] = static_cast<double>(w.lines / 2);
-}
+void BM_Run(benchmark::State& state) { bench::planeRuns(state); }
 BENCHMARK(BM_Run)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
+
 namespace {
 
 const std::string kCalc = HYPERGRID_CALC;
@@ -55,55 +57,50 @@ std::string logFile(const std::string& what, long count) {
   return path;
 }
 
+// The command once per iteration, timed on the clock; `count` items each.
 void runCommand(benchmark::State& state, const std::string& command, long count) {
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-  }
+  hg::bench::runCommand(state, command);
   state.counters["items"] = double(count);
+}
+
+// The tool on a log of `count` lines: `option` ("--fixes" or "--readings") on
+// the log `what` holds, in the plane model or, with `lattice`, another.
+void toolRun(benchmark::State& state, const char* option, const char* what, long count, const char* lattice = "") {
+  runCommand(state,
+             kCalc + " --chart " + kChain + lattice + " " + option + " " + logFile(what, count) + " > /dev/null",
+             count);
 }
 
 void BM_Cs2cs(benchmark::State& state) {
   const std::string input = logFile("lonlat", kPlaneCount);
   runCommand(state, "cs2cs EPSG:4326 EPSG:3334 < " + input + " > /dev/null", kPlaneCount);
 }
-void BM_FixesPlane(benchmark::State& state) {
-  const std::string log = logFile("readings", kPlaneCount);
-  runCommand(state, kCalc + " --chart " + kChain + " --fixes " + log + " > /dev/null", kPlaneCount);
-}
+void BM_FixesPlane(benchmark::State& state) { toolRun(state, "--fixes", "readings", kPlaneCount); }
 void BM_FixesTrue(benchmark::State& state) {
-  const std::string log = logFile("readings", kTrueCount);
-  runCommand(state, kCalc + " --chart " + kChain + " --lattice ellipsoid --fixes " + log + " > /dev/null",
-             kTrueCount);
+  toolRun(state, "--fixes", "readings", kTrueCount, " --lattice ellipsoid");
 }
-void BM_ReadingsPlane(benchmark::State& state) {
-  const std::string points = logFile("points", kPlaneCount);
-  runCommand(state, kCalc + " --chart " + kChain + " --readings " + points + " > /dev/null", kPlaneCount);
-}
+void BM_ReadingsPlane(benchmark::State& state) { toolRun(state, "--readings", "points", kPlaneCount); }
 void BM_ReadingsTrue(benchmark::State& state) {
-  const std::string points = logFile("points", kTrueCount);
-  runCommand(state, kCalc + " --chart " + kChain + " --lattice ellipsoid --readings " + points + " > /dev/null",
-             kTrueCount);
+  toolRun(state, "--readings", "points", kTrueCount, " --lattice ellipsoid");
 }
-BENCHMARK(BM_Cs2cs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FixesPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReadingsPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FixesTrue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReadingsTrue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+[[maybe_unused]] const bool kRegistered = hg::bench::registerProcessBenchmarks({
+    {"BM_Cs2cs", BM_Cs2cs, 3},
+    {"BM_FixesPlane", BM_FixesPlane, 3},
+    {"BM_ReadingsPlane", BM_ReadingsPlane, 3},
+    {"BM_FixesTrue", BM_FixesTrue, 1},
+    {"BM_ReadingsTrue", BM_ReadingsTrue, 1},
+});
 
 // The console table, then each run's time per item against cs2cs's per point.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto items = run.counters.find("items");
-      if (items == run.counters.end() || items->second.value <= 0) continue;
-      perItem_[run.run_name.function_name] = run.GetAdjustedRealTime() /
-                                             benchmark::GetTimeUnitMultiplier(run.time_unit) / items->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
+class RatioReporter : public hg::bench::TableThenSummary {
+ protected:
+  void note(const Run& run) override {
+    const auto items = run.counters.find("items");
+    if (items == run.counters.end() || items->second.value <= 0) return;
+    perItem_[run.run_name.function_name] = run.GetAdjustedRealTime() /
+                                           benchmark::GetTimeUnitMultiplier(run.time_unit) / items->second.value;
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void summary() override {
     if (!perItem_.count("BM_Cs2cs")) return;
     std::printf("\n%-40s %12s %8s\n", "per item (clock)", "us", "x cs2cs");
     for (const auto& [name, seconds] : perItem_) {
@@ -118,10 +115,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return hg::bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "geodesy/true_lattice.h"
 #include "grid/calculation.h"
+#include "plane_run.h"
 
 namespace {
 
@@ -45,8 +47,7 @@ class GaussKrugerZone4 : public GridEllipsoid {
   GeographicLib::TransverseMercator tm_{kA, kF, 1};
 };
 
-const std::array<std::string, 10> kDefaultEntries = {"5600000", "5530000", "4300000", "4400000", "100000",
-                                                     "5470000", "4280000", "5390000", "4410000", "0.18"};
+using bench::kDefaultEntries;
 
 struct Stations {
   GaussKrugerZone4 grid;
@@ -140,27 +141,8 @@ BENCHMARK(BM_TrueRun)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-class NullWindow : public grid::WindowOps {
- public:
-  std::array<std::string, 10> entries = kDefaultEntries;
-  std::size_t lines = 0;
-  std::string entryText(grid::Entry e) override { return entries[static_cast<std::size_t>(e)]; }
-  void appendLine(grid::List, const std::string& text) override { lines += text.size() != 0; }
-  void servicePendingEvents() override {}
-  void setCaption(grid::Panel, const std::string&) override {}
-};
-
 // The plane calculation's run with a window that drops its texts.
-void BM_PlaneRun(benchmark::State& state) {
-  NullWindow w;
-  w.entries[4] = std::to_string(state.range(0));
-  grid::GridCalculation calc;
-  for (auto _ : state) {
-    w.lines = 0;
-    calc.run(w);
-  }
-  state.counters["points"] = static_cast<double>(w.lines / 2);
-}
+void BM_PlaneRun(benchmark::State& state) { bench::planeRuns(state); }
 BENCHMARK(BM_PlaneRun)
     ->Arg(100000)
     ->Arg(10000)
@@ -171,26 +153,21 @@ BENCHMARK(BM_PlaneRun)
 // The console table, then the ratios between benchmarks of this run: by the
 // processor time (of every thread, for the runs), which is steady on a shared
 // machine, and for the runs also by the time on the clock.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // With repetitions, the median stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      // Nanoseconds per run, or per point where a run makes several.
-      double perItem = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const auto points = run.counters.find("points_per_fix");
-      if (points != run.counters.end() && points->second.value > 0) perItem /= points->second.value;
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      processor_[name] = run.GetAdjustedCPUTime() * perItem;
-      clock_[name] = run.GetAdjustedRealTime() * perItem;
-    }
-    ConsoleReporter::ReportRuns(runs);
+class RatioReporter : public bench::TableThenSummary {
+ protected:
+  void note(const Run& run) override {
+    // With repetitions, the median stands for the benchmark.
+    if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") return;
+    // Nanoseconds per run, or per point where a run makes several.
+    double perItem = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const auto points = run.counters.find("points_per_fix");
+    if (points != run.counters.end() && points->second.value > 0) perItem /= points->second.value;
+    const std::string name = bench::runName(run);
+    processor_[name] = run.GetAdjustedCPUTime() * perItem;
+    clock_[name] = run.GetAdjustedRealTime() * perItem;
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void summary() override {
     std::printf("\n%-56s %10s\n", "per point, processor time", "ns");
     for (const char* name : {"BM_GeodesicInverse", "BM_TruePoint", "BM_TruePointAlongLine"}) {
       std::printf("%-56s %10.0f\n", name, processor_[name]);
@@ -216,10 +193,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return hg::bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -7,30 +7,28 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "grid/calculation.h"
 #include "app/line_list_model.h"
 #include "app/main_window.h"
 #include "geometry/lattice.h"
+#include "plane_run.h"
+#include "window_timing.h"
 
 namespace {
 
 using namespace hg;
 
 // Keeps the texts as the window would, without showing them.
-class TextsOnly : public grid::WindowOps {
+class TextsOnly : public bench::NullWindow {
  public:
-  std::array<std::string, 10> entries = {"5600000", "5530000", "4300000", "4400000", "10000",
-                                         "5470000", "4280000", "5390000", "4410000", "0.18"};
+  TextsOnly() { entries[4] = "10000"; }
   std::vector<std::string> list1, list2;
-  std::string entryText(grid::Entry e) override { return entries[static_cast<std::size_t>(e)]; }
   void appendLine(grid::List l, const std::string& t) override {
     (l == grid::List::ListBox1 ? list1 : list2).push_back(t);
   }
-  void servicePendingEvents() override {}
-  void setCaption(grid::Panel, const std::string&) override {}
 };
 
 // Formats the texts and drops them.
@@ -71,61 +69,39 @@ void BM_DenseRunWithoutWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DenseRunWithoutWindow)->Unit(benchmark::kMillisecond);
 
-// Shows the window and lets it finish drawing itself (a few rounds of
-// events), so that a press is timed on a window the user already sees.
-void showSettled(app::TForm1& form) {
-  form.show();
-  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-}
-
-void BM_DenseRunInWindow(benchmark::State& state) {
+// Presses the button on a shown window of the dense run, timing the press
+// alone, with `listed` rows already in both lists (the lists are never
+// cleared, so a long session piles them up).
+void timePress(benchmark::State& state, int listed) {
   for (auto _ : state) {
     state.PauseTiming();
     app::TForm1 form;
     form.findChild<QLineEdit*>("Edit5")->setText("10000");
-    showSettled(form);
+    if (listed > 0) {
+      for (int row = 0; row < listed; ++row) {
+        form.list1()->append("12.3456");
+        form.list2()->append("65.4321");
+      }
+      form.list1()->commit();
+      form.list2()->commit();
+    }
+    bench::showSettled(form);
     state.ResumeTiming();
     form.Button1Click();
-    state.PauseTiming();
-    state.counters["points"] = form.list1()->rowCount();
-    form.close();
-    state.ResumeTiming();
+    bench::untimed(state, [&] {
+      state.counters["points"] = form.list1()->rowCount() - listed;
+      form.close();
+    });
   }
 }
+
+void BM_DenseRunInWindow(benchmark::State& state) { timePress(state, 0); }
 BENCHMARK(BM_DenseRunInWindow)->Unit(benchmark::kMillisecond);
 
-// The same press with range(0) rows already listed in both lists (the lists
-// are never cleared, so a long session piles them up).
-void BM_DenseRunInWindowOnListedRows(benchmark::State& state) {
-  const int listed = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    app::TForm1 form;
-    form.findChild<QLineEdit*>("Edit5")->setText("10000");
-    for (int row = 0; row < listed; ++row) {
-      form.list1()->append("12.3456");
-      form.list2()->append("65.4321");
-    }
-    form.list1()->commit();
-    form.list2()->commit();
-    showSettled(form);
-    state.ResumeTiming();
-    form.Button1Click();
-    state.PauseTiming();
-    state.counters["points"] = form.list1()->rowCount() - listed;
-    form.close();
-    state.ResumeTiming();
-  }
-}
+// The same press with range(0) rows already listed in both lists.
+void BM_DenseRunInWindowOnListedRows(benchmark::State& state) { timePress(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_DenseRunInWindowOnListedRows)->Arg(500'000)->Arg(1'500'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return hg::bench::runWindowBenchmarks<QApplication>(argc, argv); }

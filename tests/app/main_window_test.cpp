@@ -234,6 +234,33 @@ class MainWindowTest : public QObject {
       click(form);
     }
   }
+  // Opens the preview of what the window has run.
+  hg::app::GridPreview* showPreview(TForm1& form) {
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    return form.gridActions()->preview();
+  }
+  // Prints the window's overlay as a user's A4 printer with 5 mm margins
+  // would, into the PDF `path`: the failure's text, or nothing when printed.
+  QString printToA4Pdf(TForm1& form, QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                      QPageLayout::Millimeter));
+    const auto done = form.gridActions()->printOverlayTo(printer);
+    return done ? QString() : windowText(done.failure());
+  }
+  // Shows the window, runs its default sheet and opens the preview.
+  hg::app::GridPreview* previewOfDefaultRun(TForm1& form) {
+    form.show();
+    click(form);
+    return showPreview(form);
+  }
+  // Shows the window, runs the example chain and opens the preview.
+  hg::app::GridPreview* previewOfChain(TForm1& form) {
+    form.show();
+    runChain(form);
+    return showPreview(form);
+  }
 
  private slots:
   void initTestCase() {
@@ -247,10 +274,7 @@ class MainWindowTest : public QObject {
   // told and not taken.
   void previewNamesTheSheetsCrsAndRemembersIt() {
     TForm1 form;
-    form.show();
-    click(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfDefaultRun(form);
     auto* edit = preview->findChild<QLineEdit*>("crsEdit");
     auto* info = preview->findChild<QLabel*>("crsInfo");
     QCOMPARE(edit->text(), QString("EPSG:3334"));
@@ -466,12 +490,7 @@ class MainWindowTest : public QObject {
     QString printed = "not printed";
     form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
       ++previews;
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(path);
-      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                        QPageLayout::Millimeter));
-      const auto done = form.gridActions()->printOverlayTo(printer);
-      printed = done ? QString() : windowText(done.failure());
+      printed = printToA4Pdf(form, printer, path);
     };
     print->trigger();
     QCOMPARE(previews, 1);
@@ -484,8 +503,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(pdf.count(QRegularExpression(R"(/Type /Page\b)")), 19);
     QVERIFY(pdf.contains("/MediaBox [0 0 595"));
 
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    form.gridActions()->preview()->findChild<QPushButton*>("printButton")->click();
+    showPreview(form)->findChild<QPushButton*>("printButton")->click();
     QCOMPARE(previews, 2);
 
     // A printable area too small for one overlap: told, nothing printed.
@@ -698,10 +716,7 @@ class MainWindowTest : public QObject {
   // apart they lie; the files then hold the true one and say so.
   void previewShowsTheTrueLatticeAndTheFilesFollow() {
     TForm1 form;
-    form.show();
-    click(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfDefaultRun(form);
     auto* status = preview->findChild<QLabel*>("modelStatus");
     QVERIFY(status->text().isEmpty());
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(2);  // both
@@ -740,10 +755,7 @@ class MainWindowTest : public QObject {
   // and nothing printed through the CRS used before: the box names the field.
   void exportsWaitForACrsFieldThatServes() {
     TForm1 form;
-    form.show();
-    click(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* edit = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
+    auto* edit = previewOfDefaultRun(form)->findChild<QLineEdit*>("crsEdit");
     QTemporaryDir dir;
     QString name;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath(name); };
@@ -779,10 +791,7 @@ class MainWindowTest : public QObject {
   // holds it; the next run computes the true lattice again in the background.
   void aFileWaitsForTheTrueLatticeUnderWay() {
     TForm1 form;
-    form.show();
-    click(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfDefaultRun(form);
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(1);  // ellipsoid
     QVERIFY(form.gridActions()->computing());
     QTemporaryDir dir;
@@ -891,9 +900,8 @@ class MainWindowTest : public QObject {
     QVERIFY(chart && chart->frame);
     QCOMPARE(QString::fromStdString(chart->frame->sheet.name), QString("M-34-37"));
     // The preview's legend and the GIS files name the sheet; the GeoJSON holds its frame.
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    QVERIFY2(form.gridActions()->preview()->legend().join('\n').contains("M-34-37"),
-             qPrintable(form.gridActions()->preview()->legend().join('\n')));
+    const QString legend = showPreview(form)->legend().join('\n');
+    QVERIFY2(legend.contains("M-34-37"), qPrintable(legend));
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("sheet.geojson"); };
     form.findChild<QAction*>("actionSaveGeoJson")->trigger();
@@ -921,18 +929,12 @@ class MainWindowTest : public QObject {
   // when asked, named in its legend; over a single pair it cannot.
   void previewDrawsTheCoverageOfTwoPairs() {
     TForm1 one;
-    one.show();
-    click(one);
-    one.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* check = one.gridActions()->preview()->findChild<QCheckBox*>("coverageCheck");
+    auto* check = previewOfDefaultRun(one)->findChild<QCheckBox*>("coverageCheck");
     QVERIFY(!check->isEnabled());
     QVERIFY(check->toolTip().contains("двух пар"));
 
     TForm1 form;
-    form.show();
-    runChain(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfChain(form);
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     check = preview->findChild<QCheckBox*>("coverageCheck");
     QVERIFY(check->isEnabled());
@@ -1128,10 +1130,7 @@ class MainWindowTest : public QObject {
   void previewDrawsTheChartAtEverySize() {
     QFETCH(QSize, size);
     TForm1 form;
-    form.show();
-    runChain(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfChain(form);
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     const QRect screen = preview->screen()->availableGeometry();
     QVERIFY2(screen.contains(preview->geometry()), qPrintable(QString("%1,%2 %3x%4")
@@ -1157,10 +1156,7 @@ class MainWindowTest : public QObject {
   // them.
   void legendTellsTheModelDrawnAndEveryPair() {
     TForm1 form;
-    form.show();
-    runChain(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfChain(form);
     const auto* chart = form.gridActions()->chart();
     for (std::size_t n = 0; n < 3; ++n) {
       const auto& v = chart->pairs[n].lattice.values;
@@ -1222,12 +1218,7 @@ class MainWindowTest : public QObject {
     QString printed = "not printed", name;
     form.gridActions()->showPrintPreview = [&](QPrinter& printer) {
       name = printer.docName();
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(path);
-      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                        QPageLayout::Millimeter));
-      const auto done = form.gridActions()->printOverlayTo(printer);
-      printed = done ? QString() : windowText(done.failure());
+      printed = printToA4Pdf(form, printer, path);
     };
     form.findChild<QAction*>("actionPrint")->trigger();
     QCOMPARE(printed, QString());
@@ -1288,10 +1279,7 @@ class MainWindowTest : public QObject {
   // datum shift) is marked in red and said so; a proper one is not.
   void ballparkTransformationShowsRed() {
     TForm1 form;
-    form.show();
-    click(form);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* info = form.gridActions()->preview()->findChild<QLabel*>("crsInfo");
+    auto* info = previewOfDefaultRun(form)->findChild<QLabel*>("crsInfo");
     QVERIFY(!info->property("rough").toBool());
     form.gridActions()->setCrs(
         "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");

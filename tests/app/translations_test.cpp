@@ -32,6 +32,8 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // Qt's texts of standard buttons and of the file dialog in the locale's
@@ -41,6 +43,35 @@ struct StandardTexts {
 };
 
 QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+
+// Shows the window, runs its default sheet and opens the preview.
+hg::app::GridPreview* previewOfDefaultRun(hg::app::TForm1& form) {
+  form.show();
+  QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  form.findChild<QAction*>("actionShowGrid")->trigger();
+  return form.gridActions()->preview();
+}
+
+// Gives the preview's CRS field a text as if the user typed it and left the field.
+void enterCrs(QLineEdit* crs, const QString& text) {
+  crs->setText(text);
+  crs->setModified(true);
+  emit crs->editingFinished();
+}
+
+// Reads the next modal message box once it shows, through `read`, and closes
+// it; `poll` watches for it and must outlive the box.
+void readNextBox(QTimer& poll, std::function<void(QMessageBox&)> read) {
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&poll, read = std::move(read)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    read(*box);
+    box->accept();
+  });
+  poll.start();
+}
 
 }  // namespace
 
@@ -93,16 +124,10 @@ class TranslationsTest : public QObject {
     form.findChild<QLineEdit*>("Edit10")->setText(QStringLiteral("0"));
     QString message, okText;
     QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll.stop();
-      message = box->text();
-      okText = box->button(QMessageBox::Ok)->text();
-      box->accept();
+    readNextBox(poll, [&](QMessageBox& box) {
+      message = box.text();
+      okText = box.button(QMessageBox::Ok)->text();
     });
-    poll.start();
     QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QCOMPARE(message, QStringLiteral("Floating point division by zero."));
     QCOMPARE(withoutMnemonic(okText), expected_.ok);
@@ -118,9 +143,7 @@ class TranslationsTest : public QObject {
     QCOMPARE(form.findChild<QAction*>("actionSheetByName")->text(), QStringLiteral("Лист по номенклатуре…"));
     QVERIFY(
         form.findChild<QAction*>("actionPrint")->toolTip().startsWith(QStringLiteral("Рассчитанной сетки ещё нет")));
-    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* preview = form.gridActions()->preview();
+    auto* preview = previewOfDefaultRun(form);
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
     QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("эллипсоид"));
@@ -133,29 +156,18 @@ class TranslationsTest : public QObject {
   // is the one every box has.
   void windowFailuresSpeakRussian() {
     hg::app::TForm1 form;
-    form.show();
-    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
+    auto* crs = previewOfDefaultRun(form)->findChild<QLineEdit*>("crsEdit");
     form.gridActions()->askSavePath = [](const QString&, const QString&) { return QString(); };
-    auto* crs = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
-    crs->setText(QStringLiteral("no such\x1b[2J system"));
-    crs->setModified(true);  // as typed
-    emit crs->editingFinished();
+    enterCrs(crs, QStringLiteral("no such\x1b[2J system"));
     QString message, title;
     QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll.stop();
-      message = box->text();
-      title = box->windowTitle();
+    readNextBox(poll, [&](QMessageBox& box) {
+      message = box.text();
+      title = box.windowTitle();
       if (const QByteArray folder = qgetenv("HYPERGRID_PICTURES"); !folder.isEmpty()) {  // to look at
-        box->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-box-ru.png"));
+        box.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-box-ru.png"));
       }
-      box->accept();
     });
-    poll.start();
     form.findChild<QAction*>("actionSavePdf")->trigger();
     QCOMPARE(title, hg::app::boxTitle());
     const QString quoted = QStringLiteral("«no such\uFFFD[2J system»");
@@ -170,9 +182,7 @@ class TranslationsTest : public QObject {
     tiny.setOutputFileName(dir.filePath("tiny.pdf"));
     tiny.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 40), QPageSize::Millimeter), QPageLayout::Portrait,
                                    QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
-    crs->clear();
-    crs->setModified(true);
-    emit crs->editingFinished();
+    enterCrs(crs, QString());
     const auto printed = form.gridActions()->printOverlayTo(tiny);
     QVERIFY(!printed);
     const QString refused = hg::app::windowText(printed.failure());
@@ -185,13 +195,8 @@ class TranslationsTest : public QObject {
   void floorFailuresSpeakRussian() {
     const QRegularExpression russian(QStringLiteral("[а-яё]{3,}"));
     hg::app::TForm1 form;
-    form.show();
-    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    form.findChild<QAction*>("actionShowGrid")->trigger();
-    auto* crs = form.gridActions()->preview()->findChild<QLineEdit*>("crsEdit");
-    crs->setText(QStringLiteral("no_such_system"));
-    crs->setModified(true);
-    emit crs->editingFinished();
+    auto* crs = previewOfDefaultRun(form)->findChild<QLineEdit*>("crsEdit");
+    enterCrs(crs, QStringLiteral("no_such_system"));
     const QString told = form.gridActions()->preview()->findChild<QLabel*>("crsInfo")->text();
     QVERIFY2(told.contains(russian) && !told.contains(QStringLiteral("cannot")), qPrintable(told));
 
@@ -208,22 +213,12 @@ class TranslationsTest : public QObject {
     QVERIFY2(refused.contains(russian) && !refused.contains(QStringLiteral("sheet")), qPrintable(refused));
 
     // A file that cannot be written (the field emptied: a refused CRS is told first).
-    crs->setText(QString());
-    crs->setModified(true);
-    emit crs->editingFinished();
+    enterCrs(crs, QString());
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("missing/x.csv"); };
     QString message;
     QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll.stop();
-      message = box->text();
-      box->accept();
-    });
-    poll.start();
+    readNextBox(poll, [&](QMessageBox& box) { message = box.text(); });
     form.findChild<QAction*>("actionSaveCsv")->trigger();
     QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать ")), qPrintable(message));
   }

@@ -16,21 +16,12 @@
 #include "cli/run_tool.h"
 #include "command_output.h"
 #include "file_bytes.h"
+#include "table_rows.h"
 
 namespace hg::cli {
 namespace {
 
-std::vector<std::vector<std::string>> rows(const std::string& text, char delimiter = '\t') {
-  std::vector<std::vector<std::string>> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, delimiter);) cells.push_back(cell);
-    out.push_back(cells);
-  }
-  return out;
-}
+using hg::testing::rows;
 
 using hg::testing::readFile;
 

@@ -62,6 +62,25 @@ void expectSafeMessages(const std::string& err, const std::string& what) {
   }
 }
 
+// A case's texts where "@/" stands for its folder: the arguments with the
+// folder's path (`root`, ending in "/") put in, and a message with each such
+// path as the messages show it (cut when long).
+std::vector<std::string> inFolder(const std::vector<std::string>& args, const std::string& root) {
+  std::vector<std::string> filled;
+  for (std::string arg : args) {
+    for (std::size_t at; (at = arg.find("@/")) != std::string::npos;) arg.replace(at, 2, root);
+    filled.push_back(arg);
+  }
+  return filled;
+}
+std::string messageInFolder(std::string message, const std::string& root) {
+  for (std::size_t at; (at = message.find("@/")) != std::string::npos;) {
+    const std::size_t end = message.find_first_of(" ,)\n", at);
+    message.replace(at, end - at, numeric::shownText(root + message.substr(at + 2, end - at - 2)));
+  }
+  return message;
+}
+
 const std::string kSheet = R"("sheet": {"north": "5600000", "south": "5530000", "west": "4300000",
     "east": "4400000", "scale": "100000"}, "master": {"x": "5470000", "y": "4280000"})";
 const std::string kSlave = R"({"x": "5390000", "y": "4410000", "wavelength": "0.18"})";
@@ -350,22 +369,9 @@ TEST(HostileInput, TargetsAreComparedAsTheDiskHoldsThem) {
     fs::create_symlink("parts.dbf", folder / "dbf-link");
     fs::create_symlink("a.svg", folder / "b.svg");
     const std::string root = folder.string() + "/";
-    const auto filled = [&root](std::string text) {
-      for (std::size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 2, root);
-      return text;
-    };
-    std::vector<std::string> args;
-    for (const std::string& arg : c.args) args.push_back(filled(arg));
-    const Result r = run(args);
+    const Result r = run(inFolder(c.args, root));
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
-    // A path in the message as the messages show it (cut when long).
-    std::string message = c.message;
-    for (std::size_t at; (at = message.find("@/")) != std::string::npos;) {
-      const std::size_t end = message.find_first_of(" )\n", at);
-      const std::string path = root + message.substr(at + 2, end - at - 2);
-      message.replace(at, end - at, numeric::shownText(path));
-    }
-    EXPECT_NE(r.err.find(message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(messageInFolder(c.message, root)), std::string::npos) << c.what << ": " << r.err;
     std::ifstream kept(folder / "a.svg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << c.what;
     if (c.status != 0) {
@@ -461,19 +467,9 @@ TEST(HostileInput, PatternsAreFilledForEveryOutputAndCheckedFirst) {
     fs::create_directory(folder / "out");
     const std::vector<std::string> before = filesUnder(folder);
     const std::string root = folder.string() + "/";
-    std::vector<std::string> args;
-    for (std::string arg : c.args) {
-      for (std::size_t at; (at = arg.find("@/")) != std::string::npos;) arg.replace(at, 2, root);
-      args.push_back(arg);
-    }
-    const Result r = run(args);
+    const Result r = run(inFolder(c.args, root));
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
-    std::string message = c.message;
-    for (std::size_t at; (at = message.find("@/")) != std::string::npos;) {
-      const std::size_t end = message.find_first_of(" ,\n", at);
-      message.replace(at, end - at, numeric::shownText(root + message.substr(at + 2, end - at - 2)));
-    }
-    EXPECT_NE(r.err.find(message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(messageInFolder(c.message, root)), std::string::npos) << c.what << ": " << r.err;
     if (c.status != 0) {
       EXPECT_EQ(filesUnder(folder), before) << c.what << ": nothing written";
       EXPECT_EQ(fs::file_size(folder / "one.json"), chart("\"one\"").size()) << c.what;

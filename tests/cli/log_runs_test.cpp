@@ -19,6 +19,7 @@
 #include "cli/run_tool.h"
 #include "command_output.h"
 #include "file_bytes.h"
+#include "table_rows.h"
 
 namespace hg::cli {
 namespace {
@@ -28,17 +29,7 @@ using hg::testing::commandOutput;
 const std::string kChain = HYPERGRID_EXAMPLES "/chain.json";
 const std::string kCalc = HYPERGRID_CALC;
 
-std::vector<std::vector<std::string>> rows(const std::string& text, char delimiter = '\t') {
-  std::vector<std::vector<std::string>> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, delimiter);) cells.push_back(cell);
-    out.push_back(cells);
-  }
-  return out;
-}
+using hg::testing::rows;
 
 std::string written(const std::string& name, const std::string& text) {
   const std::string path = ::testing::TempDir() + name;
