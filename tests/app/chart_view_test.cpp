@@ -351,6 +351,17 @@ class ChartViewTest : public QObject {
       form.findChild<QAction*>("actionShowGrid")->trigger();
       app::GridPreview* preview = form.gridActions()->preview();
       QVERIFY(preview);
+      // The place is prepared in the background, told to the window's
+      // thread through its events: until then the readout gives the grid
+      // point alone, and the status line gains the latitude once it is ready.
+      const QPointF first = preview->view()->viewPoint({points.front().X, points.front().Y});
+      QVERIFY(!form.gridActions()->document().placeKnown());
+      const auto early = preview->readout(first);
+      QVERIFY(early && !early->wgs84);
+      emit preview->view()->pointerMoved(first);
+      QVERIFY2(preview->statusText().startsWith("X 5560000 м") && !preview->statusText().contains("WGS 84"),
+               qPrintable(preview->statusText()));
+      QTRY_VERIFY2_WITH_TIMEOUT(preview->statusText().contains("WGS 84"), qPrintable(preview->statusText()), 30000);
       for (const Point& p : points) {
         const QPointF at = preview->view()->viewPoint({p.X, p.Y});
         const auto r = preview->readout(at);

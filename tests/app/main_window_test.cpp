@@ -253,7 +253,8 @@ class MainWindowTest : public QObject {
     auto* preview = form.gridActions()->preview();
     auto* edit = preview->findChild<QLineEdit*>("crsEdit");
     auto* info = preview->findChild<QLabel*>("crsInfo");
-    QCOMPARE(edit->text(), QString("EPSG:3334"));
+    // The place is prepared in the background; the field names its CRS once known.
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString("EPSG:3334"), 30000);
     QVERIFY2(info->text().startsWith("Pulkovo 1942(58) / Gauss-Kruger zone 4 (по умолчанию для зоны)"),
              qPrintable(info->text()));
     // The default sheet lies in the box of the Czech and Slovak transformation too, 1.4 m
@@ -264,16 +265,27 @@ class MainWindowTest : public QObject {
 
     form.gridActions()->setCrs("EPSG:28404");
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
-    QVERIFY2(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
-             qPrintable(info->text()));
+    QCOMPARE(info->text(), QString("Определяется место листа на Земле…"));
+    QTRY_VERIFY2_WITH_TIMEOUT(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
+                              qPrintable(info->text()), 30000);
     QVERIFY(!info->text().contains("Другое преобразование"));  // a CRS named is not doubted
     QCOMPARE(TForm1().gridActions()->document().crsText(), QString("EPSG:28404"));
 
     form.gridActions()->setCrs("EPSG:4326");  // geographic: refused
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
+    QCOMPARE(edit->text(), QString("EPSG:4326"));
     QVERIFY(!info->text().startsWith("Pulkovo"));
+    QVERIFY(form.gridActions()->document().crsFieldRefusal());
+    // A new preview shows the CRS in use again, and files may be written.
+    preview->close();
+    QTRY_VERIFY(!form.gridActions()->preview());
+    QVERIFY(!form.gridActions()->document().crsFieldRefusal());
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    preview = form.gridActions()->preview();
+    edit = preview->findChild<QLineEdit*>("crsEdit");
+    QCOMPARE(edit->text(), QString("EPSG:28404"));
     form.gridActions()->setCrs("");
-    QCOMPARE(edit->text(), QString("EPSG:3334"));
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString("EPSG:3334"), 30000);
   }
 
   void layoutAsTheTableSays() {
@@ -1295,10 +1307,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!info->property("rough").toBool());
     form.gridActions()->setCrs(
         "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
-    QVERIFY2(info->property("rough").toBool(), qPrintable(info->text()));
+    QTRY_VERIFY2_WITH_TIMEOUT(info->property("rough").toBool(), qPrintable(info->text()), 30000);
     QVERIFY(info->styleSheet().contains("color"));
     form.gridActions()->setCrs("");
-    QVERIFY(!info->property("rough").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!info->property("rough").toBool() && info->text().startsWith("Pulkovo"), 30000);
   }
 
   // With both models chosen the print shows what the preview shows: the
