@@ -305,7 +305,8 @@ Outcome<void> ChartMenu::runChart(const output::ChartInput& chart) {
 
 Outcome<output::ChartInput> ChartMenu::chartInput() const {
   const std::shared_ptr<const geometry::Chart> chart = document_.chart();
-  if (!chart || chart->pairs.empty()) return said(tr("There is no chart to save: press «Рассчет» to compute a pair."));
+  if (!chart || chart->pairs.empty())
+    return said(tr("There is no chart to save: press «Рассчет» to compute a pair."));
   using grid::Entry;
   const geometry::Lattice& first = chart->pairs.front().lattice;
   output::ChartInput input;
@@ -409,8 +410,7 @@ void ChartMenu::chartChanged() {
 
 bool ChartMenu::trueModelShown() const { return document_.model() != ChartDocument::Model::Plane; }
 
-Outcome<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vector<std::string>& readings,
-                                                          bool ellipsoid) {
+Outcome<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vector<std::string>& readings, bool ellipsoid) {
   const std::shared_ptr<const geometry::Chart> chart = document_.chart();
   if (!chart) return said(tr("There is no chart: press «Рассчет» to compute a pair."));
   if (readings.size() < 2 || readings.size() > chart->pairs.size()) {

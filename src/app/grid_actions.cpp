@@ -34,7 +34,6 @@
 #include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
-#include "output/legend_date.h"
 #include "output/overlay.h"
 #include "output/print.h"
 #include "output/safe_file.h"
@@ -420,7 +419,7 @@ Outcome<std::shared_ptr<const geometry::Chart>> GridActions::trueChart() {
 }
 
 Outcome<std::shared_ptr<const geometry::Chart>> GridActions::drawnChart(Model model,
-                                                                       output::OverlayOptions& options) {
+                                                                        output::OverlayOptions& options) {
   std::shared_ptr<const geometry::Chart> chosen;
   if (model == Model::Plane) {
     chosen = document_->chart();
@@ -461,8 +460,8 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
   const Outcome<void> written = [&]() -> Outcome<void> {
     // The points gain latitude and longitude where the sheet's place is known.
     const Outcome<const geodesy::Placement*> place = document_->place();
-    output::ExportTools tools{&output::overlayDrawing(), place ? *place : nullptr,
-                              {document_->legendNotes(true), {}, {}}};
+    output::ExportTools tools{
+        &output::overlayDrawing(), place ? *place : nullptr, {document_->legendNotes(true), {}, {}}};
     // The files hold the model the preview shows (the true one for both).
     std::shared_ptr<const geometry::Chart> chosen = runs;
     if (document_->model() != Model::Plane) {
@@ -531,7 +530,8 @@ Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int page
                                               trueLines->pairs.size() > 1));
     }
   }
-  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(
+      shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return chosen.failure();
   if (shown == Model::Both) options.legend.model = Model::Both;
   const auto limited = [&](int page, int pages) {
@@ -581,7 +581,8 @@ Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
   const Model shown = document_->model();
-  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(
+      shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return 0;
   const Outcome<int> pages = output::printPages(printer, (*chosen)->pairs.front().lattice.values, options.legend);
   return pages ? *pages : 0;
@@ -617,8 +618,7 @@ void GridActions::printOverlay() {
   }
   QPrinter printer(QPrinter::HighResolution);
   // The name a PDF printer suggests.
-  printer.setDocName(
-      QFileInfo(suggestedName(output::FileKind::OverlayPdf, document_->model())).completeBaseName());
+  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf, document_->model())).completeBaseName());
   agreedPages_ = 0;
   if (!confirmLongPrint(printer)) return;
   showPrintPreview(printer);

@@ -492,7 +492,7 @@ void GridPreview::watch(ChartDocument* document) {
   connect(document, &ChartDocument::crsChanged, this, &GridPreview::showDocumentCrs);
   connect(document, &ChartDocument::placeChanged, this, [this] {
     showDocumentCrs();
-    showDocumentModel();  // the legend names the CRS
+    showDocumentModel();                           // the legend names the CRS
     if (pointer_.x() >= 0) showReadout(pointer_);  // now with its latitude and longitude
   });
   connect(document, &ChartDocument::modelChanged, this, &GridPreview::showDocumentModel);
