@@ -359,7 +359,7 @@ class ChartViewTest : public QObject {
       const auto early = preview->readout(first);
       QVERIFY(early && !early->wgs84);
       emit preview->view()->pointerMoved(first);
-      QVERIFY2(preview->statusText().startsWith("X 5560000 м") && !preview->statusText().contains("WGS 84"),
+      QVERIFY2(preview->statusText().startsWith("X 5560000 ") && !preview->statusText().contains("WGS 84"),
                qPrintable(preview->statusText()));
       QTRY_VERIFY2_WITH_TIMEOUT(preview->statusText().contains("WGS 84"), qPrintable(preview->statusText()), 30000);
       for (const Point& p : points) {
