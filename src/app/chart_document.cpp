@@ -275,6 +275,17 @@ std::optional<Failure> ChartDocument::crsRefusal(const QString& text) const {
   return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
 }
 
+std::optional<Failure> ChartDocument::crsRefusal(const std::string& text, const grid::RunValues& sheet) {
+  return geodesy::module().checkCrs(text, &sheet);
+}
+
+Outcome<geodesy::SheetFrame> ChartDocument::frameOf(const geometry::NamedSheet& named, const std::string& crsText) {
+  std::string error;
+  std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText, error);
+  if (!placed) return reported(numeric::shownMessage(error));
+  return std::move(*placed);
+}
+
 void ChartDocument::setCrsText(const QString& text) {
   crsText_ = text;
   refusedCrs_.clear();
@@ -459,14 +470,12 @@ Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
   } catch (const std::exception& e) {
     return reported(e.what());
   }
-  std::string error;
-  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(),
-                                                                                 error);
-  if (!placed) return reported(error);
+  Outcome<geodesy::SheetFrame> placed = frameOf(named, crsText_.toStdString());
+  if (!placed) return placed.failure();
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
   emit namedFrameChanged();
   return {};
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "geodesy/module.h"
+#include "geodesy/sheet_frame.h"
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
@@ -97,6 +98,12 @@ class ChartDocument : public QObject {
   const QString& crsText() const { return crsText_; }
   // Why `text` cannot name the sheets' CRS, or an empty text.
   std::optional<Failure> crsRefusal(const QString& text) const;
+  // The same for the CRS of `sheet` (a chart file's, before it is run).
+  static std::optional<Failure> crsRefusal(const std::string& text, const grid::RunValues& sheet);
+  // The frame of the standard sheet `named` through the CRS `crsText`, or
+  // the zone's default for an empty text; or why it cannot be placed.
+  // Nothing is remembered (see placeNamedSheet).
+  static Outcome<geodesy::SheetFrame> frameOf(const geometry::NamedSheet& named, const std::string& crsText);
   // Names the CRS (refused ones are not checked here: see crsRefusal).
   void setCrsText(const QString& text);
   // The CRS field's text as the user typed it: named (an empty text for the

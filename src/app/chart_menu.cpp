@@ -33,8 +33,6 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/main_window.h"
-#include "geodesy/module.h"
-#include "geodesy/sheet_frame.h"
 #include "geometry/chart.h"
 #include "geometry/nomenclature.h"
 #include "grid/calculation.h"
@@ -239,9 +237,8 @@ Outcome<void> ChartMenu::runChart(const output::ChartInput& chart) {
     } catch (const std::exception& e) {
       return reported(e.what());
     }
-    std::string why;
-    const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(*named, input.crs, why);
-    if (!frame) return reported(numeric::shownMessage(why));
+    const Outcome<geodesy::SheetFrame> frame = ChartDocument::frameOf(*named, input.crs);
+    if (!frame) return frame.failure();
     const double edges[] = {frame->edges.Xn, frame->edges.Xs, frame->edges.Yw, frame->edges.Ye};
     for (std::size_t i = 0; i < 4; ++i) input.edgesAndScale[i] = metresText(edges[i]);
     input.edgesAndScale[4] = std::to_string(named->scale);
@@ -256,7 +253,7 @@ Outcome<void> ChartMenu::runChart(const output::ChartInput& chart) {
     }
   }
   if (!input.crs.empty()) {
-    if (const std::optional<Failure> refused = geodesy::module().checkCrs(input.crs, &derived.front())) {
+    if (const std::optional<Failure> refused = ChartDocument::crsRefusal(input.crs, derived.front())) {
       return said(tr("field crs: %1").arg(shown(numeric::shownMessage(windowText(*refused).toStdString()))));
     }
   }
