@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <span>
 
 #include "app/latest_job.h"
 #include "app/failure_text.h"
 #include "geodesy/sheet_frame.h"
 #include "geometry/nomenclature.h"
+#include "numeric/text.h"
+#include "output/legend_date.h"
 #include "output/number_text.h"
 
 namespace hg::app {
@@ -120,7 +124,40 @@ struct ChartDocument::TrueJob {
   }
 };
 
-ChartDocument::ChartDocument(QObject* parent) : QObject(parent), chart_(std::make_shared<geometry::Chart>()) {}
+// The chart's place on the Earth, prepared off the window's thread (PROJ
+// takes its time to set up a CRS and its transformation to WGS 84) and then
+// handed to the window's thread, which alone uses it from there on.
+struct ChartDocument::PlaceJob {
+  std::string crsText;
+  grid::RunValues sheet;
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool done = false;
+  // The results, read once `done`.
+  std::unique_ptr<geodesy::Placement> place;
+  std::string error;
+
+  // A preparation no longer wanted (`skip`) ends at once, with nothing.
+  void run(bool skip) {
+    std::unique_ptr<geodesy::Placement> made;
+    std::string why;
+    if (!skip) made = geodesy::module().place(crsText, sheet, kCrsField, why);
+    {
+      const std::lock_guard lock(mutex);
+      place = std::move(made);
+      error = std::move(why);
+      done = true;
+    }
+    ready.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [this] { return done; });
+  }
+};
+
+ChartDocument::ChartDocument(QObject* parent)
+    : QObject(parent), chart_(std::make_shared<geometry::Chart>()), placeThread_(std::make_unique<LatestJob>()) {}
 
 ChartDocument::~ChartDocument() {
   for (auto& [thread, job] : workers_) {
@@ -135,9 +172,45 @@ void ChartDocument::invalidate(Change what) {
     coverageSigma_.reset();
     coverage_.reset();
   }
-  // The place and the true lattice are made from both the chart and the CRS.
-  placeKnown_ = false;
+  // The place and the true lattice are made from both the chart and the CRS:
+  // both are made again at once, in the background (the true lattice only
+  // for a model that shows it).
   cancelTrueChart();
+  preparePlace();
+  if (model_ != Model::Plane && !empty()) startTrueChart();
+  emit trueKnownChanged();
+}
+
+void ChartDocument::preparePlace() {
+  placeKnown_ = false;
+  place_.reset();
+  placeFailure_.reset();
+  placeJob_.reset();
+  if (empty()) return;
+  auto job = std::make_shared<PlaceJob>();
+  job->crsText = crsText_.toStdString();
+  job->sheet = sheet();
+  placeJob_ = job;
+  const QPointer<ChartDocument> self(this);
+  placeThread_->post([job, self](const std::atomic<bool>& stale) {
+    job->run(stale);
+    QMetaObject::invokeMethod(
+        qApp,
+        [job, self] {
+          if (self) self->placeDone(job);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ChartDocument::placeDone(const std::shared_ptr<PlaceJob>& job) {
+  if (job != placeJob_) return;  // a stale preparation, or taken already
+  job->wait();
+  place_ = std::move(job->place);
+  if (!place_) placeFailure_ = reported(job->error);
+  placeKnown_ = true;
+  placeJob_.reset();
+  emit placeChanged();
 }
 
 geometry::Chart& ChartDocument::editableChart() {
@@ -173,12 +246,14 @@ void ChartDocument::addRun(geometry::Lattice run) {
   for (std::size_t i = 0; i < 4 && named; ++i) {
     named = QString::fromStdString(run.entries[kEdges[i]]).trimmed() == namedEdges_[i];
   }
+  const bool forgotten = !named && namedFrame_;
   if (!named) namedFrame_.reset();
   geometry::Chart& chart = editableChart();
   lastRun_ = geometry::addRun(chart, std::move(run));
   chart.frame = namedFrame_;
   invalidate(Change::Chart);
   emit chartChanged();
+  if (forgotten) emit namedFrameChanged();
 }
 
 void ChartDocument::clear() {
@@ -200,35 +275,88 @@ std::optional<Failure> ChartDocument::crsRefusal(const QString& text) const {
   return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
 }
 
-void ChartDocument::setCrsText(const QString& text) {
-  crsText_ = text;
-  invalidate(Change::Crs);
+std::optional<Failure> ChartDocument::crsRefusal(const std::string& text, const grid::RunValues& sheet) {
+  return geodesy::module().checkCrs(text, &sheet);
 }
 
-const geodesy::Placement* ChartDocument::place(std::string& error) {
-  if (empty()) return nullptr;
-  if (!placeKnown_) {
-    placeError_.clear();
-    place_ = geodesy::module().place(crsText_.toStdString(), sheet(), kCrsField, placeError_);
-    placeKnown_ = true;
+Outcome<geodesy::SheetFrame> ChartDocument::frameOf(const geometry::NamedSheet& named, const std::string& crsText) {
+  std::string error;
+  std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText, error);
+  if (!placed) return reported(numeric::shownMessage(error));
+  return std::move(*placed);
+}
+
+void ChartDocument::setCrsText(const QString& text) {
+  crsText_ = text;
+  refusedCrs_.clear();
+  refusedWhy_.reset();
+  invalidate(Change::Crs);
+  emit crsChanged();
+}
+
+Outcome<void> ChartDocument::nameCrs(const QString& text) {
+  if (!text.isEmpty()) {
+    if (std::optional<Failure> refused = crsRefusal(text)) {
+      refusedCrs_ = text;
+      refusedWhy_ = *refused;
+      emit crsChanged();
+      return std::move(*refused);
+    }
   }
-  error = placeError_;
+  setCrsText(text);
+  return {};
+}
+
+std::optional<Failure> ChartDocument::crsFieldRefusal() const {
+  if (refusedCrs_.isEmpty()) return std::nullopt;
+  return Failure(FailureCode::CrsFieldRefused, {Quoted(refusedCrs_.toStdString())});
+}
+
+void ChartDocument::forgetRefusedCrs() {
+  if (refusedCrs_.isEmpty()) return;
+  refusedCrs_.clear();
+  refusedWhy_.reset();
+  emit crsChanged();
+}
+
+Outcome<const geodesy::Placement*> ChartDocument::place() {
+  if (empty()) return Failure(FailureCode::NoRunToPrint);
+  if (!placeKnown_) {
+    // Asked for now (a file, a fix): the preparation under way is awaited.
+    if (!placeJob_) preparePlace();
+    const std::shared_ptr<PlaceJob> job = placeJob_;
+    job->wait();
+    placeDone(job);
+  }
+  if (!place_) return *placeFailure_;
   return place_.get();
 }
 
-std::optional<ChartDocument::CrsDescription> ChartDocument::describeCrs(std::string& error) {
-  const geodesy::Placement* known = place(error);
-  if (!known) return std::nullopt;
-  return CrsDescription{known->identifier(),     known->name(),     known->areaOfUse(), known->transformation(),
-                        known->accuracyMetres(), known->ballpark(), known->doubts()};
+ChartDocument::CrsDescription ChartDocument::describeCrs(const geodesy::Placement& known) {
+  return CrsDescription{known.identifier(),     known.name(),     known.areaOfUse(), known.transformation(),
+                        known.accuracyMetres(), known.ballpark(), known.doubts()};
 }
 
-std::string ChartDocument::legendCrs() {
-  std::string error;
-  const geodesy::Placement* known = place(error);
+std::string ChartDocument::legendCrs(bool wait) {
+  const geodesy::Placement* known = knownPlace();
+  if (wait) {
+    const Outcome<const geodesy::Placement*> placed = place();
+    known = placed ? *placed : nullptr;
+  }
   if (!known) return {};
   const std::string id = known->identifier();
   return known->name() + (id.empty() ? "" : " (" + id + ")");
+}
+
+output::LegendNotes ChartDocument::legendNotes(bool wait) {
+  output::LegendNotes notes;
+  notes.crs = legendCrs(wait);
+  if (model_ != Model::Plane) notes.model = Model::Ellipsoid;
+  if (!empty()) notes.pairs = legendPairs();
+  notes.frame = frame();
+  notes.date = output::legendDate();
+  notes.version = HYPERGRID_VERSION;
+  return notes;
 }
 
 QString ChartDocument::modelName(Model model) {
@@ -244,10 +372,12 @@ QString ChartDocument::modelName(Model model) {
 }
 
 void ChartDocument::setModel(Model model) {
+  const bool changed = model != model_;
   // The plane model wants no true lattice: a computation under way stops.
-  if (model != model_ && model == Model::Plane && job_) cancelTrueChart();
+  if (changed && model == Model::Plane && job_) cancelTrueChart();
   model_ = model;
   if (model_ != Model::Plane && !trueKnown_ && !job_ && !empty()) startTrueChart();
+  if (changed) emit modelChanged();
 }
 
 int ChartDocument::pairsDone() const { return job_ ? job_->done.load() : 0; }
@@ -308,15 +438,16 @@ void ChartDocument::trueChartDone(const std::shared_ptr<TrueJob>& job) {
   trueChart_ = job->chart ? std::make_shared<const geometry::Chart>(std::move(*job->chart)) : nullptr;
   trueLines_ = std::move(job->lines);
   largestDifference_ = job->largest;
-  trueError_ = job->error;
+  trueFailure_.reset();
+  if (!trueChart_) trueFailure_ = reported(numeric::shownMessage(job->error));
   truePlace_ = std::move(job->place);
   trueKnown_ = true;
   job_.reset();
   emit trueKnownChanged();
 }
 
-std::shared_ptr<const geometry::Chart> ChartDocument::trueChart(std::string& error) {
-  if (empty()) return nullptr;
+Outcome<std::shared_ptr<const geometry::Chart>> ChartDocument::trueChart() {
+  if (empty()) return Failure(FailureCode::NoRunToPrint);
   if (!trueKnown_) {
     // Asked for now (a file): the computation under way is awaited.
     if (!job_) startTrueChart();
@@ -326,8 +457,8 @@ std::shared_ptr<const geometry::Chart> ChartDocument::trueChart(std::string& err
     }
     trueChartDone(job);
   }
-  error = trueError_;
-  return trueKnown_ ? trueChart_ : nullptr;
+  if (!trueKnown_ || !trueChart_) return trueFailure_ ? *trueFailure_ : Failure(FailureCode::NoRunToPrint);
+  return trueChart_;
 }
 
 Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
@@ -339,19 +470,21 @@ Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
   } catch (const std::exception& e) {
     return reported(e.what());
   }
-  std::string error;
-  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(),
-                                                                                 error);
-  if (!placed) return reported(error);
+  Outcome<geodesy::SheetFrame> placed = frameOf(named, crsText_.toStdString());
+  if (!placed) return placed.failure();
   const geodesy::SheetFrame& frame = *placed;
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
+  emit namedFrameChanged();
   return {};
 }
 
 void ChartDocument::edgeEdited(std::size_t edge, const QString& text) {
-  if (namedFrame_ && edge < namedEdges_.size() && text.trimmed() != namedEdges_[edge]) namedFrame_.reset();
+  if (namedFrame_ && edge < namedEdges_.size() && text.trimmed() != namedEdges_[edge]) {
+    namedFrame_.reset();
+    emit namedFrameChanged();
+  }
 }
 
 }  // namespace hg::app

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "geodesy/module.h"
+#include "geodesy/sheet_frame.h"
 #include "geometry/chart.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
@@ -30,6 +31,8 @@
 #include "output/exports.h"
 
 namespace hg::app {
+
+class LatestJob;
 
 // The coverage of a chain over the sheet of its first pair, from two of its
 // pairs with readings in error by `sigma` lanes: the 2drms contours at round
@@ -95,11 +98,38 @@ class ChartDocument : public QObject {
   const QString& crsText() const { return crsText_; }
   // Why `text` cannot name the sheets' CRS, or an empty text.
   std::optional<Failure> crsRefusal(const QString& text) const;
+  // The same for the CRS of `sheet` (a chart file's, before it is run).
+  static std::optional<Failure> crsRefusal(const std::string& text, const grid::RunValues& sheet);
+  // The frame of the standard sheet `named` through the CRS `crsText`, or
+  // the zone's default for an empty text; or why it cannot be placed.
+  // Nothing is remembered (see placeNamedSheet).
+  static Outcome<geodesy::SheetFrame> frameOf(const geometry::NamedSheet& named, const std::string& crsText);
   // Names the CRS (refused ones are not checked here: see crsRefusal).
   void setCrsText(const QString& text);
-  // The chart's place on the Earth; nothing, with `error` set, when its CRS is
-  // not known or there is no chart.
-  const geodesy::Placement* place(std::string& error);
+  // The CRS field's text as the user typed it: named (an empty text for the
+  // zone's default), or why it cannot serve; a refused text is kept, the CRS
+  // in use stays, and the field goes on showing it until another is typed.
+  Outcome<void> nameCrs(const QString& text);
+  // While the field holds a text that cannot serve, why no file is written
+  // and nothing printed (naming the field).
+  std::optional<Failure> crsFieldRefusal() const;
+  // The field shows the CRS in use again (a new preview): a refused text is
+  // forgotten.
+  void forgetRefusedCrs();
+  const QString& refusedCrs() const { return refusedCrs_; }
+  // Why the field's refused text cannot serve.
+  const std::optional<Failure>& refusedCrsReason() const { return refusedWhy_; }
+  // The chart's place on the Earth, prepared in the background after each
+  // run and each new CRS; waited for when not yet ready. The failure says why
+  // its CRS is not known, or that there is no chart.
+  Outcome<const geodesy::Placement*> place();
+  // The place when ready, without waiting; nothing until then, or when it
+  // cannot be had.
+  const geodesy::Placement* knownPlace() const { return placeKnown_ ? place_.get() : nullptr; }
+  // Whether the place, or why it cannot be had, is known.
+  bool placeKnown() const { return placeKnown_; }
+  // Why the place cannot be had, once known.
+  const std::optional<Failure>& placeFailure() const { return placeFailure_; }
   // What the window tells of the CRS of a known place.
   struct CrsDescription {
     std::string identifier;  // "EPSG:28404", or empty
@@ -112,16 +142,21 @@ class ChartDocument : public QObject {
     // chosen one's stated accuracy (the default CRS only), the strongest doubt first.
     std::vector<geodesy::Disagreement> doubts;
   };
-  std::optional<CrsDescription> describeCrs(std::string& error);
-  // The CRS as the legend names it ("name (identifier)"); empty when unknown.
-  std::string legendCrs();
+  static CrsDescription describeCrs(const geodesy::Placement& place);
+  // The CRS as the legend names it ("name (identifier)"); empty when unknown
+  // (or, unless `wait`, not yet known).
+  std::string legendCrs(bool wait);
+  // What the overlay's legend tells beyond the runs: the CRS (see
+  // legendCrs), the model of the lines, the pairs and the named frame,
+  // today's date and the version.
+  output::LegendNotes legendNotes(bool wait);
 
   // --- The model and the true lattice ------------------------------------
 
   Model model() const { return model_; }
   // Chooses the model: the plane one stops a computation under way; the
   // others start one where the true lattice is not known.
-  void setModel(Model model);
+  void setModel(hg::geometry::Model model);
   // Whether the true lattice is being computed in the background.
   bool computing() const { return job_ != nullptr; }
   // The pairs of the computation under way done so far.
@@ -132,16 +167,16 @@ class ChartDocument : public QObject {
   // when it cannot be had.
   std::shared_ptr<const geometry::Chart> knownTrueChart() const { return trueKnown_ ? trueChart_ : nullptr; }
   // The true chart, waited for when not known (a computation is started if
-  // none is under way); nothing, with `error` set, when it cannot be had (no
-  // CRS, a station outside its domain, …) or there is no chart.
-  std::shared_ptr<const geometry::Chart> trueChart(std::string& error);
+  // none is under way); the failure when it cannot be had (no CRS, a station
+  // outside its domain, …) or there is no chart.
+  Outcome<std::shared_ptr<const geometry::Chart>> trueChart();
   // The lines' model of the true chart's first pair; nothing until known.
   const output::LineModel* trueLines() const;
   // The largest difference between the models on the sheet; nothing until
   // known.
   const std::optional<geodesy::LineGap>& largestDifference() const { return largestDifference_; }
   // Why the true lattice cannot be had, once known.
-  const std::string& trueError() const { return trueError_; }
+  const std::optional<Failure>& trueFailure() const { return trueFailure_; }
 
   // --- The sheet placed by its name ---------------------------------------
 
@@ -166,13 +201,26 @@ class ChartDocument : public QObject {
  signals:
   // A run joined the chart, the chart was emptied or a pair restyled.
   void chartChanged();
+  // The CRS named changed, or the field's text was refused or forgotten.
+  void crsChanged();
+  // The place on the Earth became known (or why it cannot be had).
+  void placeChanged();
+  // Another model was chosen.
+  void modelChanged();
   // A computation under way finished another pair.
   void trueProgress();
-  // The true lattice became known (or why it cannot be had).
+  // The true lattice became known (or why it cannot be had), or was dropped.
   void trueKnownChanged();
+  // A sheet was placed by its name, or the one placed forgotten.
+  void namedFrameChanged();
 
  private:
   struct TrueJob;
+  struct PlaceJob;
+  // Prepares the place for the chart and CRS as they are now, in the
+  // background.
+  void preparePlace();
+  void placeDone(const std::shared_ptr<PlaceJob>& job);
   void startTrueChart();
   void cancelTrueChart();
   void trueChartDone(const std::shared_ptr<TrueJob>& job);
@@ -185,16 +233,19 @@ class ChartDocument : public QObject {
   std::optional<double> coverageSigma_;  // the σ of coverage_, once computed
   std::shared_ptr<const geometry::CoverageMap> coverage_;
   QString crsText_;
-  std::unique_ptr<geodesy::Placement> place_;  // of the chart, once asked for
-  std::string placeError_;
+  QString refusedCrs_;                         // the CRS field's text while it cannot serve
+  std::optional<Failure> refusedWhy_;          // and why
+  std::unique_ptr<geodesy::Placement> place_;  // of the chart, once prepared
+  std::optional<Failure> placeFailure_;
   bool placeKnown_ = false;
+  std::shared_ptr<PlaceJob> placeJob_;  // the preparation under way
   Model model_ = Model::Plane;
   // The chart in the true model: its lattices, their lines' model and the
   // largest difference from the plane; made again after a run or a new CRS.
   std::shared_ptr<const geometry::Chart> trueChart_;
   std::vector<std::unique_ptr<output::LineModel>> trueLines_;
   std::optional<geodesy::LineGap> largestDifference_;
-  std::string trueError_;
+  std::optional<Failure> trueFailure_;
   bool trueKnown_ = false;
   std::unique_ptr<geodesy::Placement> truePlace_;  // the true chart's own
   std::shared_ptr<TrueJob> job_;                   // the computation under way
@@ -202,6 +253,8 @@ class ChartDocument : public QObject {
   std::vector<std::pair<std::thread, std::shared_ptr<TrueJob>>> workers_;
   std::shared_ptr<const geometry::SheetOutline> namedFrame_;
   std::array<QString, 4> namedEdges_;
+  // The thread the places are prepared on: last, so that it ends first.
+  std::unique_ptr<LatestJob> placeThread_;
 };
 
 }  // namespace hg::app

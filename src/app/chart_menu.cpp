@@ -33,8 +33,6 @@
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/main_window.h"
-#include "geodesy/module.h"
-#include "geodesy/sheet_frame.h"
 #include "geometry/chart.h"
 #include "geometry/nomenclature.h"
 #include "grid/calculation.h"
@@ -53,16 +51,19 @@ const QString kChartFilter = QStringLiteral("JSON (*.json)");
 // A whole number of metres as the form holds a named sheet's edge.
 std::string metresText(double value) { return output::shortestText(value); }
 
-QLineEdit* entryEdit(TForm1& form, grid::Entry entry) {
-  return form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(static_cast<int>(entry) + 1));
-}
-
 QString shown(const std::string& text) { return QString::fromStdString(text); }
+
+// A reason the window words itself, already in its language.
+Failure said(const QString& words) { return reported(words.toStdString()); }
 
 }  // namespace
 
-ChartMenu::ChartMenu(TForm1& form)
-    : QObject(&form), form_(form), actions_(*form.gridActions()), document_(form.gridActions()->document()) {
+ChartMenu::ChartMenu(TForm1& form, const Entries& entries)
+    : QObject(&form),
+      form_(form),
+      entries_(entries),
+      actions_(*form.gridActions()),
+      document_(form.gridActions()->document()) {
   askOpenPath = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getOpenFileName(&form_, caption, GridActions::lastFolder(), filter);
   };
@@ -82,7 +83,8 @@ ChartMenu::ChartMenu(TForm1& form)
     bool ok = false;
     const QString chosen = QInputDialog::getItem(&form_, tr("Open a chart"), tr("The file lists several sheets:"),
                                                  sheets, 0, false, &ok);
-    return ok ? int(sheets.indexOf(chosen)) : -1;
+    const qsizetype index = sheets.indexOf(chosen);
+    return ok && index >= 0 ? std::optional<std::size_t>(std::size_t(index)) : std::nullopt;
   };
   showMessage = [this](const QString& message) {
     QWidget* parent = actions_.preview() && actions_.preview()->isVisible()
@@ -201,19 +203,19 @@ bool ChartMenu::openChart(const QString& path) {
       sheets << (name.empty() ? tr("sheet %1").arg(n + 1)
                               : QStringLiteral("%1. %2").arg(n + 1).arg(shown(numeric::shownText(name))));
     }
-    const int answer = askSheet(sheets);
-    if (answer < 0 || answer >= int(charts.size())) return false;
-    chosen = std::size_t(answer);
+    const std::optional<std::size_t> answer = askSheet(sheets);
+    if (!answer || *answer >= charts.size()) return false;
+    chosen = *answer;
   }
   // Asked once the file is known to be a chart; a chart that then cannot be
   // run leaves the changes still to be saved, whatever was answered.
   const bool wasModified = modified_;
   const int savesBefore = saves_;
   if (!mayDiscard()) return false;
-  QString error;
-  if (!runChart(charts[chosen], error)) {
+  if (const Outcome<void> ran = runChart(charts[chosen]); !ran) {
     if (saves_ == savesBefore) modified_ = wasModified;
-    showMessage(tr("The chart %1 cannot be opened: %2").arg(shown(numeric::shownText(path.toStdString())), error));
+    showMessage(tr("The chart %1 cannot be opened: %2")
+                    .arg(shown(numeric::shownText(path.toStdString())), windowText(ran.failure())));
     return false;
   }
   path_ = path;
@@ -224,22 +226,19 @@ bool ChartMenu::openChart(const QString& path) {
 
 // Checks every pair before the window is touched, then fills the entries and
 // runs each pair through the form's calculation.
-bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
+Outcome<void> ChartMenu::runChart(const output::ChartInput& chart) {
   output::ChartInput input = chart;
   std::optional<geometry::NamedSheet> named;
   if (!input.sheetName.empty()) {
     try {
       named = geometry::parseSheetName(input.sheetName);
+    } catch (const FailureError& e) {
+      return e.failure();
     } catch (const std::exception& e) {
-      error = windowText(e);
-      return false;
+      return reported(e.what());
     }
-    std::string why;
-    const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(*named, input.crs, why);
-    if (!frame) {
-      error = shown(numeric::shownMessage(why));
-      return false;
-    }
+    const Outcome<geodesy::SheetFrame> frame = ChartDocument::frameOf(*named, input.crs);
+    if (!frame) return frame.failure();
     const double edges[] = {frame->edges.Xn, frame->edges.Xs, frame->edges.Yw, frame->edges.Ye};
     for (std::size_t i = 0; i < 4; ++i) input.edgesAndScale[i] = metresText(edges[i]);
     input.edgesAndScale[4] = std::to_string(named->scale);
@@ -250,14 +249,12 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
       derived.push_back(grid::deriveRunValues(input.entries(s)));
     } catch (const std::exception& e) {
       const std::string pair = input.slaves[s].name.empty() ? geometry::slaveName(s) : input.slaves[s].name;
-      error = shown(numeric::shownText(pair)) + QStringLiteral(": ") + windowText(e);
-      return false;
+      return said(shown(numeric::shownText(pair)) + QStringLiteral(": ") + windowText(e));
     }
   }
   if (!input.crs.empty()) {
-    if (const std::optional<Failure> refused = geodesy::module().checkCrs(input.crs, &derived.front())) {
-      error = tr("field crs: %1").arg(shown(numeric::shownMessage(windowText(*refused).toStdString())));
-      return false;
+    if (const std::optional<Failure> refused = ChartDocument::crsRefusal(input.crs, derived.front())) {
+      return said(tr("field crs: %1").arg(shown(numeric::shownMessage(windowText(*refused).toStdString()))));
     }
   }
   // The window as before: the chart emptied, the chart's CRS named.
@@ -270,23 +267,21 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
   using grid::Entry;
   if (named) {
     document_.setCrsText(shown(input.crs));  // the sheet is framed in the chart's CRS
-    const QString refused = actions_.placeNamedSheet(shown(input.sheetName));
-    if (!refused.isEmpty()) {
+    if (Outcome<void> placed = actions_.placeNamedSheet(shown(input.sheetName)); !placed) {
       opening_ = false;
-      error = refused;
-      return false;
+      return placed;
     }
   } else {
     const Entry sheet[] = {Entry::North, Entry::South, Entry::West, Entry::East, Entry::Scale};
-    for (std::size_t i = 0; i < 5; ++i) entryEdit(form_, sheet[i])->setText(shown(input.edgesAndScale[i]));
+    for (std::size_t i = 0; i < 5; ++i) entry(sheet[i])->setText(shown(input.edgesAndScale[i]));
   }
-  entryEdit(form_, Entry::Xa)->setText(shown(input.masterX));
-  entryEdit(form_, Entry::Ya)->setText(shown(input.masterY));
+  entry(Entry::Xa)->setText(shown(input.masterX));
+  entry(Entry::Ya)->setText(shown(input.masterY));
   for (std::size_t s = 0; s < input.slaves.size(); ++s) {
     const output::SlaveInput& slave = input.slaves[s];
-    entryEdit(form_, Entry::Xb)->setText(shown(slave.x));
-    entryEdit(form_, Entry::Yb)->setText(shown(slave.y));
-    entryEdit(form_, Entry::Wavelength)->setText(shown(slave.wavelength));
+    entry(Entry::Xb)->setText(shown(slave.x));
+    entry(Entry::Yb)->setText(shown(slave.y));
+    entry(Entry::Wavelength)->setText(shown(slave.wavelength));
     const std::size_t before = document_.pairCount();
     form_.Button1Click();
     if (document_.pairCount() == before && before == s) break;  // the run failed and said so
@@ -302,15 +297,13 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
   opening_ = false;
   for (const output::FixInput& f : input.fixes) fixes_.push_back({f, {}, {}});
   recomputeFixes();
-  return true;
+  return {};
 }
 
-std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
+Outcome<output::ChartInput> ChartMenu::chartInput() const {
   const std::shared_ptr<const geometry::Chart> chart = document_.chart();
-  if (!chart || chart->pairs.empty()) {
-    error = tr("There is no chart to save: press «Рассчет» to compute a pair.");
-    return std::nullopt;
-  }
+  if (!chart || chart->pairs.empty())
+    return said(tr("There is no chart to save: press «Рассчет» to compute a pair."));
   using grid::Entry;
   const geometry::Lattice& first = chart->pairs.front().lattice;
   output::ChartInput input;
@@ -329,9 +322,9 @@ std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
   for (const geometry::ChartPair& pair : chart->pairs) {
     const grid::RunValues& v = pair.lattice.values;
     if (v.Xa != first.values.Xa || v.Ya != first.values.Ya) {
-      error = tr("The pairs of this chart have different masters (%1 has its own): a chart file holds one master.")
-                  .arg(shown(pair.name));
-      return std::nullopt;
+      return said(
+          tr("The pairs of this chart have different masters (%1 has its own): a chart file holds one master.")
+              .arg(shown(pair.name)));
     }
     input.slaves.push_back({pair.lattice.entries[Entry::Xb], pair.lattice.entries[Entry::Yb],
                             pair.lattice.entries[Entry::Wavelength], pair.name, pair.colour});
@@ -343,9 +336,8 @@ std::optional<output::ChartInput> ChartMenu::chartInput(QString& error) const {
 bool ChartMenu::save() { return path_.isEmpty() ? saveAs() : saveTo(path_); }
 
 bool ChartMenu::saveAs() {
-  QString error;
-  if (!chartInput(error)) {
-    showMessage(error);
+  if (const Outcome<output::ChartInput> input = chartInput(); !input) {
+    showMessage(windowText(input.failure()));
     return false;
   }
   const QString path = askSavePath(tr("Save the chart"), kChartFilter);
@@ -353,10 +345,9 @@ bool ChartMenu::saveAs() {
 }
 
 bool ChartMenu::saveTo(const QString& path) {
-  QString error;
-  const std::optional<output::ChartInput> input = chartInput(error);
+  const Outcome<output::ChartInput> input = chartInput();
   if (!input) {
-    showMessage(error);
+    showMessage(windowText(input.failure()));
     return false;
   }
   const std::string failure = output::writeFile(path.toStdString(), output::chartText(*input));
@@ -416,49 +407,45 @@ void ChartMenu::chartChanged() {
 
 bool ChartMenu::trueModelShown() const { return document_.model() != ChartDocument::Model::Plane; }
 
-std::optional<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vector<std::string>& readings,
-                                                                bool ellipsoid, QString& error) {
+Outcome<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vector<std::string>& readings, bool ellipsoid) {
   const std::shared_ptr<const geometry::Chart> chart = document_.chart();
-  if (!chart) {
-    error = tr("There is no chart: press «Рассчет» to compute a pair.");
-    return std::nullopt;
-  }
+  if (!chart) return said(tr("There is no chart: press «Рассчет» to compute a pair."));
   if (readings.size() < 2 || readings.size() > chart->pairs.size()) {
-    error = tr("Give a reading for each of two pairs or more of the chart (it has %n pair(s)).", nullptr,
-               int(chart->pairs.size()));
-    return std::nullopt;
+    return said(tr("Give a reading for each of two pairs or more of the chart (it has %n pair(s)).", nullptr,
+                   int(chart->pairs.size())));
   }
   std::vector<double> lines;
   for (std::size_t n = 0; n < readings.size(); ++n) {
     const std::optional<double> line = geometry::readingValue(readings[n]);
     if (!line) {
-      error = tr("'%1' is not a line number (a number such as 485.3)").arg(shown(numeric::shownText(readings[n])));
-      return std::nullopt;
+      return said(
+          tr("'%1' is not a line number (a number such as 485.3)").arg(shown(numeric::shownText(readings[n]))));
     }
     lines.push_back(*line);
   }
   std::vector<grid::RunValues> derived;
   for (const geometry::ChartPair& pair : chart->pairs) derived.push_back(pair.lattice.values);
-  std::string why;
-  const geodesy::Placement* place = document_.place(why);
+  const Outcome<const geodesy::Placement*> placed = document_.place();
+  const geodesy::Placement* place = placed ? *placed : nullptr;
   std::shared_ptr<const geometry::Chart> read = chart;
   geometry::TrueFixSearch trueFix;
   if (ellipsoid) {
-    why.clear();
-    read = document_.trueChart(why);
-    if (!read || !place) {
-      error = tr("The true lattice cannot be had: %1").arg(shown(numeric::shownMessage(why)));
-      return std::nullopt;
+    const Outcome<std::shared_ptr<const geometry::Chart>> found = document_.trueChart();
+    if (!found || !place) {
+      const Failure& why = !found ? found.failure() : placed.failure();
+      return said(tr("The true lattice cannot be had: %1").arg(windowText(why)));
     }
+    read = *found;
     trueFix = [place](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
                       const std::vector<geometry::GroundPoint>& crossings,
                       std::string& e) { return place->trueFix(first, a, second, b, crossings, e); };
   }
   try {
     return geometry::fixRows(*read, derived, lines, 0.01, place, trueFix);
+  } catch (const FailureError& e) {
+    return e.failure();
   } catch (const std::exception& e) {
-    error = errorBoxText(windowText(e));
-    return std::nullopt;
+    return said(errorBoxText(windowText(e)));
   }
 }
 
@@ -481,11 +468,14 @@ void ChartMenu::removeFix(std::size_t n) {
 
 void ChartMenu::recomputeFixes() {
   for (Fix& f : fixes_) {
-    f.error.clear();
+    f.failure.reset();
     f.rows.clear();
-    if (std::optional<std::vector<geometry::FixRow>> rows = findFix(
-            f.input.readings, geometry::showsTrueLattice(f.input.lattice), f.error)) {
-      f.rows = std::move(*rows);
+    Outcome<std::vector<geometry::FixRow>> rows = findFix(f.input.readings,
+                                                          geometry::showsTrueLattice(f.input.lattice));
+    if (rows) {
+      f.rows = std::move(rows).value();
+    } else {
+      f.failure = rows.failure();
     }
   }
   showFixes();
@@ -512,9 +502,8 @@ bool ChartMenu::saveFixesCsv(const QString& path) {
 }
 
 bool ChartMenu::saveFixesGeoJson(const QString& path) {
-  std::string why;
-  if (!document_.place(why)) {
-    showMessage(tr("The fixes need the sheet's place on the Earth: %1").arg(shown(numeric::shownMessage(why))));
+  if (const Outcome<const geodesy::Placement*> place = document_.place(); !place) {
+    showMessage(tr("The fixes need the sheet's place on the Earth: %1").arg(windowText(place.failure())));
     return false;
   }
   const std::string failure = output::writeFile(path.toStdString(), output::fixesGeoJson(records()));
@@ -531,8 +520,8 @@ void ChartMenu::fixFromReadings() {
   QStringList pairs;
   for (const geometry::ChartPair& pair : chart->pairs) pairs << shown(pair.name);
   FixDialog dialog(pairs, trueModelShown(), actions_.preview() ? static_cast<QWidget*>(actions_.preview()) : &form_);
-  dialog.find = [this](const std::vector<std::string>& readings, bool ellipsoid, QString& error) {
-    return findFix(readings, ellipsoid, error);
+  dialog.find = [this](const std::vector<std::string>& readings, bool ellipsoid) {
+    return findFix(readings, ellipsoid);
   };
   if (dialog.exec() != QDialog::Accepted) return;
   addFix({dialog.readings(), dialog.ellipsoid() ? geometry::Model::Ellipsoid : geometry::Model::Plane},
@@ -551,7 +540,7 @@ void ChartMenu::showFixes() {
     QString text = tr("%1. readings %2 (%3)")
                        .arg(n + 1)
                        .arg(readings.join(QStringLiteral("; ")), ChartDocument::modelName(f.input.lattice));
-    if (!f.error.isEmpty()) text += u'\n' + f.error;
+    if (f.failure) text += u'\n' + windowText(*f.failure);
     for (std::size_t k = 0; k < f.rows.size(); ++k) {
       const geometry::FixRow& r = f.rows[k];
       const std::string label = std::to_string(n + 1) + (f.rows.size() > 1 ? "." + std::to_string(k + 1) : "");

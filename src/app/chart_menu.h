@@ -13,15 +13,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "grid/entries.h"
+#include "numeric/failure.h"
 #include "output/chart_file.h"
 #include "output/fix_files.h"
 
+class QLineEdit;
 class QListWidget;
 class QMenuBar;
 class QWidget;
@@ -37,9 +41,11 @@ class ChartMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Works on `form`'s entries, button and chart (its grid actions); watches
-  // the form for closing and dropped files.
-  explicit ChartMenu(TForm1& form);
+  // The form's ten entries, in the order of grid::Entry.
+  using Entries = std::array<QLineEdit*, 10>;
+  // Works on `form`'s `entries`, button and chart (its grid actions);
+  // watches the form for closing and dropped files.
+  ChartMenu(TForm1& form, const Entries& entries);
   ~ChartMenu() override;
 
   // --- Dialogs, replaceable ----------------------------------------------
@@ -49,8 +55,8 @@ class ChartMenu : public QObject {
   // What to do with unsaved changes.
   enum class Unsaved { Save, Discard, Cancel };
   std::function<Unsaved(const QString& question)> askUnsaved;
-  // Which chart of a list to open (its index), or -1 to cancel.
-  std::function<int(const QStringList& sheets)> askSheet;
+  // Which chart of a list to open (its index); nothing cancels.
+  std::function<std::optional<std::size_t>(const QStringList& sheets)> askSheet;
   // Tells of a failure.
   std::function<void(const QString& message)> showMessage;
 
@@ -65,9 +71,9 @@ class ChartMenu : public QObject {
   // Saves the chart to `path` through the safe writer; whether it was saved
   // (a failure is shown).
   bool saveTo(const QString& path);
-  // The chart as its file holds it; nothing, with `error` set, when there is
-  // none or it cannot be kept in one file.
-  std::optional<output::ChartInput> chartInput(QString& error) const;
+  // The chart as its file holds it, or why there is none or it cannot be
+  // kept in one file.
+  Outcome<output::ChartInput> chartInput() const;
   // Whether the chart changed since it was opened or saved.
   bool modified() const { return modified_; }
   // The chart's file, once opened or saved.
@@ -81,15 +87,14 @@ class ChartMenu : public QObject {
   struct Fix {
     output::FixInput input;
     std::vector<geometry::FixRow> rows;  // every crossing, nearest the sheet first
-    QString error;                       // why there are none
+    std::optional<Failure> failure;      // why there are none
   };
   const std::vector<Fix>& fixes() const { return fixes_; }
   // The crossings of `readings` (a line number per pair from the first, at
   // least two; texts as typed) in the true model or the plane one, as
-  // hypergrid-calc --fix gives them; nothing, with `error` set, when the
-  // readings are not good or their lines do not cross.
-  std::optional<std::vector<geometry::FixRow>> findFix(const std::vector<std::string>& readings, bool ellipsoid,
-                                                       QString& error);
+  // hypergrid-calc --fix gives them; or why not, when the readings are not
+  // good or their lines do not cross.
+  Outcome<std::vector<geometry::FixRow>> findFix(const std::vector<std::string>& readings, bool ellipsoid);
   // Keeps a fix found by findFix with the chart and marks it.
   void addFix(output::FixInput input, std::vector<geometry::FixRow> rows);
   void removeFix(std::size_t n);
@@ -121,10 +126,12 @@ class ChartMenu : public QObject {
   void showFixes();
   void remember(const QString& path);
   QString fileMessage(const output::ChartFileError& e) const;
-  bool runChart(const output::ChartInput& chart, QString& error);
+  Outcome<void> runChart(const output::ChartInput& chart);
+  QLineEdit* entry(grid::Entry which) const { return entries_[static_cast<std::size_t>(which)]; }
   std::vector<output::FixRecord> records() const;
 
   TForm1& form_;
+  Entries entries_;
   GridActions& actions_;
   ChartDocument& document_;
   QString path_;

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/failure_text.h"
+
 namespace hg::app {
 
 FixDialog::FixDialog(const QStringList& pairs, bool ellipsoid, QWidget* parent)
@@ -52,14 +54,16 @@ std::vector<std::string> FixDialog::readings() const {
 QString FixDialog::problem() const { return problem_->text(); }
 
 void FixDialog::accept() {
-  QString error;
-  std::optional<std::vector<geometry::FixRow>> found;
-  if (find) found = find(readings(), ellipsoid_, error);
-  if (!found) {
-    problem_->setText(error.isEmpty() ? tr("No fix") : error);
+  if (!find) {
+    problem_->setText(tr("No fix"));
     return;
   }
-  rows_ = std::move(*found);
+  Outcome<std::vector<geometry::FixRow>> found = find(readings(), ellipsoid_);
+  if (!found) {
+    problem_->setText(windowText(found.failure()));
+    return;
+  }
+  rows_ = std::move(found).value();
   QDialog::accept();
 }
 

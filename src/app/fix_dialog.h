@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/position_fix.h"
+#include "numeric/failure.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,8 +30,7 @@ class FixDialog : public QDialog {
 
   // Finds the crossings of the readings; nothing, with the reason, when
   // there are none.
-  std::function<std::optional<std::vector<geometry::FixRow>>(const std::vector<std::string>& readings,
-                                                             bool ellipsoid, QString& error)>
+  std::function<Outcome<std::vector<geometry::FixRow>>(const std::vector<std::string>& readings, bool ellipsoid)>
       find;
 
   // The readings as typed, up to the last one given.

@@ -34,7 +34,6 @@
 #include "geometry/nomenclature.h"
 #include "numeric/faults.h"
 #include "numeric/text.h"
-#include "output/legend_date.h"
 #include "output/overlay.h"
 #include "output/print.h"
 #include "output/safe_file.h"
@@ -89,9 +88,6 @@ GridActions::GridActions(QWidget* window, QListView* north, QListView* east, Lin
     preview.exec();
   };
   document_->setCrsText(QSettings().value(QStringLiteral("grid/crs")).toString());
-  // The true lattice shown as it is computed.
-  connect(document_, &ChartDocument::trueProgress, this, &GridActions::showTrueChart);
-  connect(document_, &ChartDocument::trueKnownChanged, this, &GridActions::showTrueChart);
   createMenu();
   // An edge changed by hand to another value forgets the named sheet.
   for (std::size_t i = 0; i < 4; ++i) {
@@ -129,7 +125,7 @@ QString GridActions::withExtension(const QString& path, const QString& filter) {
 
 QString GridActions::suggestedName(output::FileKind kind) const {
   // The files hold the true lattice for both models.
-  return suggestedName(kind, model() == Model::Plane ? Model::Plane : Model::Ellipsoid);
+  return suggestedName(kind, document_->model() == Model::Plane ? Model::Plane : Model::Ellipsoid);
 }
 
 QString GridActions::suggestedName(output::FileKind kind, Model held) const {
@@ -226,13 +222,8 @@ void GridActions::enableActions(bool enabled, const QString& why) {
 }
 
 void GridActions::setLastRun(std::shared_ptr<geometry::Lattice> run) {
-  document_->addRun(std::move(*run));
+  document_->addRun(std::move(*run));  // the preview follows the document
   enableActions(true);
-  if (preview_ && preview_->isVisible()) {  // keep it current
-    showChart();
-    showCrs();
-    setModel(model());
-  }
 }
 
 void GridActions::clearChart() {
@@ -243,125 +234,12 @@ void GridActions::clearChart() {
   }
   document_->clear();
   enableActions(false, tr("The chart is empty: press «Рассчет» to compute a pair."));
-  if (preview_) {
-    preview_->clearChart(tr("The chart is empty: press «Рассчет» in the main window to compute a pair."));
-    showTrueChart();
-  }
 }
-
-const geodesy::Placement* GridActions::place(std::string& error) { return document_->place(error); }
 
 void GridActions::setCrs(const QString& text) {
-  refusedCrs_.clear();
-  if (!text.isEmpty()) {
-    if (const std::optional<Failure> refused = document_->crsRefusal(text)) {
-      refusedCrs_ = text;
-      if (preview_) preview_->setCrs(text, windowText(*refused), false);
-      return;
-    }
-  }
-  document_->setCrsText(text);
+  // Refused, the preview shows why: the document keeps the field's text.
+  if (!document_->nameCrs(text)) return;
   QSettings().setValue(QStringLiteral("grid/crs"), text);
-  showCrs();
-  setModel(model());
-}
-
-void GridActions::showChart() {
-  if (!preview_) return;
-  if (auto runs = document_->chart()) preview_->setChart(std::move(runs), document_->lastRun());
-}
-
-void GridActions::setModel(Model model) {
-  document_->setModel(model);
-  showTrueChart();
-}
-
-void GridActions::showTrueChart() {
-  if (!preview_) return;
-  const Model shown = model();
-  preview_->setShownModel(shown);
-  if (shown == Model::Plane || document_->empty()) {
-    preview_->setTrueChart(nullptr, true);
-    preview_->setProgress(-1, 0);
-    preview_->setModelStatus({});
-  } else if (document_->trueKnown()) {
-    preview_->setTrueChart(document_->knownTrueChart(), shown == Model::Both);
-    preview_->setProgress(-1, 0);
-    preview_->setModelStatus(modelStatus());
-  } else {  // the plane lattice meanwhile; the legend says so
-    preview_->setTrueChart(nullptr, true);
-    preview_->setProgress(document_->pairsDone(), int(document_->pairCount()));
-    preview_->setModelStatus(tr("Computing the true lattice…"));
-  }
-  preview_->setNotes(legendNotes());
-}
-
-const geometry::Chart* GridActions::trueChart(std::string& error) {
-  if (document_->empty()) return nullptr;
-  // Asked for now (a file): the computation under way is awaited.
-  const bool waiting = !document_->trueKnown();
-  if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
-  const geometry::Chart* runs = document_->trueChart(error).get();  // the document keeps it
-  if (waiting) QApplication::restoreOverrideCursor();
-  return runs;
-}
-
-QString GridActions::modelStatus() {
-  if (model() == Model::Plane) return {};
-  if (!document_->trueKnown()) return tr("Computing the true lattice…");
-  if (!document_->knownTrueChart()) return QString::fromStdString(numeric::shownMessage(document_->trueError()));
-  const std::optional<geodesy::LineGap>& largest = document_->largestDifference();
-  if (!largest) return {};
-  return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
-      .arg(QLocale::c().toString(largest->paperMm, 'f', 2))
-      .arg(QLocale::c().toString(largest->metres, 'f', 1))
-      .arg(QString::fromStdString(numeric::singleText(largest->G)));
-}
-
-void GridActions::showCrs() {
-  if (!preview_) return;
-  preview_->setNotes(legendNotes());
-  std::string error;
-  const QString& named = document_->crsText();
-  const std::optional<ChartDocument::CrsDescription> crs = document_->describeCrs(error);
-  if (!crs) {
-    preview_->setCrs(named, windowText(reported(error)), false);
-    return;
-  }
-  // A CRS typed in the field is marked as the user's, the default as the zone's.
-  QString description = QString::fromStdString(crs->name) +
-                        (named.isEmpty() ? tr(" (the default of the zone)") : tr(" (as typed in the field)")) +
-                        u'\n' + tr("Area of use: %1").arg(QString::fromStdString(crs->areaOfUse)) + u'\n' +
-                        tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs->transformation));
-  if (crs->accuracy) description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*crs->accuracy));
-  if (crs->ballpark) {
-    description += u'\n' +
-                   tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
-  }
-  if (!crs->doubts.empty()) {
-    const geodesy::Disagreement& doubt = crs->doubts.front();
-    description += u'\n' + tr("Another transformation, %1 of %2, places the sheet's centre %3 m away, more than "
-                              "the stated accuracy: the map's datum decides which is right.")
-                               .arg(QString::fromStdString(doubt.transformation), QString::fromStdString(doubt.crs),
-                                    QLocale::c().toString(doubt.metres, 'f', 1));
-  }
-  preview_->setCrs(named.isEmpty() ? QString::fromStdString(crs->identifier) : named, description, crs->ballpark);
-}
-
-std::optional<Failure> GridActions::crsFieldRefusal() const {
-  // The text goes with the preview that holds it; reopened, the field shows
-  // the CRS in use again.
-  if (refusedCrs_.isEmpty() || !preview_) return std::nullopt;
-  return Failure(FailureCode::CrsFieldRefused, {Quoted(refusedCrs_.toStdString())});
-}
-
-const geometry::Chart* GridActions::chart() {
-  return document_->chart().get();  // the document keeps it
-}
-
-const geometry::Lattice* GridActions::lastRun() {
-  const geometry::Chart* runs = chart();
-  return runs ? &runs->pairs.at(document_->lastRun()).lattice : nullptr;
 }
 
 // The selected row of the list in use (with the focus, or whose menu was
@@ -389,10 +267,8 @@ void GridActions::copyAllPoints() {
   QGuiApplication::clipboard()->setText(text);
 }
 
-QString GridActions::placeNamedSheet(const QString& name) {
-  if (const Outcome<void> placed = document_->placeNamedSheet(name.toStdString()); !placed) {
-    return windowText(placed.failure());
-  }
+Outcome<void> GridActions::placeNamedSheet(const QString& name) {
+  if (Outcome<void> placed = document_->placeNamedSheet(name.toStdString()); !placed) return placed;
   const auto fill = [this](std::size_t entry, const QString& text) {
     if (QLineEdit* edit = sheetEntries_[entry]) edit->setText(text);
   };
@@ -410,13 +286,12 @@ bool GridActions::namedSheetAgrees(const QString& name) {
   } catch (const std::exception&) {
     return true;  // placing it says what is wrong with the name
   }
-  std::string why;
-  const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(named, typed.toStdString(), why);
+  const Outcome<geodesy::SheetFrame> frame = ChartDocument::frameOf(named, typed.toStdString());
   const QString sheet = QString::fromStdString(named.name);
   QString problem;
   if (!frame) {
     problem = tr("Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3")
-                  .arg(sheet, typed, windowText(reported(why)));
+                  .arg(sheet, typed, windowText(frame.failure()));
   } else if (frame->crsZone != 0 && frame->crsZone != named.zone) {
     problem = tr("Sheet %1 lies in zone %2, but the coordinate system «%3» of the field is the grid of zone %4: "
                  "the sheet's edges would be given in the eastings of zone %4.")
@@ -469,12 +344,12 @@ void GridActions::sheetByName() {
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, edit, error] {
     if (!namedSheetAgrees(edit->text())) return;
-    const QString refused = placeNamedSheet(edit->text());
-    if (refused.isEmpty()) {
+    const Outcome<void> placed = placeNamedSheet(edit->text());
+    if (placed) {
       dialog.accept();
       return;
     }
-    error->setText(refused);
+    error->setText(windowText(placed.failure()));
     error->show();
     edit->setFocus();
     edit->selectAll();
@@ -515,56 +390,45 @@ void GridActions::placePreview() {
 }
 
 void GridActions::showGrid() {
-  if (!chart()) return;
+  if (document_->empty()) return;
   if (!preview_) {
+    // A text refused in the field goes with the preview that held it: a new
+    // one shows the CRS in use.
+    document_->forgetRefusedCrs();
     preview_ = new GridPreview(window_);
     connect(preview_, &GridPreview::crsEdited, this, &GridActions::setCrs);
-    connect(preview_, &GridPreview::modelChosen, this, [this](Model model) { setModel(model); });
+    connect(preview_, &GridPreview::modelChosen, document_, &ChartDocument::setModel);
     connect(preview_, &GridPreview::printRequested, this, &GridActions::printOverlay);
-    // The readout's latitude and longitude, and its true readings.
-    preview_->wgs84Of = [document = QPointer<ChartDocument>(document_)](
-                            geometry::GroundPoint p) -> std::optional<geometry::Wgs84Point> {
-      std::string error;
-      const geodesy::Placement* place = document ? document->place(error) : nullptr;
-      if (!place) return std::nullopt;
-      try {
-        return place->toWgs84(p);
-      } catch (const std::exception&) {
-        return std::nullopt;  // outside the projection's domain
-      }
-    };
-    preview_->trueLines = [document = QPointer<ChartDocument>(document_)]() -> const geometry::LineModel* {
-      return document ? document->trueLines() : nullptr;
-    };
+    connect(preview_, &QObject::destroyed, document_, &ChartDocument::forgetRefusedCrs);
+    preview_->watch(document_);
     placePreview();
     if (previewMade) previewMade(preview_);
   }
-  showChart();
-  showCrs();
-  setModel(model());
   preview_->show();
   preview_->raise();
 }
 
-output::LegendNotes GridActions::legendNotes() {
-  output::LegendNotes notes;
-  notes.crs = document_->legendCrs();
-  if (model() != Model::Plane) notes.model = Model::Ellipsoid;
-  if (!document_->empty()) notes.pairs = document_->legendPairs();
-  notes.frame = document_->frame();
-  notes.date = output::legendDate();
-  notes.version = HYPERGRID_VERSION;
-  return notes;
+Outcome<std::shared_ptr<const geometry::Chart>> GridActions::trueChart() {
+  // Asked for now (a file): the computation under way is awaited.
+  const bool waiting = !document_->empty() && !document_->trueKnown();
+  if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+  Outcome<std::shared_ptr<const geometry::Chart>> runs = document_->trueChart();
+  if (waiting) QApplication::restoreOverrideCursor();
+  return runs;
 }
 
-Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::OverlayOptions& options) {
-  std::string error;
-  const geometry::Chart* chosen = model == Model::Plane ? chart() : trueChart(error);
-  if (!chosen || chosen->pairs.empty()) {
-    if (!error.empty()) return reported(error);
-    return Failure(FailureCode::NoRunToPrint);
+Outcome<std::shared_ptr<const geometry::Chart>> GridActions::drawnChart(Model model,
+                                                                        output::OverlayOptions& options) {
+  std::shared_ptr<const geometry::Chart> chosen;
+  if (model == Model::Plane) {
+    chosen = document_->chart();
+  } else {
+    Outcome<std::shared_ptr<const geometry::Chart>> found = trueChart();
+    if (!found) return found;
+    chosen = *found;
   }
-  options.legend = legendNotes();
+  if (!chosen || chosen->pairs.empty()) return Failure(FailureCode::NoRunToPrint);
+  options.legend = document_->legendNotes(true);
   options.legend.model = model == Model::Plane ? Model::Plane : Model::Ellipsoid;
   options.legend.pairs = output::legendPairs(*chosen);
   options.otherPairs.clear();
@@ -575,39 +439,43 @@ Outcome<const geometry::Chart*> GridActions::drawnChart(Model model, output::Ove
 }
 
 void GridActions::save(output::FileKind kind, const QString& caption, const QString& filter) {
-  const geometry::Chart* runs = chart();
+  const std::shared_ptr<const geometry::Chart> runs = document_->chart();
   if (!runs) return;
   pendingKind_ = kind;
   // Every file says where it lies or names its CRS: none is written through
   // another CRS than the field shows.
-  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+  if (const std::optional<Failure> refused = document_->crsFieldRefusal()) {
     showErrorBox(window_, windowText(*refused));
     return;
   }
   // A sheet that cannot be exported is told before a file is asked for.
-  std::string error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
-  if (error.empty()) {
-    const QString path = askSavePath(caption, filter);
-    if (path.isEmpty()) return;
-    // The points gain latitude and longitude where the sheet's place is known.
-    std::string placeError;
-    output::ExportTools tools{&output::overlayDrawing(), place(placeError), {legendNotes(), {}, {}}};
-    // The files hold the model the preview shows (the true one for both).
-    const geometry::Chart* chosen = runs;
-    if (model() != Model::Plane) {
-      chosen = trueChart(placeError);
-      if (chosen) tools.lines = document_->trueLines();
-    }
-    if (!chosen) {
-      error = placeError;
-    } else if (output::needsPlace(kind) && !tools.place) {
-      error = placeError;
-    } else {
-      tools.overlay.legend.pairs = output::legendPairs(*chosen);
-      error = output::exportFile(kind, *chosen, path.toStdString(), tools);
-    }
+  if (const std::string refusal = output::exportRefusal(kind, runs->pairs.front().lattice.values);
+      !refusal.empty()) {
+    showErrorBox(window_, windowText(reported(refusal)));
+    return;
   }
-  if (!error.empty()) showErrorBox(window_, windowText(reported(error)));
+  const QString path = askSavePath(caption, filter);
+  if (path.isEmpty()) return;
+  const Outcome<void> written = [&]() -> Outcome<void> {
+    // The points gain latitude and longitude where the sheet's place is known.
+    const Outcome<const geodesy::Placement*> place = document_->place();
+    output::ExportTools tools{
+        &output::overlayDrawing(), place ? *place : nullptr, {document_->legendNotes(true), {}, {}}};
+    // The files hold the model the preview shows (the true one for both).
+    std::shared_ptr<const geometry::Chart> chosen = runs;
+    if (document_->model() != Model::Plane) {
+      Outcome<std::shared_ptr<const geometry::Chart>> found = trueChart();
+      if (!found) return found.failure();
+      chosen = *found;
+      tools.lines = document_->trueLines();
+    }
+    if (output::needsPlace(kind) && !place) return place.failure();
+    tools.overlay.legend.pairs = output::legendPairs(*chosen);
+    const std::string error = output::exportFile(kind, *chosen, path.toStdString(), tools);
+    if (!error.empty()) return reported(error);
+    return {};
+  }();
+  if (!written) showErrorBox(window_, windowText(written.failure()));
 }
 
 void GridActions::savePointsCsv() {
@@ -649,18 +517,20 @@ Outcome<output::Printed> GridActions::printOverlayTo(QPrinter& printer, int page
   output::OverlayOptions options;
   // Both models print as the preview shows them: the plane chart, the true
   // lines dashed over it.
-  const Model shown = model();
+  const Model shown = document_->model();
   std::vector<plot::PairLayer> over;
+  std::shared_ptr<const geometry::Chart> trueLines;  // held while printed
   if (shown == Model::Both) {
-    std::string error;
-    const geometry::Chart* trueLines = trueChart(error);
-    if (!trueLines) return reported(error);
+    Outcome<std::shared_ptr<const geometry::Chart>> found = trueChart();
+    if (!found) return found.failure();
+    trueLines = *found;
     for (const geometry::ChartPair& pair : trueLines->pairs) {
       over.push_back(plot::trueOverPlaneLayer(&pair.lattice, QColor(QString::fromStdString(pair.colour)),
                                               trueLines->pairs.size() > 1));
     }
   }
-  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(
+      shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return chosen.failure();
   if (shown == Model::Both) options.legend.model = Model::Both;
   const auto limited = [&](int page, int pages) {
@@ -709,8 +579,9 @@ Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const
 
 int GridActions::printPages(const QPrinter& printer) {
   output::OverlayOptions options;
-  const Model shown = model();
-  const Outcome<const geometry::Chart*> chosen = drawnChart(shown == Model::Both ? Model::Plane : shown, options);
+  const Model shown = document_->model();
+  const Outcome<std::shared_ptr<const geometry::Chart>> chosen = drawnChart(
+      shown == Model::Both ? Model::Plane : shown, options);
   if (!chosen) return 0;
   const Outcome<int> pages = output::printPages(printer, (*chosen)->pairs.front().lattice.values, options.legend);
   return pages ? *pages : 0;
@@ -731,9 +602,10 @@ bool GridActions::confirmLongPrint(const QPrinter& printer) {
 }
 
 void GridActions::printOverlay() {
-  const geometry::Lattice* run = lastRun();
-  if (!run) return;
-  if (const std::optional<Failure> refused = crsFieldRefusal()) {
+  const std::shared_ptr<const geometry::Chart> runs = document_->chart();
+  if (!runs) return;
+  const geometry::Lattice* run = &runs->pairs.at(document_->lastRun()).lattice;
+  if (const std::optional<Failure> refused = document_->crsFieldRefusal()) {
     showErrorBox(window_, windowText(*refused));
     return;
   }
@@ -745,7 +617,7 @@ void GridActions::printOverlay() {
   }
   QPrinter printer(QPrinter::HighResolution);
   // The name a PDF printer suggests.
-  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf, model())).completeBaseName());
+  printer.setDocName(QFileInfo(suggestedName(output::FileKind::OverlayPdf, document_->model())).completeBaseName());
   agreedPages_ = 0;
   if (!confirmLongPrint(printer)) return;
   showPrintPreview(printer);

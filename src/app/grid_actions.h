@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the window offers beyond its form: the lists' context menu, the grid
 // preview and the files written from the last completed run. The form reports
-// each completed run; everything here acts on the last one. The chart, the
-// CRS, the model and what is computed from them are the document's
-// (ChartDocument); here are the actions, the dialogs and the preview's wiring.
+// each completed run; everything here acts on the chart of the runs. The
+// chart, the CRS, the model and what is computed from them are the
+// document's (ChartDocument), which signals each change; the preview listens
+// to it. Here are the menu's wiring, the dialogs and the files.
 #pragma once
 
 #include <QObject>
@@ -98,15 +99,6 @@ class GridActions : public QObject {
   // The print preview draws at most this many pages of a longer print.
   static constexpr int kPreviewPages = 12;
 
-  // What the overlay's legend tells beyond the run: the sheet's CRS where it
-  // is known, the model of the lines, today's date and the version.
-  output::LegendNotes legendNotes();
-
-  // The grid of the last run that completed, with its lines' courses traced.
-  const geometry::Lattice* lastRun();
-  // The chart the completed runs for one sheet make, courses traced: each run
-  // joins it as a pair of the master with its slave.
-  const geometry::Chart* chart();
   GridPreview* preview() const { return preview_; }
   // Called with the preview each time one is made, before it is first shown.
   std::function<void(GridPreview*)> previewMade;
@@ -115,42 +107,21 @@ class GridActions : public QObject {
   // grid through the CRS named in the preview, or the zone's default: fills
   // the form's four edges with the whole metres enclosing its frame and the
   // scale with the sheet's, and remembers the frame for the drawings and GIS
-  // files of the runs for exactly those edges. Returns an empty text, or why
-  // the name cannot be placed (the form is then left as it was).
-  QString placeNamedSheet(const QString& name);
+  // files of the runs for exactly those edges. Or why the name cannot be
+  // placed (the form is then left as it was).
+  Outcome<void> placeNamedSheet(const QString& name);
   // With a CRS typed in the field, a named sheet of another zone, outside the CRS's area
   // of use or outside its projection is said before it is placed, and the default of the
   // sheet's zone offered (the field then emptied). False when the user goes back to the
   // dialog.
   bool namedSheetAgrees(const QString& name);
-  // The frame of the sheet placed last, until an edge is changed by hand or
-  // a run is made for another sheet.
-  const geometry::SheetOutline* namedFrame() const { return document_->namedFrame(); }
-
-  // The CRS the user named (remembered between launches); empty for the
-  // default of the sheet's zone.
-  QString crsText() const { return document_->crsText(); }
-  // While the preview's CRS field holds a text that cannot serve, why no
-  // file is written and nothing printed (naming the field).
-  std::optional<Failure> crsFieldRefusal() const;
-  // The last run's place on the Earth; nothing, with `error` set, when its CRS
-  // is not known.
-  const geodesy::Placement* place(std::string& error);
 
   // Which lattice the preview shows and the files hold: the plane one (the
   // lists'), the true one on the ellipsoid, or both (the files then hold the
   // true one; the drawings show both).
   using Model = ChartDocument::Model;
-  Model model() const { return document_->model(); }
-  // The chart in the true model, computed once asked for; nothing, with
-  // `error` set, when it cannot be (no CRS, a station outside its domain, …).
-  const geometry::Chart* trueChart(std::string& error);
-  // The largest difference between the models on the sheet, as the preview
-  // states it, or why the true lattice cannot be had.
-  QString modelStatus();
-  // Whether the true lattice is being computed in the background.
-  bool computing() const { return document_->computing(); }
-  // The chart, the CRS, the model and what is made from them.
+  // The chart, the CRS (remembered between launches), the model and what is
+  // made from them.
   ChartDocument& document() const { return *document_; }
 
  public slots:
@@ -174,23 +145,21 @@ class GridActions : public QObject {
   void saveLinesGeoJson();
   void saveLinesKml();
   void saveLinesShapefile();
-  // Names the sheets' CRS; an empty text returns to the zone's default.
+  // Names the sheets' CRS as typed in the preview's field and remembers it
+  // between launches; an empty text returns to the zone's default. A text
+  // that cannot serve is kept in the field with why, and not taken.
   void setCrs(const QString& text);
-  void setModel(hg::app::GridActions::Model model);
 
  private:
   void createMenu();
   // Enables the actions on the chart, or disables them and says why.
   void enableActions(bool enabled, const QString& why = {});
   // The chart and the options an overlay of `model` is drawn with.
-  Outcome<const geometry::Chart*> drawnChart(Model model, output::OverlayOptions& options);
-  // Draws the chart in the preview.
-  void showChart();
-  // Shows in the preview what is known of the true lattice.
-  void showTrueChart();
-  // Shows the CRS in use in the preview.
-  void showCrs();
-  // Writes the last run to a file the user names, reporting a failure.
+  Outcome<std::shared_ptr<const geometry::Chart>> drawnChart(Model model, output::OverlayOptions& options);
+  // The chart in the true model, awaited with the wait cursor when not yet
+  // known.
+  Outcome<std::shared_ptr<const geometry::Chart>> trueChart();
+  // Writes the chart to a file the user names, reporting a failure.
   void save(output::FileKind kind, const QString& caption, const QString& filter);
 
   QWidget* window_;
@@ -203,8 +172,7 @@ class GridActions : public QObject {
   output::FileKind pendingKind_ = output::FileKind::PointsCsv;  // the file a dialog asks for
   QListView* menuList_ = nullptr;                               // the list whose menu was opened last
   QPointer<GridPreview> preview_;
-  QList<QAction*> runActions_;  // act on the last completed run
-  QString refusedCrs_;          // the CRS field's text while it cannot serve
+  QList<QAction*> runActions_;  // act on the chart of the completed runs
   int agreedPages_ = 0;         // the pages of a long print the user agreed to
 };
 

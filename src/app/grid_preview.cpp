@@ -24,6 +24,7 @@
 
 #include "app/chart_document.h"
 #include "app/chart_view.h"
+#include "app/failure_text.h"
 #include "app/latest_job.h"
 #include "numeric/text.h"
 #include "output/coverage_features.h"
@@ -190,9 +191,10 @@ GridPreview::GridPreview(QWidget* parent)
 }
 
 // The CRS field loses its focus as the window's children are destroyed,
-// after this window has ceased to be a GridPreview: it must not report that.
-// The coverage's thread stops first.
+// after this window has ceased to be a GridPreview: it must not report that,
+// nor hear of the document any more. The coverage's thread stops first.
 GridPreview::~GridPreview() {
+  if (document_) disconnect(document_, nullptr, this, nullptr);
   coverageJob_.reset();
   disconnect(crsEdit_, nullptr, this, nullptr);
   disconnect(view_, nullptr, this, nullptr);
@@ -455,6 +457,7 @@ QString GridPreview::readoutText(const Readout& r) const {
 QString GridPreview::statusText() const { return readout_->text(); }
 
 void GridPreview::showReadout(QPointF at) {
+  pointer_ = at;
   const std::optional<Readout> r = at.x() < 0 ? std::nullopt : readout(at);
   readout_->setText(r ? readoutText(*r) : QString());
   readout_->setToolTip(r ? tr("Click to copy the reading") : QString());
@@ -468,6 +471,123 @@ void GridPreview::setCrs(const QString& text, const QString& description, bool r
 }
 
 QString GridPreview::crsText() const { return crsEdit_->text(); }
+
+void GridPreview::watch(ChartDocument* document) {
+  if (document_) disconnect(document_, nullptr, this, nullptr);
+  document_ = document;
+  if (!document) return;
+  wgs84Of = [this](geometry::GroundPoint p) -> std::optional<geometry::Wgs84Point> {
+    // Never waited for: until the place is prepared the readout has none.
+    const geodesy::Placement* place = document_ ? document_->knownPlace() : nullptr;
+    if (!place) return std::nullopt;
+    try {
+      return place->toWgs84(p);
+    } catch (const std::exception&) {
+      return std::nullopt;  // outside the projection's domain
+    }
+  };
+  trueLines = [this]() -> const geometry::LineModel* { return document_ ? document_->trueLines() : nullptr; };
+  connect(document, &ChartDocument::chartChanged, this, &GridPreview::showDocumentChart);
+  connect(document, &ChartDocument::namedFrameChanged, this, &GridPreview::showDocumentModel);
+  connect(document, &ChartDocument::crsChanged, this, &GridPreview::showDocumentCrs);
+  connect(document, &ChartDocument::placeChanged, this, [this] {
+    showDocumentCrs();
+    showDocumentModel();                           // the legend names the CRS
+    if (pointer_.x() >= 0) showReadout(pointer_);  // now with its latitude and longitude
+  });
+  connect(document, &ChartDocument::modelChanged, this, &GridPreview::showDocumentModel);
+  connect(document, &ChartDocument::trueProgress, this, &GridPreview::showDocumentModel);
+  connect(document, &ChartDocument::trueKnownChanged, this, &GridPreview::showDocumentModel);
+  showDocumentChart();
+  showDocumentCrs();
+}
+
+void GridPreview::showDocumentChart() {
+  if (!document_) return;
+  if (const std::shared_ptr<const geometry::Chart> runs = document_->chart()) {
+    setChart(runs, document_->lastRun());
+  } else {
+    clearChart(tr("The chart is empty: press «Рассчет» in the main window to compute a pair."));
+  }
+  showDocumentModel();
+}
+
+QString GridPreview::modelStatusText() const {
+  if (document_->model() == geometry::Model::Plane) return {};
+  if (!document_->trueKnown()) return tr("Computing the true lattice…");
+  if (!document_->knownTrueChart()) {
+    return document_->trueFailure() ? windowText(*document_->trueFailure()) : QString();
+  }
+  const std::optional<geodesy::LineGap>& largest = document_->largestDifference();
+  if (!largest) return {};
+  return tr("Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)")
+      .arg(QLocale::c().toString(largest->paperMm, 'f', 2))
+      .arg(QLocale::c().toString(largest->metres, 'f', 1))
+      .arg(QString::fromStdString(numeric::singleText(largest->G)));
+}
+
+void GridPreview::showDocumentModel() {
+  if (!document_) return;
+  const geometry::Model shown = document_->model();
+  setShownModel(shown);
+  if (shown == geometry::Model::Plane || document_->empty()) {
+    setTrueChart(nullptr, true);
+    setProgress(-1, 0);
+    setModelStatus({});
+  } else if (document_->trueKnown()) {
+    setTrueChart(document_->knownTrueChart(), shown == geometry::Model::Both);
+    setProgress(-1, 0);
+    setModelStatus(modelStatusText());
+  } else {  // the plane lattice meanwhile; the legend says so
+    setTrueChart(nullptr, true);
+    setProgress(document_->pairsDone(), int(document_->pairCount()));
+    setModelStatus(modelStatusText());
+  }
+  setNotes(document_->legendNotes(false));
+}
+
+void GridPreview::showDocumentCrs() {
+  if (!document_) return;
+  const QString& named = document_->crsText();
+  if (const std::optional<Failure> refused = document_->crsFieldRefusal()) {
+    // The text typed stays in the field, with why it cannot serve.
+    const std::optional<Failure>& why = document_->refusedCrsReason();
+    setCrs(document_->refusedCrs(), windowText(why ? *why : *refused), false);
+    return;
+  }
+  if (document_->empty()) {
+    setCrs(named, QString(), false);
+    return;
+  }
+  if (!document_->placeKnown()) {
+    setCrs(named, tr("Finding the sheet's place on the Earth…"), false);
+    return;
+  }
+  const geodesy::Placement* place = document_->knownPlace();
+  if (!place) {
+    setCrs(named, document_->placeFailure() ? windowText(*document_->placeFailure()) : QString(), false);
+    return;
+  }
+  const ChartDocument::CrsDescription crs = ChartDocument::describeCrs(*place);
+  // A CRS typed in the field is marked as the user's, the default as the zone's.
+  QString description = QString::fromStdString(crs.name) +
+                        (named.isEmpty() ? tr(" (the default of the zone)") : tr(" (as typed in the field)")) +
+                        u'\n' + tr("Area of use: %1").arg(QString::fromStdString(crs.areaOfUse)) + u'\n' +
+                        tr("Transformation to WGS 84: %1").arg(QString::fromStdString(crs.transformation));
+  if (crs.accuracy) description += tr(" (accuracy %1 m)").arg(QLocale::c().toString(*crs.accuracy));
+  if (crs.ballpark) {
+    description += u'\n' +
+                   tr("Only a ballpark transformation: positions on the Earth may be off by 100 m and more.");
+  }
+  if (!crs.doubts.empty()) {
+    const geodesy::Disagreement& doubt = crs.doubts.front();
+    description += u'\n' + tr("Another transformation, %1 of %2, places the sheet's centre %3 m away, more than "
+                              "the stated accuracy: the map's datum decides which is right.")
+                               .arg(QString::fromStdString(doubt.transformation), QString::fromStdString(doubt.crs),
+                                    QLocale::c().toString(doubt.metres, 'f', 1));
+  }
+  setCrs(named.isEmpty() ? QString::fromStdString(crs.identifier) : named, description, crs.ballpark);
+}
 
 void GridPreview::setTrueChart(std::shared_ptr<const geometry::Chart> chart, bool withPlane) {
   trueLattices_.clear();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <QColor>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@ class QPushButton;
 
 namespace hg::app {
 
+class ChartDocument;
 class ChartView;
 class LatestJob;
 
@@ -50,6 +52,15 @@ class GridPreview : public QWidget {
  public:
   explicit GridPreview(QWidget* parent = nullptr);
   ~GridPreview() override;
+
+  // Shows `document` and follows its changes: the chart, the CRS and what is
+  // known of its place, the model and the true lattice as it is computed,
+  // the named sheet's frame. The readout takes its latitude and longitude
+  // from the document's place once prepared (the grid coordinates alone
+  // until then), and its true readings from the true lattice. The field and
+  // the model choice report the user's changes (crsEdited, modelChosen);
+  // the document is changed by whoever wires them.
+  void watch(ChartDocument* document);
 
   // A single run, drawn in the overlay's own colour. The lattice is shared,
   // not copied: its holder changes it no more.
@@ -161,6 +172,12 @@ class GridPreview : public QWidget {
   void updateCoverage();
   void showScene();
   void showReadout(QPointF at);
+  // The watched document's chart, CRS, and model with the true lattice.
+  void showDocumentChart();
+  void showDocumentCrs();
+  void showDocumentModel();
+  // What the model status line tells of the true lattice.
+  QString modelStatusText() const;
   std::vector<plot::PairLayer> layers() const;
   const grid::RunValues* values() const;
 
@@ -191,6 +208,8 @@ class GridPreview : public QWidget {
   QLabel* readout_ = nullptr;
   std::unique_ptr<LatestJob> coverageJob_;
   std::vector<plot::FixMark> fixMarks_;
+  QPointer<ChartDocument> document_;
+  QPointF pointer_{-1, -1};  // where the cursor was read last; negative: off the view
 };
 
 }  // namespace hg::app

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   hg::app::setUpApplication(app);
   hg::app::TForm1 Form1;
   // "hypergrid FILE" opens the chart file at start.
-  auto* charts = new hg::app::ChartMenu(Form1);
+  auto* charts = new hg::app::ChartMenu(Form1, Form1.entries());
   Form1.show();
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 1) charts->openChart(arguments.at(1));

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "geometry/lattice.h"
@@ -38,6 +39,9 @@ class TForm1 : public QWidget {
 
   // The lists' menu, the preview and the exports of the last completed run.
   GridActions* gridActions() const { return gridActions_; }
+  // The form's ten entries, in the order of grid::Entry.
+  using Entries = std::array<QLineEdit*, 10>;
+  Entries entries() const { return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10}; }
 
  signals:
   // A run completed; its grid, as recorded.

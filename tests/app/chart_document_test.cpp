@@ -69,14 +69,12 @@ class ChartDocumentTest : public QObject {
   // drops the coverage too. The coverage is kept for the σ last asked.
   void changesDropWhatWasMadeFromThem() {
     ChartDocument document;
-    std::string error;
-    QVERIFY(!document.place(error));  // no chart, no place
+    QVERIFY(!document.place());  // no chart, no place
     document.addRun(run(grid::testing::kDefaultEntries));
     QVERIFY(!document.coverage(1.0));  // a single pair has none
     document.addRun(slaveAt("4450000"));
 
-    const geodesy::Placement* place = document.place(error);
-    QVERIFY2(place, error.c_str());
+    const geodesy::Placement* place = *document.place();
     QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:3334"));  // the zone's default
     const auto coverage = document.coverage(1.0);
     QVERIFY(coverage && !coverage->levels.empty());
@@ -84,15 +82,14 @@ class ChartDocumentTest : public QObject {
     const auto wider = document.coverage(2.0);
     QVERIFY(wider && wider != coverage && wider->levels.front() > coverage->levels.front());
 
-    const auto trueChart = document.trueChart(error);
-    QVERIFY2(trueChart, error.c_str());
-    QCOMPARE(trueChart->pairs.size(), std::size_t(2));
+    const auto trueChart = document.trueChart();
+    QVERIFY(trueChart);
+    QCOMPARE((*trueChart)->pairs.size(), std::size_t(2));
     QVERIFY(document.trueKnown() && document.largestDifference() && document.trueLines());
 
     document.setCrsText("EPSG:28404");
     QVERIFY(!document.trueKnown() && !document.knownTrueChart() && !document.trueLines());
-    place = document.place(error);
-    QVERIFY2(place, error.c_str());
+    place = *document.place();
     QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
     QCOMPARE(document.coverage(2.0), wider);
     // The legend's levels are round numbers as written (0.2 times 17 is 3.4).
@@ -104,14 +101,16 @@ class ChartDocumentTest : public QObject {
     }
 
     document.setCrsText("EPSG:4326");  // geographic: no place, told why
-    QVERIFY(!document.place(error) && !error.empty());
-    QVERIFY(document.legendCrs().empty());
-    QVERIFY(!document.trueChart(error) && !error.empty());
+    const auto noPlace = document.place();
+    QVERIFY(!noPlace && !noPlace.failure().english().empty());
+    QVERIFY(document.legendCrs(true).empty());
+    const auto noTrueChart = document.trueChart();
+    QVERIFY(!noTrueChart && !noTrueChart.failure().english().empty());
     QVERIFY(document.trueKnown());  // known not to be had
 
     document.setCrsText("");
     document.addRun(slaveAt("4560000"));
-    QVERIFY(document.place(error));
+    QVERIFY(document.place());
     const auto again = document.coverage(2.0);
     QVERIFY(again && again != wider);
   }
@@ -121,18 +120,21 @@ class ChartDocumentTest : public QObject {
   // chart's.
   void aComputationForAnOldChartIsDropped() {
     ChartDocument document;
-    QSignalSpy known(&document, &ChartDocument::trueKnownChanged);
+    int known = 0;  // the true lattice became known
+    QObject::connect(&document, &ChartDocument::trueKnownChanged, [&] { known += document.trueKnown() ? 1 : 0; });
+    QSignalSpy model(&document, &ChartDocument::modelChanged);
     document.addRun(run(grid::testing::kDefaultEntries));
+    QVERIFY(!document.computing());  // the plane model wants none
     document.setModel(ChartDocument::Model::Ellipsoid);
+    QCOMPARE(model.count(), 1);
     QVERIFY(document.computing());
+    // A run starts it again for the chart as it is now.
     document.addRun(slaveAt("4450000"));
-    QVERIFY(!document.computing() && !document.trueKnown());
-    document.setModel(ChartDocument::Model::Ellipsoid);  // as the window does after a run
-    QVERIFY(document.computing());
+    QVERIFY(document.computing() && !document.trueKnown());
     QTRY_VERIFY_WITH_TIMEOUT(document.trueKnown(), 60000);
     QCOMPARE(document.knownTrueChart()->pairs.size(), std::size_t(2));
     QTest::qWait(200);  // any late report of the cancelled computation
-    QCOMPARE(known.count(), 1);
+    QCOMPARE(known, 1);
     QCOMPARE(document.knownTrueChart()->pairs.size(), std::size_t(2));
 
     // The plane model stops a computation under way; nothing is reported.
@@ -143,7 +145,46 @@ class ChartDocumentTest : public QObject {
     QVERIFY(!document.computing());
     QTest::qWait(200);
     QVERIFY(!document.trueKnown());
-    QCOMPARE(known.count(), 1);
+    QCOMPARE(known, 1);
+    QCOMPARE(model.count(), 3);
+  }
+
+  // The place on the Earth is prepared in the background after a run and
+  // after a new CRS, and told once ready: nobody has to ask for it, and
+  // until then it is not given (a readout meanwhile has no latitude).
+  void thePlaceIsPreparedInTheBackground() {
+    ChartDocument document;
+    QSignalSpy ready(&document, &ChartDocument::placeChanged);
+    QSignalSpy crs(&document, &ChartDocument::crsChanged);
+    document.addRun(run(grid::testing::kDefaultEntries));
+    QVERIFY(!document.placeKnown() && !document.knownPlace());
+    QTRY_VERIFY_WITH_TIMEOUT(ready.count() == 1, 30000);
+    QVERIFY(document.placeKnown() && document.knownPlace());
+    QCOMPARE(QString::fromStdString(document.knownPlace()->identifier()), QString("EPSG:3334"));
+
+    document.setCrsText("EPSG:28404");
+    QCOMPARE(crs.count(), 1);
+    QVERIFY(!document.knownPlace());
+    // Asked for at once (a file): waited for, and told once only.
+    QCOMPARE(QString::fromStdString((*document.place())->identifier()), QString("EPSG:28404"));
+    QCOMPARE(ready.count(), 2);
+    QTest::qWait(200);
+    QCOMPARE(ready.count(), 2);
+
+    // A CRS that cannot serve is kept as the field's text with why; the CRS
+    // in use stays, and so does its place.
+    const Outcome<void> refused = document.nameCrs("EPSG:4326");
+    QVERIFY(!refused);
+    QCOMPARE(crs.count(), 2);
+    QCOMPARE(document.crsText(), QString("EPSG:28404"));
+    QVERIFY(document.knownPlace() && document.crsFieldRefusal() && document.refusedCrsReason());
+    QVERIFY(QString::fromStdString(document.crsFieldRefusal()->english()).contains("EPSG:4326"));
+    document.forgetRefusedCrs();
+    QVERIFY(!document.crsFieldRefusal());
+    QCOMPARE(crs.count(), 3);
+    QVERIFY(document.nameCrs(""));
+    QCOMPARE(document.crsText(), QString());
+    QVERIFY(!document.crsFieldRefusal());
   }
 };
 

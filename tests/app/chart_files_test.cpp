@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "app/chart_document.h"
 #include "app/chart_menu.h"
+#include "app/failure_text.h"
 #include "app/grid_actions.h"
 #include "app/grid_preview.h"
 #include "app/line_list_model.h"
@@ -31,6 +32,7 @@
 
 using hg::app::ChartMenu;
 using hg::app::TForm1;
+using hg::app::windowText;
 
 namespace {
 
@@ -65,7 +67,7 @@ QStringList rows(const hg::app::LineListModel* list) {
 // A window with its chart menu, every dialog answered by the test.
 struct Window {
   TForm1 form;
-  ChartMenu* menu = new ChartMenu(form);
+  ChartMenu* menu = new ChartMenu(form, form.entries());
   QStringList messages;
   QStringList questions;
   ChartMenu::Unsaved answer = ChartMenu::Unsaved::Cancel;
@@ -78,7 +80,7 @@ struct Window {
       return answer;
     };
     menu->askSavePath = [this](const QString&, const QString&) { return savePath; };
-    menu->askSheet = [](const QStringList&) { return 1; };
+    menu->askSheet = [](const QStringList&) { return std::optional<std::size_t>(1); };
     form.gridActions()->askSavePath = [this](const QString&, const QString&) { return savePath; };
   }
   void set(int edit, const char* text) {
@@ -148,7 +150,7 @@ class ChartFilesTest : public QObject {
     QCOMPARE(rows(opened.form.list2()), rows(typed.form.list2()));
     QVERIFY(rows(opened.form.list1()).size() > 100);
     QCOMPARE(opened.form.gridActions()->document().pairCount(), std::size_t(3));
-    QCOMPARE(opened.form.gridActions()->crsText(), QString());
+    QCOMPARE(opened.form.gridActions()->document().crsText(), QString());
     QVERIFY(!opened.menu->modified());
     const std::vector<std::string> openedFiles = opened.exports(dir.filePath(QStringLiteral("opened")));
     QCOMPARE(openedFiles.size(), typedAgain.size());
@@ -215,8 +217,7 @@ class ChartFilesTest : public QObject {
     Window w;
     w.typeChain();
     const QStringList before1 = rows(w.form.list1()), before2 = rows(w.form.list2());
-    QString none;
-    const std::string chartBefore = hg::output::chartText(*w.menu->chartInput(none));
+    const std::string chartBefore = hg::output::chartText(*w.menu->chartInput());
     for (const auto& c : cases) {
       const QString path = dir.filePath(QStringLiteral("chart.json"));
       write(path, c.file);
@@ -229,8 +230,7 @@ class ChartFilesTest : public QObject {
       QVERIFY2(!w.messages.front().contains(QChar(0x1b)), c.what);
       QCOMPARE(rows(w.form.list1()), before1);
       QCOMPARE(rows(w.form.list2()), before2);
-      QString error;
-      QCOMPARE(hg::output::chartText(*w.menu->chartInput(error)), chartBefore);
+      QCOMPARE(hg::output::chartText(*w.menu->chartInput()), chartBefore);
       QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                QStringList{QStringLiteral("chart.json")});
       w.questions.clear();
@@ -303,12 +303,11 @@ class ChartFilesTest : public QObject {
     QStringList offered;
     w.menu->askSheet = [&](const QStringList& sheets) {
       offered = sheets;
-      return 1;
+      return std::optional<std::size_t>(1);
     };
     QVERIFY(w.menu->openChart(dir.filePath(QStringLiteral("batch.json"))));
     QCOMPARE(offered.size(), 2);
-    QString error;
-    QCOMPARE(w.menu->chartInput(error)->slaves.at(2).wavelength, std::string("0.21"));
+    QCOMPARE(w.menu->chartInput()->slaves.at(2).wavelength, std::string("0.21"));
   }
 
   // A sheet named by its nomenclature is saved by its name, and opens framed
@@ -322,7 +321,7 @@ class ChartFilesTest : public QObject {
     write(dir.filePath(QStringLiteral("named.json")), chart);
     Window w;
     QVERIFY2(w.menu->openChart(dir.filePath(QStringLiteral("named.json"))), qPrintable(w.messages.join(u'\n')));
-    QVERIFY(w.form.gridActions()->namedFrame());
+    QVERIFY(w.form.gridActions()->document().namedFrame());
     QVERIFY(w.menu->saveTo(dir.filePath(QStringLiteral("saved.json"))));
     const std::string saved = bytes(dir.filePath(QStringLiteral("saved.json")));
     QVERIFY(saved.find("\"sheet\": \"M-34-37-А\"") != std::string::npos);
@@ -343,9 +342,8 @@ class ChartFilesTest : public QObject {
       std::stringstream list(readings);
       for (std::string t; std::getline(list, t, ',');) texts.push_back(t);
       for (bool ellipsoid : {false, true}) {
-        QString error;
-        const auto rows = w.menu->findFix(texts, ellipsoid, error);
-        QVERIFY2(rows, qPrintable(error));
+        const auto rows = w.menu->findFix(texts, ellipsoid);
+        QVERIFY2(rows, qPrintable(rows ? QString() : windowText(rows.failure())));
         const std::string expected = hg::testing::commandOutput(
             "(" + calc + " --chart " + kChain.toStdString() + " --lonlat --fix " + readings +
             (ellipsoid ? " --lattice ellipsoid" : "") + " 2>/dev/null)");
@@ -353,17 +351,15 @@ class ChartFilesTest : public QObject {
       }
     }
     // Readings that are not, or lines that do not cross, say so.
-    QString error;
-    QVERIFY(!w.menu->findFix({"485,3", "612"}, false, error));
-    QVERIFY(error.contains(QStringLiteral("485,3")));
-    QVERIFY(!w.menu->findFix({"485.3"}, false, error));
-    QVERIFY(!w.menu->findFix({"1", "2", "3", "4"}, false, error));
-    QVERIFY(!w.menu->findFix({"5000", "1"}, false, error));
-    QVERIFY(!error.isEmpty());
+    const auto comma = w.menu->findFix({"485,3", "612"}, false);
+    QVERIFY(!comma && windowText(comma.failure()).contains(QStringLiteral("485,3")));
+    QVERIFY(!w.menu->findFix({"485.3"}, false));
+    QVERIFY(!w.menu->findFix({"1", "2", "3", "4"}, false));
+    const auto apart = w.menu->findFix({"5000", "1"}, false);
+    QVERIFY(!apart && !windowText(apart.failure()).isEmpty());
 
     // Kept with the chart: saved, and opened again with its crossings.
-    QString why;
-    const auto rows = w.menu->findFix({"300", "900"}, false, why);
+    const auto rows = w.menu->findFix({"300", "900"}, false);
     QVERIFY(rows);
     w.menu->addFix({{"300", "900"}, hg::geometry::Model::Plane}, *rows);
     QVERIFY(w.menu->modified());

@@ -195,14 +195,14 @@ class ChartViewTest : public QObject {
   void namedSheetLabelsNeverOverlap() {
     app::TForm1 form;
     form.show();
-    QCOMPARE(form.gridActions()->placeNamedSheet(QStringLiteral("M-34-37-А")), QString());
+    QVERIFY(form.gridActions()->placeNamedSheet(QStringLiteral("M-34-37-А")));
     const char* const stations[][5] = {{"5640000", "4280000", "5600000", "4330000", "0.18"},
                                        {"5640000", "4280000", "5700000", "4320000", "0.18"}};
     for (const auto& run : stations) {
       for (int i = 0; i < 5; ++i) form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 6))->setText(run[i]);
       form.findChild<QPushButton*>("Button1")->click();
     }
-    const geometry::Chart* chart = form.gridActions()->chart();
+    const std::shared_ptr<const geometry::Chart> chart = form.gridActions()->document().chart();
     QVERIFY(chart && chart->frame && chart->pairs.size() == 2);
     form.findChild<QAction*>("actionShowGrid")->trigger();
     app::GridPreview* preview = form.gridActions()->preview();
@@ -351,6 +351,17 @@ class ChartViewTest : public QObject {
       form.findChild<QAction*>("actionShowGrid")->trigger();
       app::GridPreview* preview = form.gridActions()->preview();
       QVERIFY(preview);
+      // The place is prepared in the background, told to the window's
+      // thread through its events: until then the readout gives the grid
+      // point alone, and the status line gains the latitude once it is ready.
+      const QPointF first = preview->view()->viewPoint({points.front().X, points.front().Y});
+      QVERIFY(!form.gridActions()->document().placeKnown());
+      const auto early = preview->readout(first);
+      QVERIFY(early && !early->wgs84);
+      emit preview->view()->pointerMoved(first);
+      QVERIFY2(preview->statusText().startsWith("X 5560000 ") && !preview->statusText().contains("WGS 84"),
+               qPrintable(preview->statusText()));
+      QTRY_VERIFY2_WITH_TIMEOUT(preview->statusText().contains("WGS 84"), qPrintable(preview->statusText()), 30000);
       for (const Point& p : points) {
         const QPointF at = preview->view()->viewPoint({p.X, p.Y});
         const auto r = preview->readout(at);

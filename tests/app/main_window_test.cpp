@@ -277,7 +277,8 @@ class MainWindowTest : public QObject {
     auto* preview = previewOfDefaultRun(form);
     auto* edit = preview->findChild<QLineEdit*>("crsEdit");
     auto* info = preview->findChild<QLabel*>("crsInfo");
-    QCOMPARE(edit->text(), QString("EPSG:3334"));
+    // The place is prepared in the background; the field names its CRS once known.
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString("EPSG:3334"), 30000);
     QVERIFY2(info->text().startsWith("Pulkovo 1942(58) / Gauss-Kruger zone 4 (по умолчанию для зоны)"),
              qPrintable(info->text()));
     // The default sheet lies in the box of the Czech and Slovak transformation too, 1.4 m
@@ -288,16 +289,27 @@ class MainWindowTest : public QObject {
 
     form.gridActions()->setCrs("EPSG:28404");
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
-    QVERIFY2(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
-             qPrintable(info->text()));
+    QCOMPARE(info->text(), QString("Определяется место листа на Земле…"));
+    QTRY_VERIFY2_WITH_TIMEOUT(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
+                              qPrintable(info->text()), 30000);
     QVERIFY(!info->text().contains("Другое преобразование"));  // a CRS named is not doubted
-    QCOMPARE(TForm1().gridActions()->crsText(), QString("EPSG:28404"));
+    QCOMPARE(TForm1().gridActions()->document().crsText(), QString("EPSG:28404"));
 
     form.gridActions()->setCrs("EPSG:4326");  // geographic: refused
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
+    QCOMPARE(edit->text(), QString("EPSG:4326"));
     QVERIFY(!info->text().startsWith("Pulkovo"));
+    QVERIFY(form.gridActions()->document().crsFieldRefusal());
+    // A new preview shows the CRS in use again, and files may be written.
+    preview->close();
+    QTRY_VERIFY(!form.gridActions()->preview());
+    QVERIFY(!form.gridActions()->document().crsFieldRefusal());
+    form.findChild<QAction*>("actionShowGrid")->trigger();
+    preview = form.gridActions()->preview();
+    edit = preview->findChild<QLineEdit*>("crsEdit");
+    QCOMPARE(edit->text(), QString("EPSG:28404"));
     form.gridActions()->setCrs("");
-    QCOMPARE(edit->text(), QString("EPSG:3334"));
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString("EPSG:3334"), 30000);
   }
 
   void layoutAsTheTableSays() {
@@ -720,7 +732,7 @@ class MainWindowTest : public QObject {
     auto* status = preview->findChild<QLabel*>("modelStatus");
     QVERIFY(status->text().isEmpty());
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(2);  // both
-    QCOMPARE(form.gridActions()->model(), hg::app::GridActions::Model::Both);
+    QCOMPARE(form.gridActions()->document().model(), hg::app::GridActions::Model::Both);
     // Computed in the background: the window tells so meanwhile.
     QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("1.07 мм на бумаге") && status->text().contains("линия 660"),
                               qPrintable(status->text()), 20000);
@@ -793,18 +805,18 @@ class MainWindowTest : public QObject {
     TForm1 form;
     auto* preview = previewOfDefaultRun(form);
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(1);  // ellipsoid
-    QVERIFY(form.gridActions()->computing());
+    QVERIFY(form.gridActions()->document().computing());
     QTemporaryDir dir;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return dir.filePath("true.geojson"); };
     form.findChild<QAction*>("actionSaveGeoJson")->trigger();
-    QVERIFY(!form.gridActions()->computing());
+    QVERIFY(!form.gridActions()->document().computing());
     QFile file(dir.filePath("true.geojson"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"model\":\"ellipsoid\""));
 
     find<QLineEdit>(form, "Edit10")->setText("0.19");
     click(form);
-    QVERIFY(form.gridActions()->computing());
+    QVERIFY(form.gridActions()->document().computing());
     auto* status = preview->findChild<QLabel*>("modelStatus");
     QTRY_VERIFY2_WITH_TIMEOUT(status->text().contains("мм на бумаге"), qPrintable(status->text()), 20000);
     preview->findChild<QComboBox*>("modelChoice")->setCurrentIndex(0);
@@ -843,7 +855,7 @@ class MainWindowTest : public QObject {
       form.findChild<QAction*>("actionSheetByName")->trigger();
       QVERIFY2(told.contains("зоне 5") && told.contains("зоны 4"), qPrintable(told));
       QCOMPARE(find<QLineEdit>(form, "Edit3")->text(), QString(choice.west));
-      QCOMPARE(form.gridActions()->crsText(), QString(choice.crs));
+      QCOMPARE(form.gridActions()->document().crsText(), QString(choice.crs));
     }
     QSettings().remove("grid/crs");
   }
@@ -896,7 +908,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(find<QLineEdit>(form, qPrintable(QString("Edit%1").arg(i + 1)))->text(), QString(expected[i]));
     }
     click(form);
-    const auto* chart = form.gridActions()->chart();
+    const auto chart = form.gridActions()->document().chart();
     QVERIFY(chart && chart->frame);
     QCOMPARE(QString::fromStdString(chart->frame->sheet.name), QString("M-34-37"));
     // The preview's legend and the GIS files name the sheet; the GeoJSON holds its frame.
@@ -916,13 +928,13 @@ class MainWindowTest : public QObject {
     north->selectAll();
     QTest::keyClicks(north, "5656472");
     QTest::keyClick(north, Qt::Key_Return);
-    QVERIFY(form.gridActions()->namedFrame());
+    QVERIFY(form.gridActions()->document().namedFrame());
     QTest::keyClick(north, Qt::Key_Backspace);
     QTest::keyClicks(north, "9");
     QTest::keyClick(north, Qt::Key_Return);
-    QVERIFY(!form.gridActions()->namedFrame());
+    QVERIFY(!form.gridActions()->document().namedFrame());
     click(form);
-    QVERIFY(form.gridActions()->chart() && !form.gridActions()->chart()->frame);
+    QVERIFY(form.gridActions()->document().chart() && !form.gridActions()->document().chart()->frame);
   }
 
   // The preview draws the 2drms contours of the first two pairs over a chart
@@ -968,16 +980,16 @@ class MainWindowTest : public QObject {
       find<QLineEdit>(form, "Edit9")->setText(yb);
       click(form);
     }
-    const auto* chart = form.gridActions()->chart();
+    const auto chart = form.gridActions()->document().chart();
     QVERIFY(chart);
     QCOMPARE(chart->pairs.size(), std::size_t(3));
     QCOMPARE(QString::fromStdString(chart->pairs[2].name), QString("ВЩ3"));
     QCOMPARE(chart->pairs[2].lattice.values.Yb, 4560000.0f);
     find<QLineEdit>(form, "Edit5")->setText("50000");  // another sheet
     click(form);
-    QCOMPARE(form.gridActions()->chart()->pairs.size(), std::size_t(1));
+    QCOMPARE(form.gridActions()->document().chart()->pairs.size(), std::size_t(1));
     form.findChild<QAction*>("actionClearChart")->trigger();
-    QVERIFY(!form.gridActions()->chart());
+    QVERIFY(!form.gridActions()->document().chart());
     QVERIFY(!form.findChild<QAction*>("actionSaveCsv")->isEnabled());
   }
 
@@ -1157,7 +1169,7 @@ class MainWindowTest : public QObject {
   void legendTellsTheModelDrawnAndEveryPair() {
     TForm1 form;
     auto* preview = previewOfChain(form);
-    const auto* chart = form.gridActions()->chart();
+    const auto chart = form.gridActions()->document().chart();
     for (std::size_t n = 0; n < 3; ++n) {
       const auto& v = chart->pairs[n].lattice.values;
       const QString line = QString("ВЩ%1: X %2, Y %3 м; волна %4 км; линии %5 – %6")
@@ -1179,12 +1191,12 @@ class MainWindowTest : public QObject {
     bool sawComputing = false;
     for (const auto& [index, model] : switches) {
       choice->setCurrentIndex(index);
-      if (form.gridActions()->computing()) {
+      if (form.gridActions()->document().computing()) {
         sawComputing = true;
         QVERIFY(preview->legend().contains("Модель: плоскость"));  // what is drawn meanwhile
         QVERIFY(status->text().contains("считается"));
       }
-      QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->document().computing(), 30000);
       QVERIFY2(preview->legend().contains(model), qPrintable(preview->legend().join('\n')));
       // The true lines' numbers too stay apart, each where its line runs.
       const std::vector<hg::plot::PlacedLabel> labels = preview->labels();
@@ -1198,12 +1210,12 @@ class MainWindowTest : public QObject {
     QVERIFY(sawComputing);
     // A new run cancels the computation of the chart as it was.
     choice->setCurrentIndex(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->computing(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.gridActions()->document().computing(), 30000);
     find<QLineEdit>(form, "Edit10")->setText("0.19");
     click(form);
-    QVERIFY(form.gridActions()->computing());
+    QVERIFY(form.gridActions()->document().computing());
     choice->setCurrentIndex(0);
-    QVERIFY(!form.gridActions()->computing());
+    QVERIFY(!form.gridActions()->document().computing());
     QVERIFY(preview->legend().contains("Модель: плоскость"));
   }
 
@@ -1283,10 +1295,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!info->property("rough").toBool());
     form.gridActions()->setCrs(
         "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=4500000 +y_0=0 +ellps=krass +units=m +no_defs");
-    QVERIFY2(info->property("rough").toBool(), qPrintable(info->text()));
+    QTRY_VERIFY2_WITH_TIMEOUT(info->property("rough").toBool(), qPrintable(info->text()), 30000);
     QVERIFY(info->styleSheet().contains("color"));
     form.gridActions()->setCrs("");
-    QVERIFY(!info->property("rough").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!info->property("rough").toBool() && info->text().startsWith("Pulkovo"), 30000);
   }
 
   // With both models chosen the print shows what the preview shows: the
@@ -1295,7 +1307,7 @@ class MainWindowTest : public QObject {
     TForm1 form;
     form.show();
     click(form);
-    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    form.gridActions()->document().setModel(hg::app::GridActions::Model::Both);
     QTemporaryDir dir;
     const QString path = dir.filePath("both.pdf");
     QPrinter printer(QPrinter::HighResolution);
@@ -1314,7 +1326,7 @@ class MainWindowTest : public QObject {
       legend = legend || hg::testing::pdfText(path, page, error).contains("плоскость и эллипсоид (пунктиром)");
     }
     QVERIFY(legend);
-    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+    form.gridActions()->document().setModel(hg::app::GridActions::Model::Plane);
   }
 
   // A print of more than a hundred pages asks first; declined, nothing opens.
@@ -1413,9 +1425,9 @@ class MainWindowTest : public QObject {
                  {FileKind::PointsCsv, "точки X5530000-5600000 Y4300000-4400000 3 пары плоскость.csv"},
                  {FileKind::GeoJson, "линии X5530000-5600000 Y4300000-4400000 3 пары плоскость.geojson"}};
     for (const auto& [kind, name] : names) QCOMPARE(form.gridActions()->suggestedName(kind), QString(name));
-    form.gridActions()->setModel(hg::app::GridActions::Model::Both);
+    form.gridActions()->document().setModel(hg::app::GridActions::Model::Both);
     QVERIFY(form.gridActions()->suggestedName(FileKind::Kml).endsWith("3 пары эллипсоид.kml"));
-    form.gridActions()->setModel(hg::app::GridActions::Model::Plane);
+    form.gridActions()->document().setModel(hg::app::GridActions::Model::Plane);
 
     const struct {
       const char *typed, *filter, *saved;
@@ -1455,10 +1467,10 @@ class MainWindowTest : public QObject {
     };
     form.findChild<QAction*>("actionClearChart")->trigger();
     QVERIFY2(question.startsWith("Очистить карту из 3 пар?"), qPrintable(question));
-    QCOMPARE(form.gridActions()->chart()->pairs.size(), std::size_t(3));
+    QCOMPARE(form.gridActions()->document().chart()->pairs.size(), std::size_t(3));
     answer = true;
     form.findChild<QAction*>("actionClearChart")->trigger();
-    QVERIFY(!form.gridActions()->chart());
+    QVERIFY(!form.gridActions()->document().chart());
     QVERIFY(form.gridActions()->preview() && form.gridActions()->preview()->isVisible());
     QVERIFY(form.gridActions()->preview()->frame().isEmpty());
     QVERIFY(!csv->isEnabled());

@@ -147,7 +147,10 @@ class TranslationsTest : public QObject {
     QCOMPARE(preview->findChild<QPushButton*>("printButton")->text(), QStringLiteral("Печать…"));
     QCOMPARE(preview->findChild<QCheckBox*>("coverageCheck")->text(), QStringLiteral("Покрытие"));
     QCOMPARE(preview->findChild<QComboBox*>("modelChoice")->itemText(1), QStringLiteral("эллипсоид"));
-    QVERIFY(preview->findChild<QLabel*>("crsInfo")->text().contains(QStringLiteral("Область применения: ")));
+    auto* crsInfo = preview->findChild<QLabel*>("crsInfo");
+    QVERIFY2(crsInfo->text().isEmpty() || crsInfo->text() == QStringLiteral("Определяется место листа на Земле…"),
+             qPrintable(crsInfo->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(crsInfo->text().contains(QStringLiteral("Область применения: ")), 30000);
     QCOMPARE(form.gridActions()->suggestedName(hg::output::FileKind::Kml),
              QStringLiteral("линии X5530000-5600000 Y4300000-4400000 плоскость.kml"));
   }

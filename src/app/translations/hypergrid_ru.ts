@@ -150,30 +150,6 @@
         <translation>Карта пуста: нажмите «Рассчет», чтобы рассчитать пару.</translation>
     </message>
     <message>
-        <source>The chart is empty: press «Рассчет» in the main window to compute a pair.</source>
-        <translation>Карта пуста: нажмите «Рассчет» в главном окне, чтобы рассчитать пару.</translation>
-    </message>
-    <message>
-        <source>Computing the true lattice…</source>
-        <translation>Истинная сетка считается…</translation>
-    </message>
-    <message>
-        <source>Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)</source>
-        <translation>Наибольшее расхождение плоской и истинной сетки: %1 мм на бумаге, %2 м на местности (линия %3)</translation>
-    </message>
-    <message>
-        <source> (the default of the zone)</source>
-        <translation> (по умолчанию для зоны)</translation>
-    </message>
-    <message>
-        <source> (as typed in the field)</source>
-        <translation> (введена в поле)</translation>
-    </message>
-    <message>
-        <source>Another transformation, %1 of %2, places the sheet&apos;s centre %3 m away, more than the stated accuracy: the map&apos;s datum decides which is right.</source>
-        <translation>Другое преобразование, %1 системы %2, помещает центр листа в %3 м отсюда, дальше заявленной точности: какое верно, решает датум карты.</translation>
-    </message>
-    <message>
         <source>Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3</source>
         <translation>Лист %1 нельзя поместить в систему координат «%2» из поля: %3</translation>
     </message>
@@ -192,22 +168,6 @@
     <message>
         <source>Keep «%1»</source>
         <translation>Оставить «%1»</translation>
-    </message>
-    <message>
-        <source>Area of use: %1</source>
-        <translation>Область применения: %1</translation>
-    </message>
-    <message>
-        <source>Transformation to WGS 84: %1</source>
-        <translation>Переход к WGS 84: %1</translation>
-    </message>
-    <message>
-        <source> (accuracy %1 m)</source>
-        <translation> (точность %1 м)</translation>
-    </message>
-    <message>
-        <source>Only a ballpark transformation: positions on the Earth may be off by 100 m and more.</source>
-        <translation>Переход лишь приблизительный: положения на Земле могут отличаться на 100 м и более.</translation>
     </message>
     <message>
         <source>Save the points</source>
@@ -350,6 +310,50 @@
     <message>
         <source>true lattice %v of %m</source>
         <translation>истинная сетка: %v из %m</translation>
+    </message>
+    <message>
+        <source>Computing the true lattice…</source>
+        <translation>Истинная сетка считается…</translation>
+    </message>
+    <message>
+        <source>Largest difference between the plane and the true lattice: %1 mm on paper, %2 m on the ground (line %3)</source>
+        <translation>Наибольшее расхождение плоской и истинной сетки: %1 мм на бумаге, %2 м на местности (линия %3)</translation>
+    </message>
+    <message>
+        <source> (the default of the zone)</source>
+        <translation> (по умолчанию для зоны)</translation>
+    </message>
+    <message>
+        <source> (as typed in the field)</source>
+        <translation> (введена в поле)</translation>
+    </message>
+    <message>
+        <source>Area of use: %1</source>
+        <translation>Область применения: %1</translation>
+    </message>
+    <message>
+        <source>Transformation to WGS 84: %1</source>
+        <translation>Переход к WGS 84: %1</translation>
+    </message>
+    <message>
+        <source> (accuracy %1 m)</source>
+        <translation> (точность %1 м)</translation>
+    </message>
+    <message>
+        <source>Only a ballpark transformation: positions on the Earth may be off by 100 m and more.</source>
+        <translation>Переход лишь приблизительный: положения на Земле могут отличаться на 100 м и более.</translation>
+    </message>
+    <message>
+        <source>Another transformation, %1 of %2, places the sheet&apos;s centre %3 m away, more than the stated accuracy: the map&apos;s datum decides which is right.</source>
+        <translation>Другое преобразование, %1 системы %2, помещает центр листа в %3 м отсюда, дальше заявленной точности: какое верно, решает датум карты.</translation>
+    </message>
+    <message>
+        <source>The chart is empty: press «Рассчет» in the main window to compute a pair.</source>
+        <translation>Карта пуста: нажмите «Рассчет» в главном окне, чтобы рассчитать пару.</translation>
+    </message>
+    <message>
+        <source>Finding the sheet&apos;s place on the Earth…</source>
+        <translation>Определяется место листа на Земле…</translation>
     </message>
 </context>
 <context>
