@@ -85,15 +85,24 @@ struct ChartDocument::TrueJob {
   std::atomic<int> done{0};
   std::string crsText;
   std::shared_ptr<const geometry::Chart> plane;
-  // The results, read once `finished`.
+  // The document's place copied for this thread when it was known: PROJ
+  // then reads the CRS's text no second time.
   std::unique_ptr<geodesy::Placement> place;
+  // The results, read once `finished`.
   std::optional<geometry::Chart> chart;
   std::vector<std::unique_ptr<output::LineModel>> lines;
   std::optional<geodesy::LineGap> largest;
-  std::string error;
+  std::optional<Failure> failure;
 
   void run(const std::function<void()>& progress) {
-    place = geodesy::module().place(crsText, plane->pairs.front().lattice.values, kCrsField, error);
+    if (!place) {
+      Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(
+          crsText, plane->pairs.front().lattice.values, kCrsField);
+      if (placed)
+        place = std::move(placed).value();
+      else
+        failure = placed.failure();
+    }
     if (place) {
       geometry::Chart result;
       result.namedPairs = plane->namedPairs;
@@ -101,16 +110,17 @@ struct ChartDocument::TrueJob {
       bool failed = false;
       for (const geometry::ChartPair& pair : plane->pairs) {
         if (cancelled) break;
-        std::optional<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, pair.lattice.entries, true,
-                                                                  error);
+        Outcome<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, pair.lattice.entries, true);
         if (!run) {
+          failure = run.failure();
           failed = true;
           break;
         }
-        run->lattice.entries = pair.lattice.entries;
-        if (!largest || run->comparison->largest.metres > largest->metres) largest = run->comparison->largest;
-        result.pairs.push_back({pair.name, pair.colour, std::move(run->lattice)});
-        lines.push_back(std::move(run->lines));
+        geodesy::TrueModelRun& made = run.value();
+        made.lattice.entries = pair.lattice.entries;
+        if (!largest || made.comparison->largest.metres > largest->metres) largest = made.comparison->largest;
+        result.pairs.push_back({pair.name, pair.colour, std::move(made.lattice)});
+        lines.push_back(std::move(made.lines));
         ++done;
         progress();
       }
@@ -137,6 +147,7 @@ void ChartDocument::invalidate(Change what) {
   }
   // The place and the true lattice are made from both the chart and the CRS.
   placeKnown_ = false;
+  if (what == Change::Chart) checked_.reset();
   cancelTrueChart();
 }
 
@@ -197,19 +208,38 @@ void ChartDocument::stylePair(std::size_t n, const std::string& name, const std:
 }
 
 std::optional<Failure> ChartDocument::crsRefusal(const QString& text) const {
-  return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
+  if (empty() || text.isEmpty()) return geodesy::module().checkCrs(text.toStdString(), empty() ? nullptr : &sheet());
+  // A text named for the sheet is checked by placing the sheet through it
+  // (the same refusal): the place serves once the text is set, so that PROJ
+  // reads the text once.
+  Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(text.toStdString(), sheet(),
+                                                                                kCrsField);
+  if (!placed) return placed.failure();
+  checked_ = CheckedPlace{text, std::move(placed).value()};
+  return std::nullopt;
 }
 
 void ChartDocument::setCrsText(const QString& text) {
   crsText_ = text;
   invalidate(Change::Crs);
+  if (checked_ && checked_->text == text) {
+    place_ = std::move(checked_->place);
+    placeError_.clear();
+    placeKnown_ = true;
+  }
+  checked_.reset();
 }
 
 const geodesy::Placement* ChartDocument::place(std::string& error) {
   if (empty()) return nullptr;
   if (!placeKnown_) {
     placeError_.clear();
-    place_ = geodesy::module().place(crsText_.toStdString(), sheet(), kCrsField, placeError_);
+    Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(crsText_.toStdString(), sheet(),
+                                                                                  kCrsField);
+    if (placed)
+      place_ = std::move(placed).value();
+    else
+      placeError_ = windowText(placed.failure()).toStdString();
     placeKnown_ = true;
   }
   error = placeError_;
@@ -263,6 +293,10 @@ void ChartDocument::startTrueChart() {
   auto job = std::make_shared<TrueJob>();
   job->crsText = crsText_.toStdString();
   job->plane = std::move(runs);
+  if (placeKnown_ && place_) {
+    Outcome<std::unique_ptr<geodesy::Placement>> copied = place_->copy();
+    if (copied) job->place = std::move(copied).value();
+  }
   job_ = job;
   // Threads of computations that ended are joined (one awaited by trueChart()
   // is joined already); the others are told to stop.
@@ -308,7 +342,22 @@ void ChartDocument::trueChartDone(const std::shared_ptr<TrueJob>& job) {
   trueChart_ = job->chart ? std::make_shared<const geometry::Chart>(std::move(*job->chart)) : nullptr;
   trueLines_ = std::move(job->lines);
   largestDifference_ = job->largest;
-  trueError_ = job->error;
+  trueError_ = job->failure ? windowText(*job->failure).toStdString() : std::string();
+  // The place the computation made serves the document too, copied, when the
+  // document had none yet: the CRS's text is read once.
+  if (!placeKnown_ && job->crsText == crsText_.toStdString()) {
+    if (job->place) {
+      if (Outcome<std::unique_ptr<geodesy::Placement>> copied = job->place->copy()) {
+        place_ = std::move(copied).value();
+        placeError_.clear();
+        placeKnown_ = true;
+      }
+    } else if (job->failure) {
+      place_.reset();
+      placeError_ = trueError_;
+      placeKnown_ = true;
+    }
+  }
   truePlace_ = std::move(job->place);
   trueKnown_ = true;
   job_.reset();
@@ -339,14 +388,12 @@ Outcome<void> ChartDocument::placeNamedSheet(const std::string& name) {
   } catch (const std::exception& e) {
     return reported(e.what());
   }
-  std::string error;
-  const std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString(),
-                                                                                 error);
-  if (!placed) return reported(error);
-  const geodesy::SheetFrame& frame = *placed;
+  Outcome<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText_.toStdString());
+  if (!placed) return placed.failure();
+  const geodesy::SheetFrame& frame = placed.value();
   const double edges[] = {frame.edges.Xn, frame.edges.Xs, frame.edges.Yw, frame.edges.Ye};
   for (std::size_t i = 0; i < 4; ++i) namedEdges_[i] = metresText(edges[i]);
-  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  namedFrame_ = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
   return {};
 }
 

@@ -188,6 +188,12 @@ class ChartDocument : public QObject {
   std::unique_ptr<geodesy::Placement> place_;  // of the chart, once asked for
   std::string placeError_;
   bool placeKnown_ = false;
+  // The place made as a CRS text was checked, for the chart as it is.
+  struct CheckedPlace {
+    QString text;
+    std::unique_ptr<geodesy::Placement> place;
+  };
+  mutable std::optional<CheckedPlace> checked_;
   Model model_ = Model::Plane;
   // The chart in the true model: its lattices, their lines' model and the
   // largest difference from the plane; made again after a run or a new CRS.

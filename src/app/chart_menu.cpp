@@ -234,10 +234,9 @@ bool ChartMenu::runChart(const output::ChartInput& chart, QString& error) {
       error = windowText(e);
       return false;
     }
-    std::string why;
-    const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(*named, input.crs, why);
+    const Outcome<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(*named, input.crs);
     if (!frame) {
-      error = shown(numeric::shownMessage(why));
+      error = windowText(frame.failure());
       return false;
     }
     const double edges[] = {frame->edges.Xn, frame->edges.Xs, frame->edges.Yw, frame->edges.Ye};
@@ -452,7 +451,12 @@ std::optional<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vecto
     }
     trueFix = [place](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
                       const std::vector<geometry::GroundPoint>& crossings,
-                      std::string& e) { return place->trueFix(first, a, second, b, crossings, e); };
+                      std::string& e) -> std::optional<std::vector<geometry::GroundPoint>> {
+      Outcome<std::vector<geometry::GroundPoint>> found = place->trueFix(first, a, second, b, crossings);
+      if (found) return std::move(found).value();
+      e = windowText(found.failure()).toStdString();
+      return std::nullopt;
+    };
   }
   try {
     return geometry::fixRows(*read, derived, lines, 0.01, place, trueFix);

@@ -410,13 +410,12 @@ bool GridActions::namedSheetAgrees(const QString& name) {
   } catch (const std::exception&) {
     return true;  // placing it says what is wrong with the name
   }
-  std::string why;
-  const std::optional<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(named, typed.toStdString(), why);
+  const Outcome<geodesy::SheetFrame> frame = geodesy::module().sheetFrame(named, typed.toStdString());
   const QString sheet = QString::fromStdString(named.name);
   QString problem;
   if (!frame) {
     problem = tr("Sheet %1 cannot be placed in the coordinate system «%2» of the field: %3")
-                  .arg(sheet, typed, windowText(reported(why)));
+                  .arg(sheet, typed, windowText(frame.failure()));
   } else if (frame->crsZone != 0 && frame->crsZone != named.zone) {
     problem = tr("Sheet %1 lies in zone %2, but the coordinate system «%3» of the field is the grid of zone %4: "
                  "the sheet's edges would be given in the eastings of zone %4.")

@@ -66,15 +66,14 @@ std::string crsRefusal(const std::string& text, const grid::RunValues* sheet);
 std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues* sheet);
 
 // The sheet's place through the CRS named by `crsText`, or for an empty text
-// through the default of the sheet's zone. Nothing, with `error` set, when
-// there is none; the message names `optionName` as the place to name one.
-std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error);
+// through the default of the sheet's zone. The failure when there is none;
+// it names `optionName` as the place to name one.
+Outcome<std::unique_ptr<SheetPlace>> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
+                                                const std::string& optionName);
 
-// The sheet's CRS (named, or the default) first, then the other systems of its zone, best
-// first. Nothing, with `error` set,
-// when the sheet has no place.
-std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
-                                  const std::string& optionName, std::string& error);
+// The sheet's CRS (named, or the default) first, then the other systems of its
+// zone, best first. The failure when the sheet has no place.
+Outcome<std::vector<CrsChoice>> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                           const std::string& optionName);
 
 }  // namespace hg::geodesy

@@ -94,11 +94,11 @@ TEST(HostileCrsTexts, FilesOutsideProjsFoldersAreNeverOpened) {
     const std::string onSheet = crsRefusal(text, kDefaultSheet);
     EXPECT_FALSE(refused.empty() && onSheet.empty());
     EXPECT_NE((refused + onSheet).find(file), std::string::npos) << refused << onSheet;
-    std::string error;
     grid::RunValues v;
     v.Xn = 5600000, v.Xs = 5530000, v.Yw = 4300000, v.Ye = 4400000, v.Ya = 4280000, v.Yb = 4410000;
-    auto place = placeSheet(text, v, "--crs", error);
-    if (place) {
+    const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(text, v, "--crs");
+    if (placed) {
+      const std::unique_ptr<SheetPlace>& place = placed.value();
       // Only a grid PROJ could not open may leave a usable system: then it must not use
       // the grid, and so falls back to a ballpark.
       EXPECT_TRUE(place->ballpark()) << place->transformation();
