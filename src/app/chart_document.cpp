@@ -236,10 +236,8 @@ const geodesy::Placement* ChartDocument::place(std::string& error) {
     placeError_.clear();
     Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(crsText_.toStdString(), sheet(),
                                                                                   kCrsField);
-    if (placed)
-      place_ = std::move(placed).value();
-    else
-      placeError_ = windowText(placed.failure()).toStdString();
+    place_ = placed ? std::move(placed).value() : nullptr;
+    if (!placed) placeError_ = windowText(placed.failure()).toStdString();
     placeKnown_ = true;
   }
   error = placeError_;

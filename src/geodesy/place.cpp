@@ -146,22 +146,13 @@ std::vector<Failure> SheetPlace::warnings(bool wgs84) const {
   return all;
 }
 
-std::string crsRefusal(const std::string& text) {
-  try {
-    SheetCrs::check(text);
-  } catch (const CrsError& e) {
-    return e.what();
-  }
-  return {};
-}
-
-std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet) {
+std::optional<Failure> crsFailure(const std::string& text, const geometry::Sheet& sheet) {
   try {
     SheetCrs(text, sheet);
   } catch (const CrsError& e) {
-    return e.what();
+    return e.failure();
   }
-  return {};
+  return std::nullopt;
 }
 
 namespace {
@@ -219,11 +210,6 @@ std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues
   } catch (const CrsError& e) {
     return e.failure();
   }
-}
-
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
-  const std::optional<Failure> refused = crsFailure(text, sheet);
-  return refused ? refused->english() : std::string();
 }
 
 Outcome<std::unique_ptr<SheetPlace>> placeSheet(const std::string& crsText, const grid::RunValues& sheet,

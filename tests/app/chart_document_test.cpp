@@ -4,6 +4,7 @@
 // lattice computed for the chart as it was is never taken for the chart as it
 // is.
 #include "app/chart_document.h"
+#include "geodesy/crs.h"
 #include "output/number_text.h"
 
 #include <QSignalSpy>
@@ -114,6 +115,41 @@ class ChartDocumentTest : public QObject {
     QVERIFY(document.place(error));
     const auto again = document.coverage(2.0);
     QVERIFY(again && again != wider);
+  }
+
+  // PROJ reads a CRS text once: the field's check places the sheet and the
+  // document keeps that place; the true lattice's thread takes a copy of it.
+  // After a run the thread places the sheet and the document takes a copy.
+  void aCrsTextIsReadOnce() {
+    using geodesy::SheetCrs;
+    ChartDocument document;
+    document.addRun(run(grid::testing::kDefaultEntries));
+    std::string error;
+    std::size_t read = SheetCrs::definitionsRead();
+    QVERIFY(!document.crsRefusal("EPSG:28404"));
+    document.setCrsText("EPSG:28404");
+    const geodesy::Placement* place = document.place(error);
+    QVERIFY2(place, error.c_str());
+    QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
+    document.setModel(ChartDocument::Model::Ellipsoid);
+    QVERIFY2(document.trueChart(error), error.c_str());
+    QCOMPARE(SheetCrs::definitionsRead() - read, std::size_t(1));
+
+    read = SheetCrs::definitionsRead();
+    document.addRun(slaveAt("4450000"));
+    document.setModel(ChartDocument::Model::Ellipsoid);
+    QVERIFY2(document.trueChart(error), error.c_str());
+    place = document.place(error);
+    QVERIFY2(place, error.c_str());
+    QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
+    QCOMPARE(SheetCrs::definitionsRead() - read, std::size_t(1));
+
+    // A text checked but not named serves nothing: the one named is read.
+    QVERIFY(!document.crsRefusal("EPSG:3334"));
+    document.setCrsText("EPSG:28404");
+    place = document.place(error);
+    QVERIFY2(place, error.c_str());
+    QCOMPARE(QString::fromStdString(place->identifier()), QString("EPSG:28404"));
   }
 
   // A run while the true lattice is computed cancels that computation: its

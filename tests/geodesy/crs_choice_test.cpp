@@ -372,25 +372,29 @@ TEST(SheetCrsUnits, SystemsNotInMetresAreRefusedNamingTheUnit) {
        "measures its axes in degree"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(crsRefusal(c.definition).find(c.unit), std::string::npos)
-        << c.definition << ": " << crsRefusal(c.definition);
+    const std::optional<Failure> refused = crsFailure(c.definition, nullptr);
+    ASSERT_TRUE(refused) << c.definition;
+    EXPECT_EQ(refused->code(), FailureCode::CrsNotMetres) << c.definition;
+    EXPECT_NE(refused->english().find(c.unit), std::string::npos) << c.definition << ": " << refused->english();
     EXPECT_THROW(SheetCrs(c.definition, kSheets[0].edges), CrsError);
   }
-  EXPECT_EQ(crsRefusal("+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m"), "");
+  EXPECT_FALSE(crsFailure("+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m", nullptr));
 }
 
 // A named CRS is checked against the user's sheet: a sheet over Prague in the Czech
 // national grid, far from any Gauss–Krüger sheet.
 TEST(SheetCrsUnits, ANamedSystemIsCheckedAgainstTheUsersSheet) {
   const geometry::Sheet prague{-1040000, -1050000, -750000, -740000};
-  EXPECT_EQ(crsRefusal("EPSG:5514"), "");
-  EXPECT_EQ(crsRefusal("EPSG:5514", prague), "");
+  EXPECT_FALSE(crsFailure("EPSG:5514", nullptr));
+  EXPECT_FALSE(crsFailure("EPSG:5514", prague));
   const SheetCrs crs("EPSG:5514", prague);
   const Wgs84Point centre = crs.toWgs84(GroundPoint{-1045000, -745000});
   EXPECT_NEAR(centre.lat, 50.08, 0.05);
   EXPECT_NEAR(centre.lon, 14.42, 0.1);
   EXPECT_TRUE(crs.areaHoldsCentre());
-  EXPECT_NE(crsRefusal("EPSG:5514", kSheets[0].edges).find("does not lie within the projection"), std::string::npos);
+  const std::optional<Failure> outside = crsFailure("EPSG:5514", kSheets[0].edges);
+  ASSERT_TRUE(outside);
+  EXPECT_NE(outside->english().find("does not lie within the projection"), std::string::npos);
 }
 
 }  // namespace

@@ -260,7 +260,9 @@ TEST(SheetPlaces, NorthingsBeyondThePoleAreRefusedNamingTheEntry) {
       ASSERT_FALSE(placed);
       EXPECT_NE(placed.failure().english().find(c.message), std::string::npos) << placed.failure().english();
     }
-    EXPECT_NE(crsRefusal("EPSG:28404", &v).find(c.message), std::string::npos);
+    const std::optional<Failure> refused = crsFailure("EPSG:28404", &v);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->english().find(c.message), std::string::npos);
   }
   grid::RunValues north = fine;
   north.Xn = 9990000, north.Xs = 9950000;  // below the pole: a place, if far from the area of use
