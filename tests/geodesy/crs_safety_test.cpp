@@ -145,8 +145,7 @@ TEST(HostileCrsTexts, AtMost64KiB) {
   padded.resize(kMaxDefinitionBytes, ' ');
   EXPECT_EQ(refusal(padded), "");
   padded += ' ';
-  EXPECT_NE(refusal(padded).find("65537 bytes long: a definition may hold at most 65536 bytes"),
-            std::string::npos)
+  EXPECT_NE(refusal(padded).find("65537 bytes long: a definition may hold at most 65536 bytes"), std::string::npos)
       << refusal(padded);
 
   // Tens of thousands of parameters, which PROJ would read for many seconds.
