@@ -69,10 +69,9 @@ void drawChain(benchmark::State& state, bool coverage) {
       options.coverage = &map;
       options.legend.more = output::coverageLegend(map, chart);
     }
-    std::string pdf, svg;
-    output::overlayDrawing().pdf(chart.pairs.front().lattice, options, pdf);
-    output::overlayDrawing().svg(chart.pairs.front().lattice, options, svg);
-    bytes = pdf.size() + svg.size();
+    const Outcome<std::string> pdf = output::overlayDrawing().pdf(chart.pairs.front().lattice, options);
+    const Outcome<std::string> svg = output::overlayDrawing().svg(chart.pairs.front().lattice, options);
+    bytes = (pdf ? pdf->size() : 0) + (svg ? svg->size() : 0);
   }
   state.counters["bytes"] = double(bytes);
 }

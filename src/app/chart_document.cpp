@@ -89,63 +89,55 @@ struct ChartDocument::TrueJob {
   std::atomic<int> done{0};
   std::string crsText;
   std::shared_ptr<const geometry::Chart> plane;
-  // The results, read once `finished`.
+  // The document's place copied for this thread when it was known, or the
+  // preparation under way, whose spare copy serves here: PROJ then reads the
+  // CRS's text no second time.
   std::unique_ptr<geodesy::Placement> place;
+  std::shared_ptr<PlaceJob> placing;
+  // The results, read once `finished`.
   std::optional<geometry::Chart> chart;
   std::vector<std::unique_ptr<output::LineModel>> lines;
   std::optional<geodesy::LineGap> largest;
-  std::string error;
+  std::optional<Failure> failure;
 
-  void run(const std::function<void()>& progress) {
-    place = geodesy::module().place(crsText, plane->pairs.front().lattice.values, kCrsField, error);
-    if (place) {
-      geometry::Chart result;
-      result.namedPairs = plane->namedPairs;
-      result.frame = plane->frame;
-      bool failed = false;
-      for (const geometry::ChartPair& pair : plane->pairs) {
-        if (cancelled) break;
-        std::optional<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, pair.lattice.entries, true,
-                                                                  error);
-        if (!run) {
-          failed = true;
-          break;
-        }
-        run->lattice.entries = pair.lattice.entries;
-        if (!largest || run->comparison->largest.metres > largest->metres) largest = run->comparison->largest;
-        result.pairs.push_back({pair.name, pair.colour, std::move(run->lattice)});
-        lines.push_back(std::move(run->lines));
-        ++done;
-        progress();
-      }
-      if (!failed) chart = std::move(result);
-    }
-    finished = true;
-  }
+  void run(const std::function<void()>& progress);
 };
 
 // The chart's place on the Earth, prepared off the window's thread (PROJ
 // takes its time to set up a CRS and its transformation to WGS 84) and then
-// handed to the window's thread, which alone uses it from there on.
+// handed to the window's thread, which alone uses it from there on. When the
+// true lattice is wanted too, a copy is made here for its thread.
 struct ChartDocument::PlaceJob {
   std::string crsText;
   grid::RunValues sheet;
+  std::atomic<bool> spareWanted{false};
   std::mutex mutex;
   std::condition_variable ready;
   bool done = false;
   // The results, read once `done`.
-  std::unique_ptr<geodesy::Placement> place;
-  std::string error;
+  std::unique_ptr<geodesy::Placement> place, spare;
+  std::optional<Failure> failure;
 
   // A preparation no longer wanted (`skip`) ends at once, with nothing.
   void run(bool skip) {
-    std::unique_ptr<geodesy::Placement> made;
-    std::string why;
-    if (!skip) made = geodesy::module().place(crsText, sheet, kCrsField, why);
+    std::unique_ptr<geodesy::Placement> made, copy;
+    std::optional<Failure> why;
+    if (!skip) {
+      Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(crsText, sheet, kCrsField);
+      if (placed) {
+        made = std::move(placed).value();
+        if (spareWanted) {
+          if (Outcome<std::unique_ptr<geodesy::Placement>> copied = made->copy()) copy = std::move(copied).value();
+        }
+      } else {
+        why = placed.failure();
+      }
+    }
     {
       const std::lock_guard lock(mutex);
       place = std::move(made);
-      error = std::move(why);
+      spare = std::move(copy);
+      failure = std::move(why);
       done = true;
     }
     ready.notify_all();
@@ -154,7 +146,59 @@ struct ChartDocument::PlaceJob {
     std::unique_lock lock(mutex);
     ready.wait(lock, [this] { return done; });
   }
+  // Waits as wait() does unless `cancelled` comes first (a preparation
+  // superseded before it ran never ends); whether it ended.
+  bool waitUnless(const std::atomic<bool>& cancelled) {
+    std::unique_lock lock(mutex);
+    while (!done) {
+      if (cancelled) return false;
+      ready.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    return true;
+  }
 };
+
+void ChartDocument::TrueJob::run(const std::function<void()>& progress) {
+  if (!place && placing && placing->waitUnless(cancelled)) {
+    const std::lock_guard lock(placing->mutex);
+    place = std::move(placing->spare);
+    if (!place && placing->failure) failure = placing->failure;
+  }
+  placing.reset();
+  if (!place && !failure && !cancelled) {
+    Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(
+        crsText, plane->pairs.front().lattice.values, kCrsField);
+    if (placed) {
+      place = std::move(placed).value();
+    } else {
+      failure = placed.failure();
+    }
+  }
+  if (place) {
+    geometry::Chart result;
+    result.namedPairs = plane->namedPairs;
+    result.frame = plane->frame;
+    bool failed = false;
+    for (const geometry::ChartPair& pair : plane->pairs) {
+      if (cancelled) break;
+      Outcome<geodesy::TrueModelRun> run = place->trueRun(pair.lattice.values, pair.lattice.entries, true);
+      if (!run) {
+        failure = run.failure();
+        failed = true;
+        break;
+      }
+      geodesy::TrueModelRun& made = run.value();
+      made.lattice.entries = pair.lattice.entries;
+      if (!largest || made.comparison->largest.metres > largest->metres) largest = made.comparison->largest;
+      result.pairs.push_back({pair.name, pair.colour, std::move(made.lattice)});
+      lines.push_back(std::move(made.lines));
+      ++done;
+      progress();
+    }
+    if (!failed) chart = std::move(result);
+  }
+  finished = true;
+}
 
 ChartDocument::ChartDocument(QObject* parent)
     : QObject(parent), chart_(std::make_shared<geometry::Chart>()), placeThread_(std::make_unique<LatestJob>()) {}
@@ -186,10 +230,19 @@ void ChartDocument::preparePlace() {
   place_.reset();
   placeFailure_.reset();
   placeJob_.reset();
+  std::unique_ptr<geodesy::Placement> checked = std::move(checkedPlace_);
   if (empty()) return;
+  if (checked) {
+    // The place made as the CRS was named serves: PROJ reads its text once.
+    place_ = std::move(checked);
+    placeKnown_ = true;
+    emit placeChanged();
+    return;
+  }
   auto job = std::make_shared<PlaceJob>();
   job->crsText = crsText_.toStdString();
   job->sheet = sheet();
+  job->spareWanted = model_ != Model::Plane;
   placeJob_ = job;
   const QPointer<ChartDocument> self(this);
   placeThread_->post([job, self](const std::atomic<bool>& stale) {
@@ -207,7 +260,7 @@ void ChartDocument::placeDone(const std::shared_ptr<PlaceJob>& job) {
   if (job != placeJob_) return;  // a stale preparation, or taken already
   job->wait();
   place_ = std::move(job->place);
-  if (!place_) placeFailure_ = reported(job->error);
+  if (!place_) placeFailure_ = job->failure ? *job->failure : Failure(FailureCode::NoRunToPrint);
   placeKnown_ = true;
   placeJob_.reset();
   emit placeChanged();
@@ -280,10 +333,7 @@ std::optional<Failure> ChartDocument::crsRefusal(const std::string& text, const 
 }
 
 Outcome<geodesy::SheetFrame> ChartDocument::frameOf(const geometry::NamedSheet& named, const std::string& crsText) {
-  std::string error;
-  std::optional<geodesy::SheetFrame> placed = geodesy::module().sheetFrame(named, crsText, error);
-  if (!placed) return reported(numeric::shownMessage(error));
-  return std::move(*placed);
+  return geodesy::module().sheetFrame(named, crsText);
 }
 
 void ChartDocument::setCrsText(const QString& text) {
@@ -295,14 +345,28 @@ void ChartDocument::setCrsText(const QString& text) {
 }
 
 Outcome<void> ChartDocument::nameCrs(const QString& text) {
-  if (!text.isEmpty()) {
-    if (std::optional<Failure> refused = crsRefusal(text)) {
-      refusedCrs_ = text;
-      refusedWhy_ = *refused;
-      emit crsChanged();
-      return std::move(*refused);
+  std::optional<Failure> refused;
+  std::unique_ptr<geodesy::Placement> checked;
+  if (!text.isEmpty() && empty()) {
+    refused = crsRefusal(text);
+  } else if (!text.isEmpty()) {
+    // With a chart, the text is checked by placing its sheet through it (the
+    // same refusal); the place then serves, so that PROJ reads the text once.
+    Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy::module().place(text.toStdString(), sheet(),
+                                                                                  kCrsField);
+    if (placed) {
+      checked = std::move(placed).value();
+    } else {
+      refused = placed.failure();
     }
   }
+  if (refused) {
+    refusedCrs_ = text;
+    refusedWhy_ = *refused;
+    emit crsChanged();
+    return std::move(*refused);
+  }
+  checkedPlace_ = std::move(checked);
   setCrsText(text);
   return {};
 }
@@ -393,6 +457,12 @@ void ChartDocument::startTrueChart() {
   auto job = std::make_shared<TrueJob>();
   job->crsText = crsText_.toStdString();
   job->plane = std::move(runs);
+  if (placeKnown_ && place_) {
+    if (Outcome<std::unique_ptr<geodesy::Placement>> copied = place_->copy()) job->place = std::move(copied).value();
+  } else if (placeJob_) {
+    placeJob_->spareWanted = true;
+    job->placing = placeJob_;
+  }
   job_ = job;
   // Threads of computations that ended are joined (one awaited by trueChart()
   // is joined already); the others are told to stop.
@@ -439,7 +509,7 @@ void ChartDocument::trueChartDone(const std::shared_ptr<TrueJob>& job) {
   trueLines_ = std::move(job->lines);
   largestDifference_ = job->largest;
   trueFailure_.reset();
-  if (!trueChart_) trueFailure_ = reported(numeric::shownMessage(job->error));
+  if (!trueChart_) trueFailure_ = job->failure ? *job->failure : Failure(FailureCode::NoRunToPrint);
   truePlace_ = std::move(job->place);
   trueKnown_ = true;
   job_.reset();

@@ -239,6 +239,8 @@ class ChartDocument : public QObject {
   std::optional<Failure> placeFailure_;
   bool placeKnown_ = false;
   std::shared_ptr<PlaceJob> placeJob_;  // the preparation under way
+  // The place made as the CRS was named (nameCrs), until preparePlace takes it.
+  std::unique_ptr<geodesy::Placement> checkedPlace_;
   Model model_ = Model::Plane;
   // The chart in the true model: its lattices, their lines' model and the
   // largest difference from the plane; made again after a run or a new CRS.

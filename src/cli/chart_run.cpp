@@ -39,7 +39,12 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
   if (trueModel) {
     trueFix = [trueModel](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
                           const std::vector<geometry::GroundPoint>& crossings,
-                          std::string& error) { return trueModel->trueFix(first, a, second, b, crossings, error); };
+                          std::string& error) -> std::optional<std::vector<geometry::GroundPoint>> {
+      Outcome<std::vector<geometry::GroundPoint>> found = trueModel->trueFix(first, a, second, b, crossings);
+      if (found) return std::move(found).value();
+      error = found.failure().english();
+      return std::nullopt;
+    };
   }
   return geometry::fixRows(chart, derived, readings, sigma, place, trueFix);
 }
@@ -92,14 +97,16 @@ int placeCharts(const CalcOptions& options, std::vector<ChartInput>& inputs, std
     std::optional<grid::RunValues> firstSheet;
     for (std::size_t n = 0; n < inputs.size(); ++n) {
       if (inputs[n].slaves.empty()) continue;
-      std::string ignored, error;
+      std::string ignored;
       const std::optional<grid::RunValues> values = derive(inputs[n].entries(0), ignored);
       if (!values) continue;  // the sheet fails when it runs
       if (!firstSheet) firstSheet = values;
       const std::string& crs = inputs[n].crs.empty() ? options.crs : inputs[n].crs;
       if (crs.empty()) continue;
       std::unique_ptr<geodesy::Placement>& place = jobs[n].place;
-      place = geodesy->place(crs, *values, "--crs", error);
+      Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy->place(crs, *values, "--crs");
+      const std::string error = placed ? std::string() : placed.failure().english();
+      if (placed) place = std::move(placed).value();
       if (!place && inputs[n].crs.empty()) return crsRefused(error, crs, err);
       if (!place) {  // a chart's own CRS fails that sheet alone, the others still run
         if (jobs[n].failure.empty()) {
@@ -114,8 +121,8 @@ int placeCharts(const CalcOptions& options, std::vector<ChartInput>& inputs, std
     }
     // A --crs that no chart takes is still checked, against the first sheet.
     if (!optionChecked && firstSheet) {
-      std::string error;
-      if (!geodesy->place(options.crs, *firstSheet, "--crs", error)) return crsRefused(error, options.crs, err);
+      const Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy->place(options.crs, *firstSheet, "--crs");
+      if (!placed) return crsRefused(placed.failure().english(), options.crs, err);
     }
   }
   if (!options.place()) geodesy = nullptr;

@@ -58,10 +58,9 @@ std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::
 }  // namespace
 
 int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
-  const geodesy::Module* geodesy = nullptr;
-  std::string error;
-  if (!(geodesy = loadGeodesy(error))) {
-    err << error << '\n';
+  const Outcome<const geodesy::Module*> geodesy = loadGeodesy();
+  if (!geodesy) {
+    err << geodesy.failure().english() << '\n';
     return 1;
   }
   // Only the sheet's edges count: the stations, the wavelength and the scale
@@ -72,11 +71,12 @@ int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err)
     err << failure << '\n';
     return 1;
   }
-  const std::vector<geodesy::CrsChoice> choices = geodesy->crsChoices(options.crs, *values, "--crs", error);
-  if (choices.empty()) {
-    err << shownIn(numeric::shownMessage(error), {options.crs}) << '\n';
+  const Outcome<std::vector<geodesy::CrsChoice>> chosen = geodesy.value()->crsChoices(options.crs, *values, "--crs");
+  if (!chosen) {
+    err << shownIn(numeric::shownMessage(chosen.failure().english()), {options.crs}) << '\n';
     return 1;
   }
+  const std::vector<geodesy::CrsChoice>& choices = chosen.value();
   if (options.format == output::TableFormat::Json) {
     out << "[";
     for (std::size_t i = 0; i < choices.size(); ++i) {

@@ -137,14 +137,14 @@ class FixLog : public LogRun<FixLog, FixTable> {
   // The true model's crossings of the reading sets waiting for it.
   void flush() {
     if (pending_.empty()) return;
-    std::string error;
-    auto found = sheet_.place->trueFixes(sheet_.derived[0], sheet_.derived[1], requests_, error);
+    Outcome<std::vector<std::vector<geometry::GroundPoint>>> found = sheet_.place->trueFixes(
+        sheet_.derived[0], sheet_.derived[1], requests_);
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       if (!found) {
-        fail(pending_[i].number, numeric::shownMessage(error));
+        fail(pending_[i].number, numeric::shownMessage(found.failure().english()));
         continue;
       }
-      finishLine(pending_[i], std::move((*found)[i]));
+      finishLine(pending_[i], std::move(found.value()[i]));
     }
     pending_.clear();
     requests_.clear();
@@ -239,12 +239,11 @@ class PointLog : public LogRun<PointLog, ReadingTable> {
 
   void flush() {
     if (pending_.empty()) return;
-    std::string error;
-    const auto found = sheet_.place->trueReadings(sheet_.derived, points_, error);
+    const Outcome<std::vector<double>> found = sheet_.place->trueReadings(sheet_.derived, points_);
     const std::size_t n = sheet_.derived.size();
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       if (!found) {
-        fail(pending_[i].number, numeric::shownMessage(error));
+        fail(pending_[i].number, numeric::shownMessage(found.failure().english()));
         continue;
       }
       const std::vector<double> readings(found->begin() + i * n, found->begin() + (i + 1) * n);

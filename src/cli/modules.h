@@ -14,12 +14,12 @@
 namespace hg::cli {
 
 // Each loads its module on first use: next to the program (as built) or in
-// the program's library folder (as installed). Nothing, with `error` set, when
-// it cannot be loaded: a module that failed once is not tried again, and every
-// later request gets the same message.
-const output::Drawing* loadDrawing(std::string& error);
-const geodesy::Module* loadGeodesy(std::string& error);
-const output::GeoPackageWriter* loadGeoPackage(std::string& error);
+// the program's library folder (as installed). The failure when it cannot be
+// loaded: a module that failed once is not tried again, and every later
+// request gets the same failure.
+Outcome<const output::Drawing*> loadDrawing();
+Outcome<const geodesy::Module*> loadGeodesy();
+Outcome<const output::GeoPackageWriter*> loadGeoPackage();
 
 // The libraries the modules run with, one a line ("PROJ 9.1.1", "Qt 6.4.2"),
 // for --version; for a module that cannot be loaded, its libraries' names and
@@ -27,12 +27,12 @@ const output::GeoPackageWriter* loadGeoPackage(std::string& error);
 std::string moduleLibraries();
 
 // The entry point `entryPoint` (an interface's name for its `version`) of the
-// first module file of `candidates` that exists, loaded. Nothing, with `error`
-// set, when it cannot be loaded: the message names the module `file`, and the
-// candidate that exists with why it failed (a module of another version, or
-// the loader's own reason), or every candidate when none exists. A module of
-// the wrong version is unloaded again.
-void* loadEntryPoint(const std::string& file, const std::vector<std::string>& candidates,
-                     const std::string& entryPoint, int version, std::string& error);
+// first module file of `candidates` that exists, loaded. The failure when it
+// cannot be loaded names the module `file`, and the candidate that exists
+// with why it failed (a module of another version, or the loader's own
+// reason), or every candidate when none exists. A module of the wrong version
+// is unloaded again.
+Outcome<void*> loadEntryPoint(const std::string& file, const std::vector<std::string>& candidates,
+                              const std::string& entryPoint, int version);
 
 }  // namespace hg::cli

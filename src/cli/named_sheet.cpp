@@ -52,19 +52,18 @@ void setEdges(grid::EntryTexts& entries, const geometry::Sheet& e) {
 
 std::string placeNamedChart(ChartInput& input, const std::string& crs,
                             std::shared_ptr<const geometry::SheetOutline>& frame) {
-  std::string error;
-  const geodesy::Module* geodesy = loadGeodesy(error);
-  if (!geodesy) return error;
+  const Outcome<const geodesy::Module*> geodesy = loadGeodesy();
+  if (!geodesy) return geodesy.failure().english();
   try {
-    const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName),
-                                                                          crs, error);
-    if (!placed) return "Sheet " + input.sheetName + ": " + error;
+    Outcome<geodesy::SheetFrame> placed = geodesy.value()->sheetFrame(geometry::parseSheetName(input.sheetName),
+                                                                      crs);
+    if (!placed) return "Sheet " + input.sheetName + ": " + placed.failure().english();
     input.edgesAndScale[0] = number(placed->edges.Xn);
     input.edgesAndScale[1] = number(placed->edges.Xs);
     input.edgesAndScale[2] = number(placed->edges.Yw);
     input.edgesAndScale[3] = number(placed->edges.Ye);
     input.edgesAndScale[4] = std::to_string(placed->sheet.scale);
-    frame = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+    frame = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
   } catch (const std::exception& e) {
     return "Sheet " + input.sheetName + ": " + e.what();
   }
@@ -79,24 +78,24 @@ int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) 
     err << "Usage: hypergrid-calc --sheet NAME: " << e.what() << '\n';
     return 2;
   }
-  std::string error;
-  const geodesy::Module* geodesy = loadGeodesy(error);
-  if (!geodesy) {
-    err << error << '\n';
+  const Outcome<const geodesy::Module*> loaded = loadGeodesy();
+  if (!loaded) {
+    err << loaded.failure().english() << '\n';
     return 1;
   }
+  const geodesy::Module* geodesy = loaded.value();
   if (!options.crs.empty()) {
     if (const std::optional<Failure> refused = geodesy->checkCrs(options.crs, nullptr)) {
       err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused->english(), {options.crs}) << '\n';
       return 2;
     }
   }
-  const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(sheet, options.crs, error);
+  Outcome<geodesy::SheetFrame> placed = geodesy->sheetFrame(sheet, options.crs);
   if (!placed) {
-    err << "Sheet " << sheet.name << ": " << error << '\n';
+    err << "Sheet " << sheet.name << ": " << placed.failure().english() << '\n';
     return 1;
   }
-  auto shared = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  auto shared = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
   const geodesy::SheetFrame& frame = *shared;
   // A named CRS of another zone holds the sheet in its own digits: the same
   // name is then another rectangle of numbers than with the sheet's own zone.

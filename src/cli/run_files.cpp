@@ -120,9 +120,10 @@ namespace {
 std::string legendCrs(const CalcOptions& options, const grid::RunValues& values, const output::Georeference* place) {
   std::unique_ptr<output::Georeference> own;
   if (!place) {
-    std::string error;
-    if (const geodesy::Module* geodesy = loadGeodesy(error))
-      own = geodesy->place(options.crs, values, "--crs", error);
+    if (const Outcome<const geodesy::Module*> geodesy = loadGeodesy()) {
+      Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy.value()->place(options.crs, values, "--crs");
+      if (placed) own = std::move(placed).value();
+    }
     place = own.get();
   }
   if (!place) return {};
@@ -167,8 +168,9 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     }
   }
   if (options.drawing()) {
-    std::string error;
-    if (!(tools.drawing = loadDrawing(error))) return error;
+    const Outcome<const output::Drawing*> drawing = loadDrawing();
+    if (!drawing) return drawing.failure().english();
+    tools.drawing = drawing.value();
   }
   if (!options.coverage.empty()) {
     coverage = geometry::coverageMap(chart.pairs.front().lattice.values,
@@ -184,8 +186,9 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   std::string failures;
   if (!options.gpkg.empty()) {
     const std::string target = n ? fileName(options.gpkg, name, n) : options.gpkg;
-    std::string error;
-    const output::GeoPackageWriter* writer = loadGeoPackage(error);
+    const Outcome<const output::GeoPackageWriter*> loaded = loadGeoPackage();
+    std::string error = loaded ? std::string() : loaded.failure().english();
+    const output::GeoPackageWriter* writer = loaded ? loaded.value() : nullptr;
     if (writer && !place) error = "The GeoPackage needs the sheet's CRS";
     if (writer && place) {
       std::string bytes;

@@ -50,11 +50,12 @@ void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options,
 int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
                           std::ostream& err) {
   if (!options.place() && !options.crsInfo && !named) return -1;
-  std::string error;
-  if (!(geodesy = loadGeodesy(error))) {
-    err << error << '\n';
+  const Outcome<const geodesy::Module*> loaded = loadGeodesy();
+  if (!loaded) {
+    err << loaded.failure().english() << '\n';
     return 1;
   }
+  geodesy = loaded.value();
   return -1;
 }
 

@@ -25,9 +25,9 @@ std::string listPair(const grid::RunValues& values, const grid::EntryTexts& entr
     // every pair of the sheet (it reads each pair's stations from the pair's
     // values).
     warn();
-    std::string error;
-    std::optional<geodesy::TrueModelRun> run = place->trueRun(values, entries, false, error);
-    if (!run) return numeric::shownMessage(error);
+    Outcome<geodesy::TrueModelRun> outcome = place->trueRun(values, entries, false);
+    if (!outcome) return numeric::shownMessage(outcome.failure().english());
+    geodesy::TrueModelRun* run = &outcome.value();
     try {
       listTrueLattice(run->lattice, options, place, table);
     } catch (const std::exception& e) {
@@ -68,9 +68,11 @@ SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Modul
     }
     const std::optional<grid::RunValues> values = derive(pair.entries, run.failure);
     if (values && s == 0 && geodesy && !run.place) {  // the zone's default: named ones are made
-      std::string error;
-      run.place = geodesy->place(job.crs, *values, "--crs", error);
-      if (!run.place) run.failure = shownIn(numeric::shownMessage(error), {job.crs});
+      Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy->place(job.crs, *values, "--crs");
+      if (placed)
+        run.place = std::move(placed).value();
+      else
+        run.failure = shownIn(numeric::shownMessage(placed.failure().english()), {job.crs});
     }
     if (run.failure.empty()) {
       geometry::Lattice lattice;

@@ -26,9 +26,11 @@ int runComparison(const CalcOptions& options, const grid::RunValues& values, con
   std::optional<geodesy::TrueModelRun> run;
   if (failure.empty()) {
     warnAboutPlace(place, options, err);
-    std::string error;
-    run = place->trueRun(values, options.entries, true, error);
-    if (!run) failure = numeric::shownMessage(error);
+    Outcome<geodesy::TrueModelRun> outcome = place->trueRun(values, options.entries, true);
+    if (outcome)
+      run = std::move(outcome).value();
+    else
+      failure = numeric::shownMessage(outcome.failure().english());
   }
   if (!failure.empty()) {
     writeComparisonFailure(failure, options.format, out);
@@ -55,8 +57,9 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   SheetJob job;
   const std::optional<grid::RunValues> values = derive(options.entries, job.failure);
   if (values && geodesy) {
-    std::string error;
-    job.place = geodesy->place(options.crs, *values, "--crs", error);
+    Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy->place(options.crs, *values, "--crs");
+    const std::string error = placed ? std::string() : placed.failure().english();
+    if (placed) job.place = std::move(placed).value();
     if (!job.place && !options.crs.empty()) return crsRefused(error, options.crs, err);
     if (!options.place()) {
       job.place.reset();  // checked, but nothing needs the place

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <charconv>
@@ -400,6 +401,8 @@ Pj created(Context& context, PJ* object, Failure failure) {
   return Pj(object);
 }
 
+std::atomic<std::size_t> definitionsGiven{0};
+
 // Reads a definition. A PROJ string of a projection without "+type=crs" describes the
 // projection as an operation; as the definition of a sheet's grid it means the system.
 Pj readDefinition(Context& context, std::string_view definition) {
@@ -413,6 +416,7 @@ Pj readDefinition(Context& context, std::string_view definition) {
   const bool projString = text.front() == '+' || text.rfind("proj=", 0) == 0;
   if (projString && source.find("type=crs") == std::string::npos) source += " +type=crs";
   context.clearMessages();
+  ++definitionsGiven;
   return created(context, proj_create(context.get(), source.c_str()),
                  Failure(FailureCode::CrsCannotRead, {quoted(text)}));
 }
@@ -972,6 +976,8 @@ SheetCrs::SheetCrs(std::string_view definition, const geometry::Sheet& sheet) : 
   m.zone = zonePrefix(context, projected);
   m.poles = polesOf(context, projected, m.toGeodetic.get());
 }
+
+std::size_t SheetCrs::definitionsRead() { return definitionsGiven.load(); }
 
 void SheetCrs::check(std::string_view definition) {
   Context context;

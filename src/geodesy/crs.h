@@ -91,6 +91,9 @@ class SheetCrs {
   // The system's name as messages show it, "name (EPSG:NNNN)", and the Gauss–Krüger zone
   // its eastings carry (0 for other grids). Throws CrsError as check() does.
   static std::pair<std::string, int> describe(std::string_view definition);
+  // How many definitions PROJ has been given to read in this process (a copy of a
+  // SheetCrs reads none): what a caller that should read each text once can count.
+  static std::size_t definitionsRead();
 
   // The default CRS of the Gauss–Krüger zone that the sheet's easting names (zone N for a
   // centre easting of N million metres and more), taken from the EPSG systems

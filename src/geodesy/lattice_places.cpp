@@ -21,29 +21,31 @@ std::string kilometres(double metres) {
   return text;
 }
 
-std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y, std::string& reason) {
+std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y,
+                                        std::optional<Failure>& reason) {
   try {
     const GeodeticPoint p = grid.toGeographic({X, Y});
     if (std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90) return p;
-    reason = "no place on the ellipsoid";
+    reason = Failure(FailureCode::TrueNoPlace);
+  } catch (const FailureError& e) {
+    reason = e.failure();
   } catch (const std::exception& e) {
-    reason = e.what();
+    reason = Failure(FailureCode::Reported, {Quoted::message(e.what())});
   }
   return std::nullopt;
 }
 
 GeodeticPoint station(const GridEllipsoid& grid, double X, double Y, const char* name) {
-  std::string reason;
+  std::optional<Failure> reason;
   if (auto p = geographic(grid, X, Y, reason)) return *p;
-  throw OutsideGrid(std::string("Station ") + name + " (" + coordinates(X, Y) + ") lies outside the sheet's grid (" +
-                    reason + "): enter the station in the grid of the sheet");
+  throw OutsideGrid(Failure(FailureCode::TrueStationOutsideGrid,
+                            {FailureArgument::own(name), FailureArgument::own(coordinates(X, Y)), *reason}));
 }
 
 GeodeticPoint sheetPlace(const GridEllipsoid& grid, double X, double Y) {
-  std::string reason;
+  std::optional<Failure> reason;
   if (auto p = geographic(grid, X, Y, reason)) return *p;
-  throw OutsideGrid("The sheet reaches outside its grid at " + coordinates(X, Y) + " (" + reason +
-                    "): enter edges within the grid's zone");
+  throw OutsideGrid(Failure(FailureCode::TrueSheetOutsideGrid, {FailureArgument::own(coordinates(X, Y)), *reason}));
 }
 
 std::optional<GroundPoint> gridPlace(const GridEllipsoid& grid, GeodeticPoint p) {

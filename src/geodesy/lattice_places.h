@@ -15,9 +15,10 @@ std::string coordinates(double X, double Y);
 // Whole kilometres for messages.
 std::string kilometres(double metres);
 
-// The grid's toGeographic with its failures as a reason; nothing when the
+// The grid's toGeographic with its failure as a reason; nothing when the
 // point is outside the projection's domain.
-std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y, std::string& reason);
+std::optional<GeodeticPoint> geographic(const GridEllipsoid& grid, double X, double Y,
+                                        std::optional<Failure>& reason);
 
 // A station on the ellipsoid; throws OutsideGrid naming it.
 GeodeticPoint station(const GridEllipsoid& grid, double X, double Y, const char* name);

@@ -53,7 +53,7 @@ Measure measure(const RunValues& v, const geometry::PlaneBranch& branch, const T
   const GroundPoint n = planeNormal(v, q, gradient);
   if (!(gradient > 0)) return m;
   auto offset = [&](double u) -> std::optional<double> {
-    std::string reason;
+    std::optional<Failure> reason;
     const auto p = geographic(grid, q.X + u * n.X, q.Y + u * n.Y, reason);
     if (!p) return std::nullopt;
     const Ranges r = fix.ranges(*p);
@@ -72,7 +72,7 @@ Measure measure(const RunValues& v, const geometry::PlaneBranch& branch, const T
     u1 = next;
   }
   if (!(std::abs(u1 - u0) <= 1e-4)) {
-    throw NoConvergence("The true line did not settle to 0.1 mm beside the plane line at " + coordinates(q.X, q.Y));
+    throw NoConvergence(Failure(FailureCode::TrueLineUnsettled, {FailureArgument::own(coordinates(q.X, q.Y))}));
   }
   m.plane = q;
   m.at = {q.X + u1 * n.X, q.Y + u1 * n.Y};

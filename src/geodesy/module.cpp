@@ -2,12 +2,12 @@
 // The one geodesy::Module: the sheet's place through PROJ and the true model
 // on its ellipsoid, behind the interface the command line loads and the
 // window may link. Whatever PROJ or the true model throws is caught here and
-// returned as the call's message.
+// returned as the call's failure.
 #include "geodesy/module.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <exception>
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -22,47 +22,66 @@ namespace {
 
 LineGap gap(const LineDifference& d) { return {d.G, d.metres, d.paperMm, d.at}; }
 
-// The message of whatever the current exception is.
-std::string failureMessage() {
+// Whatever the current exception is, as the failure the interface returns:
+// a failure of the catalogue as it is, the program's own refusal (the plane
+// calculation's words) as it is worded, a library's words quoted.
+Failure caughtFailure() {
   try {
     throw;
+  } catch (const FailureError& e) {
+    return e.failure();
+  } catch (const numeric::Error& e) {
+    return Failure(FailureCode::Reported, {FailureArgument::own(e.what())});
   } catch (const std::exception& e) {
-    return e.what();
+    return Failure(FailureCode::Reported, {Quoted::message(e.what())});
   } catch (...) {
-    return "The run failed in an unknown way";
+    return Failure(FailureCode::TrueRunUnknown);
   }
 }
 
-// A sheet placed through its CRS. The conversions keep the Georeference's
-// promise of a std::runtime_error for a point they cannot convert, as a type
-// the caller's side knows whatever copy of this code made it.
-class ModulePlacement : public Placement {
+// The interface's edge: `step`'s result, or whatever it threw as the failure.
+template <class Step>
+auto guarded(Step&& step) -> Outcome<decltype(step())> {
+  try {
+    return step();
+  } catch (...) {
+    return caughtFailure();
+  }
+}
+
+// The crossings of one fix from each start, a crossing two starts settle on
+// given once.
+std::vector<geometry::GroundPoint> crossingsFrom(const GridEllipsoid& grid, const grid::RunValues& firstPair,
+                                                 double first, const grid::RunValues& secondPair, double second,
+                                                 const std::vector<geometry::GroundPoint>& starts) {
+  std::vector<geometry::GroundPoint> crossings;
+  for (const geometry::GroundPoint& start : starts) {
+    const auto at = trueCrossing(grid, firstPair, first, secondPair, second, start);
+    if (at && std::none_of(crossings.begin(), crossings.end(), [&](const geometry::GroundPoint& q) {
+          return std::hypot(q.X - at->X, q.Y - at->Y) < 0.01;
+        })) {
+      crossings.push_back(*at);
+    }
+  }
+  return crossings;
+}
+
+// A sheet placed through its CRS.
+class ModulePlacement : public PlacedSheet {
  public:
   explicit ModulePlacement(std::unique_ptr<SheetPlace> place) : place_(std::move(place)) {}
 
-  geometry::Wgs84Point toWgs84(geometry::GroundPoint p) const override {
-    try {
-      return place_->toWgs84(p);
-    } catch (const std::exception& e) {
-      throw std::runtime_error(e.what());
-    }
+  Outcome<geometry::Wgs84Point> toWgs84(geometry::GroundPoint p) const override {
+    return guarded([&] { return place_->toWgs84(p); });
   }
-  geometry::GroundPoint fromWgs84(geometry::Wgs84Point p) const override {
-    try {
-      return place_->fromWgs84(p);
-    } catch (const std::exception& e) {
-      throw std::runtime_error(e.what());
-    }
+  Outcome<geometry::GroundPoint> fromWgs84(geometry::Wgs84Point p) const override {
+    return guarded([&] { return place_->fromWgs84(p); });
+  }
+  Outcome<std::string> esriWkt() const override {
+    return guarded([&] { return place_->esriWkt(); });
   }
   std::string name() const override { return place_->name(); }
   std::string identifier() const override { return place_->identifier(); }
-  std::string esriWkt() const override {
-    try {
-      return place_->esriWkt();
-    } catch (const std::exception& e) {
-      throw std::runtime_error(e.what());
-    }
-  }
   std::string boundWkt() const override { return place_->boundWkt(); }
   std::string transformation() const override { return place_->transformation(); }
   std::optional<double> accuracyMetres() const override { return place_->accuracyMetres(); }
@@ -72,9 +91,9 @@ class ModulePlacement : public Placement {
   bool ballpark() const override { return place_->ballpark(); }
   std::vector<Disagreement> doubts() const override { return place_->doubts(); }
 
-  std::optional<TrueModelRun> trueRun(const grid::RunValues& values, const grid::EntryTexts& entries, bool compare,
-                                      std::string& error) const override {
-    try {
+  Outcome<TrueModelRun> trueRun(const grid::RunValues& values, const grid::EntryTexts& entries,
+                                bool compare) const override {
+    return guarded([&] {
       const Entries typed = typedEntries(entries).value_or(entriesOf(values));
       TrueRun run = runTrueModel(values, typed, *place_, compare);
       TrueModelRun result{std::move(run.lattice), std::move(run.lines), std::nullopt};
@@ -84,63 +103,35 @@ class ModulePlacement : public Placement {
         comparison.largest = gap(run.comparison->largest);
       }
       return result;
-    } catch (...) {
-      error = failureMessage();
-    }
-    return std::nullopt;
+    });
   }
 
-  std::optional<std::vector<geometry::GroundPoint>> trueFix(const grid::RunValues& firstPair, double first,
-                                                            const grid::RunValues& secondPair, double second,
-                                                            const std::vector<geometry::GroundPoint>& starts,
-                                                            std::string& error) const override {
-    try {
+  Outcome<std::vector<geometry::GroundPoint>> trueFix(
+      const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair, double second,
+      const std::vector<geometry::GroundPoint>& starts) const override {
+    return guarded([&] {
       const SheetGridEllipsoid grid(place_->crs());
-      std::vector<geometry::GroundPoint> crossings;
-      for (const geometry::GroundPoint& start : starts) {
-        const auto at = trueCrossing(grid, firstPair, first, secondPair, second, start);
-        // Two starts may settle on one crossing: it is given once.
-        if (at && std::none_of(crossings.begin(), crossings.end(), [&](const geometry::GroundPoint& q) {
-              return std::hypot(q.X - at->X, q.Y - at->Y) < 0.01;
-            })) {
-          crossings.push_back(*at);
-        }
-      }
-      return crossings;
-    } catch (...) {
-      error = failureMessage();
-    }
-    return std::nullopt;
+      return crossingsFrom(grid, firstPair, first, secondPair, second, starts);
+    });
   }
 
-  std::optional<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
+  Outcome<std::vector<std::vector<geometry::GroundPoint>>> trueFixes(
       const grid::RunValues& firstPair, const grid::RunValues& secondPair,
-      const std::vector<TrueFixRequest>& requests, std::string& error) const override {
-    try {
+      const std::vector<TrueFixRequest>& requests) const override {
+    return guarded([&] {
       const SheetGridEllipsoid grid(place_->crs());
       std::vector<std::vector<geometry::GroundPoint>> fixes(requests.size());
       detail::forEachIndex(requests.size(), 0, grid, [&](std::size_t i, const GridEllipsoid& own) {
         const TrueFixRequest& r = requests[i];
-        for (const geometry::GroundPoint& start : r.starts) {
-          const auto at = trueCrossing(own, firstPair, r.first, secondPair, r.second, start);
-          if (at && std::none_of(fixes[i].begin(), fixes[i].end(), [&](const geometry::GroundPoint& q) {
-                return std::hypot(q.X - at->X, q.Y - at->Y) < 0.01;
-              })) {
-            fixes[i].push_back(*at);
-          }
-        }
+        fixes[i] = crossingsFrom(own, firstPair, r.first, secondPair, r.second, r.starts);
       });
       return fixes;
-    } catch (...) {
-      error = failureMessage();
-    }
-    return std::nullopt;
+    });
   }
 
-  std::optional<std::vector<double>> trueReadings(const std::vector<grid::RunValues>& pairs,
-                                                  const std::vector<geometry::GroundPoint>& points,
-                                                  std::string& error) const override {
-    try {
+  Outcome<std::vector<double>> trueReadings(const std::vector<grid::RunValues>& pairs,
+                                            const std::vector<geometry::GroundPoint>& points) const override {
+    return guarded([&] {
       const SheetGridEllipsoid grid(place_->crs());
       const GeographicLib::Geodesic geodesic(grid.a(), grid.f());
       struct Stations {
@@ -171,10 +162,13 @@ class ModulePlacement : public Placement {
         }
       });
       return readings;
-    } catch (...) {
-      error = failureMessage();
-    }
-    return std::nullopt;
+    });
+  }
+
+  Outcome<std::unique_ptr<PlacedSheet>> copy() const override {
+    return guarded([&]() -> std::unique_ptr<PlacedSheet> {
+      return std::make_unique<ModulePlacement>(std::make_unique<SheetPlace>(*place_));
+    });
   }
 
  private:
@@ -186,40 +180,32 @@ class PlaceModule : public Module {
   std::optional<Failure> checkCrs(const std::string& text, const grid::RunValues* sheet) const override {
     try {
       return crsFailure(text, sheet);
-    } catch (const FailureError& e) {
-      return e.failure();
     } catch (...) {
-      return Failure(FailureCode::Reported, {Quoted::message(failureMessage())});
+      return caughtFailure();
     }
   }
-  std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
-                                    const std::string& optionName, std::string& error) const override {
+  Outcome<std::vector<CrsChoice>> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                             const std::string& optionName) const override {
     try {
-      return geodesy::crsChoices(crsText, sheet, optionName, error);
+      return geodesy::crsChoices(crsText, sheet, optionName);
     } catch (...) {
-      error = failureMessage();
+      return caughtFailure();
     }
-    return {};
   }
-  std::unique_ptr<Placement> place(const std::string& crsText, const grid::RunValues& sheet,
-                                   const std::string& optionName, std::string& error) const override {
-    try {
-      if (std::unique_ptr<SheetPlace> placed = placeSheet(crsText, sheet, optionName, error)) {
-        return std::make_unique<ModulePlacement>(std::move(placed));
-      }
-    } catch (...) {
-      error = failureMessage();
-    }
-    return nullptr;
+  Outcome<SheetFrame> sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText) const override {
+    return guarded([&] { return frameSheet(sheet, crsText); });
   }
-  std::optional<SheetFrame> sheetFrame(const geometry::NamedSheet& sheet, const std::string& crsText,
-                                       std::string& error) const override {
+
+ protected:
+  Outcome<std::unique_ptr<PlacedSheet>> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
+                                                   const std::string& optionName) const override {
     try {
-      return frameSheet(sheet, crsText);
+      Outcome<std::unique_ptr<SheetPlace>> placed = geodesy::placeSheet(crsText, sheet, optionName);
+      if (!placed) return placed.failure();
+      return std::unique_ptr<PlacedSheet>(std::make_unique<ModulePlacement>(std::move(placed).value()));
     } catch (...) {
-      error = failureMessage();
+      return caughtFailure();
     }
-    return std::nullopt;
   }
 };
 

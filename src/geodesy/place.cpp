@@ -146,28 +146,16 @@ std::vector<Failure> SheetPlace::warnings(bool wgs84) const {
   return all;
 }
 
-std::string crsRefusal(const std::string& text) {
-  try {
-    SheetCrs::check(text);
-  } catch (const CrsError& e) {
-    return e.what();
-  }
-  return {};
-}
-
-std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet) {
+std::optional<Failure> crsFailure(const std::string& text, const geometry::Sheet& sheet) {
   try {
     SheetCrs(text, sheet);
   } catch (const CrsError& e) {
-    return e.what();
+    return e.failure();
   }
-  return {};
+  return std::nullopt;
 }
 
 namespace {
-
-std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error);
 
 // The first entry whose northing lies beyond a pole of a transverse Mercator grid, where
 // the grid folds back on itself: those digits are no place the CRS can hold (the
@@ -194,31 +182,20 @@ std::optional<Failure> beyondPole(const SheetCrs& crs, const grid::RunValues& v)
   return std::nullopt;
 }
 
-std::optional<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet,
-                                 const std::string& optionName, std::string& error) {
+// The sheet's CRS: the one named, or the default of its zone. Throws CrsError.
+Outcome<SheetCrs> sheetCrs(const std::string& crsText, const grid::RunValues& sheet, const std::string& optionName) {
   try {
-    std::optional<SheetCrs> crs = sheetCrsOrNone(crsText, sheet, optionName, error);
-    if (crs) {
-      const std::optional<Failure> beyond = beyondPole(*crs, sheet);
-      if (!beyond) return crs;
-      error = beyond->english();
-    }
+    std::optional<SheetCrs> crs;
+    if (!crsText.empty())
+      crs.emplace(crsText, geometry::sheetOf(sheet));
+    else
+      crs = SheetCrs::defaultFor(geometry::sheetOf(sheet));
+    if (!crs) return Failure(FailureCode::PlaceNoZone, {FailureArgument::own(optionName)});
+    if (std::optional<Failure> beyond = beyondPole(*crs, sheet)) return *beyond;
+    return std::move(*crs);
   } catch (const CrsError& e) {
-    error = e.what();
+    return e.failure();
   }
-  return std::nullopt;
-}
-
-std::optional<SheetCrs> sheetCrsOrNone(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error) {
-  try {
-    if (!crsText.empty()) return SheetCrs(crsText, geometry::sheetOf(sheet));
-    if (std::optional<SheetCrs> crs = SheetCrs::defaultFor(geometry::sheetOf(sheet))) return crs;
-    error = Failure(FailureCode::PlaceNoZone, {FailureArgument::own(optionName)}).english();
-  } catch (const CrsError& e) {
-    error = e.what();
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -235,15 +212,10 @@ std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues
   }
 }
 
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet) {
-  const std::optional<Failure> refused = crsFailure(text, sheet);
-  return refused ? refused->english() : std::string();
-}
-
-std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error) {
-  std::optional<SheetCrs> crs = sheetCrs(crsText, sheet, optionName, error);
-  if (!crs) return nullptr;
+Outcome<std::unique_ptr<SheetPlace>> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
+                                                const std::string& optionName) {
+  Outcome<SheetCrs> crs = sheetCrs(crsText, sheet, optionName);
+  if (!crs) return crs.failure();
   std::vector<Failure> notes = placeNotes(*crs, sheet);
   // Only the default is doubted: a CRS named is the user's choice of datum.
   std::vector<Disagreement> doubts;
@@ -256,13 +228,13 @@ std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::R
   }
   std::optional<Failure> doubt;
   if (!doubts.empty()) doubt = doubtNote(*crs, doubts, optionName);
-  return std::make_unique<SheetPlace>(std::move(*crs), std::move(notes), std::move(doubts), std::move(doubt));
+  return std::make_unique<SheetPlace>(std::move(crs).value(), std::move(notes), std::move(doubts), std::move(doubt));
 }
 
-std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
-                                  const std::string& optionName, std::string& error) {
-  std::optional<SheetCrs> chosen = sheetCrs(crsText, sheet, optionName, error);
-  if (!chosen) return {};
+Outcome<std::vector<CrsChoice>> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                           const std::string& optionName) {
+  const Outcome<SheetCrs> chosen = sheetCrs(crsText, sheet, optionName);
+  if (!chosen) return chosen.failure();
   std::vector<CrsChoice> choices;
   try {
     const GroundPoint centre{double(sheet.Xn + sheet.Xs) / 2, double(sheet.Yw + sheet.Ye) / 2};
@@ -290,8 +262,7 @@ std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunVal
       if (other.identifier() != chosen->identifier()) choices.push_back(choice(other, false));
     }
   } catch (const CrsError& e) {
-    error = e.what();
-    return {};
+    return e.failure();
   }
   return choices;
 }

@@ -54,27 +54,23 @@ class SheetPlace : public geometry::Georeference {
   std::optional<Failure> doubt_;
 };
 
-// The reason a text cannot name a sheet's CRS whatever the sheet (unknown to PROJ, not
-// projected, not in metres, too long, naming a file PROJ may not open), or an empty
-// string.
-std::string crsRefusal(const std::string& text);
-// The same, and also the reason the given sheet does not lie within its projection.
-std::string crsRefusal(const std::string& text, const geometry::Sheet& sheet);
-// The same for the sheet of a run's values, or whatever the sheet without one.
-std::string crsRefusal(const std::string& text, const grid::RunValues* sheet);
-// The same as a failure, nothing when the text can serve.
+// Why a text cannot name a sheet's CRS whatever the sheet (unknown to PROJ, not
+// projected, not in metres, too long, naming a file PROJ may not open), and with the
+// sheet of a run's values also why that sheet does not lie within its projection or an
+// entry lies beyond a pole; nothing when the text can serve.
 std::optional<Failure> crsFailure(const std::string& text, const grid::RunValues* sheet);
+// The same for a sheet given by its edges.
+std::optional<Failure> crsFailure(const std::string& text, const geometry::Sheet& sheet);
 
 // The sheet's place through the CRS named by `crsText`, or for an empty text
-// through the default of the sheet's zone. Nothing, with `error` set, when
-// there is none; the message names `optionName` as the place to name one.
-std::unique_ptr<SheetPlace> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
-                                       const std::string& optionName, std::string& error);
+// through the default of the sheet's zone. The failure when there is none;
+// it names `optionName` as the place to name one.
+Outcome<std::unique_ptr<SheetPlace>> placeSheet(const std::string& crsText, const grid::RunValues& sheet,
+                                                const std::string& optionName);
 
-// The sheet's CRS (named, or the default) first, then the other systems of its zone, best
-// first. Nothing, with `error` set,
-// when the sheet has no place.
-std::vector<CrsChoice> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
-                                  const std::string& optionName, std::string& error);
+// The sheet's CRS (named, or the default) first, then the other systems of its
+// zone, best first. The failure when the sheet has no place.
+Outcome<std::vector<CrsChoice>> crsChoices(const std::string& crsText, const grid::RunValues& sheet,
+                                           const std::string& optionName);
 
 }  // namespace hg::geodesy

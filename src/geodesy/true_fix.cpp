@@ -42,17 +42,18 @@ GeographicLib::Geodesic makeGeodesic(double a, double f) {
   try {
     return GeographicLib::Geodesic(a, f);
   } catch (const std::exception& e) {
-    char text[128];
-    std::snprintf(text, sizeof text, "a = %.10g m, f = %.10g", a, f);
-    throw GeodesyError(std::string("The grid's ellipsoid (") + text + ") is not a valid ellipsoid: " + e.what());
+    char axis[40], flattening[40];
+    std::snprintf(axis, sizeof axis, "%.10g", a);
+    std::snprintf(flattening, sizeof flattening, "%.10g", f);
+    throw GeodesyError(
+        Failure(FailureCode::TrueEllipsoidInvalid,
+                {FailureArgument::own(axis), FailureArgument::own(flattening), Quoted::message(e.what())}));
   }
 }
 
 void checkPlace(GeodeticPoint p, const char* station) {
   if (!(std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90)) {
-    throw GeodesyError(std::string("Station ") + station +
-                       " is not a place on the ellipsoid: its latitude and longitude must be finite "
-                       "and the latitude within 90 degrees");
+    throw GeodesyError(Failure(FailureCode::TrueStationNoPlace, {FailureArgument::own(station)}));
   }
 }
 
@@ -65,13 +66,11 @@ TrueFix::TrueFix(double a, double f, GeodeticPoint A, GeodeticPoint B, int maxIn
   double azimuthAtB = 0;
   geodesic_.Inverse(A.lat, A.lon, B.lat, B.lon, baseline_, azimuthAB_, azimuthAtB);
   if (!(baseline_ >= kCoincide)) {
-    throw StationsRefused("Stations ВМ and ВЩ coincide: enter two different stations");
+    throw StationsRefused(Failure(FailureCode::TrueStationsCoincide));
   }
   if (baseline_ > kMaxRangeSum) {
-    throw StationsRefused("Stations ВМ and ВЩ are " + kilometres(baseline_) +
-                          " km apart, towards opposite ends of the earth, where ranges are not "
-                          "unique: enter stations less than " +
-                          std::to_string(static_cast<int>(kMaxRangeSum / 1000)) + " km apart");
+    throw StationsRefused(Failure(FailureCode::TrueStationsTooFar, {FailureArgument::own(kilometres(baseline_)),
+                                                                    static_cast<int>(kMaxRangeSum / 1000)}));
   }
   // The sphere that best fits the ellipsoid between the stations gives each
   // crossing its first estimate.
@@ -164,9 +163,9 @@ std::optional<TrueCrossing> TrueFix::crossing(double Da, double Db, Side side, C
     if (!(slope > 0) || !(next > low && next < high)) next = low + (high - low) / 2;
     h = next;
   }
-  throw NoConvergence("The crossing of the ranges " + kilometres(Da) + " km from ВМ and " + kilometres(Db) +
-                      " km from ВЩ did not settle to 0.1 mm within " + std::to_string(maxInverses_) +
-                      " geodesic solutions");
+  throw NoConvergence(
+      Failure(FailureCode::TrueCrossingUnsettled,
+              {FailureArgument::own(kilometres(Da)), FailureArgument::own(kilometres(Db)), maxInverses_}));
 }
 
 TrueCrossings TrueFix::fix(double Da, double Db) const {

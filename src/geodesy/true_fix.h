@@ -19,18 +19,18 @@
 #include <optional>
 
 #include "geometry/points.h"
-#include "numeric/faults.h"
+#include "numeric/failure.h"
 
 namespace hg::geodesy {
 
 // Places on the ellipsoid: degrees on the grid's own datum.
 using geometry::GeodeticPoint;
 
-// Base of the failures of the lattice on the ellipsoid; what() is the message
-// as shown to the user.
-class GeodesyError : public numeric::Error {
+// Base of the failures of the lattice on the ellipsoid: a failure of the
+// catalogue, carried inside the floor; what() is its English words.
+class GeodesyError : public FailureError {
  public:
-  using numeric::Error::Error;
+  using FailureError::FailureError;
 };
 
 // Stations that coincide, or lie so far apart (towards opposite ends of the

@@ -122,10 +122,9 @@ TrueLattice trueLatticeFrom(RunValues v, const Entries& typed, const GridEllipso
   const double Dmax = std::max({sw.fromA, nw.fromA, ne.fromA, se.fromA});
   const double DmaxB = std::max({sw.fromB, nw.fromB, ne.fromB, se.fromB});
   if (result.baseline + std::max(Dmax, DmaxB) > kMaxRangeSum) {
-    throw StationsRefused("The sheet is " + kilometres(std::max(Dmax, DmaxB)) + " km from a station that is " +
-                          kilometres(result.baseline) +
-                          " km from the other: ranges this long are not unique on the ellipsoid; "
-                          "enter a sheet nearer the stations");
+    throw StationsRefused(
+        Failure(FailureCode::TrueSheetTooFar, {FailureArgument::own(kilometres(std::max(Dmax, DmaxB))),
+                                               FailureArgument::own(kilometres(result.baseline))}));
   }
 
   v.Dmax = store(Dmax / 1000);
@@ -165,9 +164,7 @@ TrueLattice trueLatticeFrom(RunValues v, const Entries& typed, const GridEllipso
   // the ground far beyond its paper would sweep without end.
   const double step = 5 * sheet.metresPerCm();  // 5 cm of paper, metres on the ground
   if (v.Gmin < v.Gmax && (Dmax - Dmin) / step > 4.0 * grid::kMaxPrintedDiagonalCm / 5) {
-    throw grid::RunRefused(
-        "The sheet's ranges from ВМ span more than 80 m of paper: enter a larger scale "
-        "denominator");
+    throw GeodesyError(Failure(FailureCode::TrueRangesTooLong));
   }
 
   std::vector<LineResult> lines;
@@ -250,22 +247,35 @@ std::optional<Entries> typedEntries(const grid::EntryTexts& texts) {
   return e;
 }
 
+namespace {
+
+// The values a run is entered with, the sheet's edges, the stations and the
+// wavelength, each as `single` makes it a Single: from a run's derived values
+// or from entries given as numbers (whose wavelength is named otherwise).
+template <class Entered, class Value, class ToSingle>
+RunValues enteredValues(const Entered& e, Value wavelength, ToSingle single) {
+  RunValues v;
+  v.Xn = single(e.Xn);
+  v.Xs = single(e.Xs);
+  v.Yw = single(e.Yw);
+  v.Ye = single(e.Ye);
+  v.Xa = single(e.Xa);
+  v.Ya = single(e.Ya);
+  v.Xb = single(e.Xb);
+  v.Yb = single(e.Yb);
+  v.W = single(wavelength);
+  return v;
+}
+
+}  // namespace
+
 TrueLattice trueLattice(const RunValues& derived, const GridEllipsoid& grid, unsigned threads) {
   return trueLattice(derived, entriesOf(derived), grid, threads);
 }
 
 TrueLattice trueLattice(const RunValues& derived, const Entries& typed, const GridEllipsoid& grid,
                         unsigned threads) {
-  RunValues v;
-  v.Xn = derived.Xn;
-  v.Xs = derived.Xs;
-  v.Yw = derived.Yw;
-  v.Ye = derived.Ye;
-  v.Xa = derived.Xa;
-  v.Ya = derived.Ya;
-  v.Xb = derived.Xb;
-  v.Yb = derived.Yb;
-  v.W = derived.W;
+  RunValues v = enteredValues(derived, derived.W, [](Single value) { return value; });
   v.c = derived.c;
   v.Diag = derived.Diag;
   return trueLatticeFrom(v, typed, grid, threads);
@@ -275,16 +285,7 @@ TrueLattice trueLattice(const Entries& e, const GridEllipsoid& grid, unsigned th
   for (double value : {e.Xn, e.Xs, e.Yw, e.Ye, e.Xa, e.Ya, e.Xb, e.Yb, e.wavelength, e.scale}) {
     if (std::isnan(value)) throw numeric::FloatFault(numeric::Fault::InvalidOperation);
   }
-  RunValues v;
-  v.Xn = store(e.Xn);
-  v.Xs = store(e.Xs);
-  v.Yw = store(e.Yw);
-  v.Ye = store(e.Ye);
-  v.Xa = store(e.Xa);
-  v.Ya = store(e.Ya);
-  v.Xb = store(e.Xb);
-  v.Yb = store(e.Yb);
-  v.W = store(e.wavelength);
+  RunValues v = enteredValues(e, e.wavelength, [](double value) { return store(value); });
   v.Diag = diagonal(v);
   v.c = store(divide(divide(static_cast<Extended>(e.scale), 100), 1000));
   Entries typed = entriesOf(v);

@@ -34,28 +34,28 @@ void ensureApplication() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// Whatever the drawing throws (memory running out) is returned as its message.
+// Whatever the drawing throws (memory running out) is returned as its failure.
 template <typename Draw>
-std::string caught(Draw draw) {
+Outcome<std::string> caught(Draw draw) {
   try {
     ensureApplication();
     return draw();
+  } catch (const FailureError& e) {
+    return e.failure();
   } catch (const std::exception& e) {
-    return e.what();
+    return Failure(FailureCode::Reported, {Quoted::message(e.what())});
   } catch (...) {
-    return "The drawing failed in an unknown way";
+    return Failure(FailureCode::DrawingUnknown);
   }
 }
 
 class ModuleDrawing : public Drawing {
  public:
-  std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
-    return caught([&] { return overlayDrawing().pdf(lattice, options, bytes); });
+  Outcome<std::string> pdf(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
+    return caught([&] { return overlayDrawing().pdf(lattice, options); });
   }
-  std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
-    return caught([&] { return overlayDrawing().svg(lattice, options, bytes); });
+  Outcome<std::string> svg(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
+    return caught([&] { return overlayDrawing().svg(lattice, options); });
   }
 };
 

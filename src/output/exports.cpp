@@ -110,9 +110,10 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
           drawn.overlay.otherPairs.push_back({&chart.pairs[n].lattice, chart.pairs[n].colour});
         }
-        const std::string error = kind == FileKind::OverlayPdf ? tools.drawing->pdf(lattice, drawn.overlay, bytes)
-                                                               : tools.drawing->svg(lattice, drawn.overlay, bytes);
-        if (!error.empty()) return error;
+        Outcome<std::string> drawing = kind == FileKind::OverlayPdf ? tools.drawing->pdf(lattice, drawn.overlay)
+                                                                    : tools.drawing->svg(lattice, drawn.overlay);
+        if (!drawing) return drawing.failure().english();
+        bytes = std::move(drawing).value();
         break;
       }
     }

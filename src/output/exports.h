@@ -39,10 +39,10 @@ struct OverlayOptions {
 // what it takes (the lattice, the overlay and legend options, the coverage
 // map, the failures), so that a module built against another version cannot
 // be loaded. The module's one entry point carries it in its name
-// (hypergrid_drawing_v2); the layout of what crosses is checked against the
+// (hypergrid_drawing_v3); the layout of what crosses is checked against the
 // fingerprint recorded with the version (kDrawingCrossingLayout).
-#define HYPERGRID_DRAWING_MODULE_VERSION 2
-#define HYPERGRID_DRAWING_LAYOUT_V2 0xbcd5ffa93383154aull
+#define HYPERGRID_DRAWING_MODULE_VERSION 3
+#define HYPERGRID_DRAWING_LAYOUT_V3 0xec459aa58b6e0eeaull
 #define HYPERGRID_DRAWING_ENTRY HYPERGRID_ENTRY_NAME(hypergrid_drawing, HYPERGRID_DRAWING_MODULE_VERSION)
 inline constexpr int kDrawingModuleVersion = HYPERGRID_DRAWING_MODULE_VERSION;
 inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_drawing,
@@ -50,16 +50,14 @@ inline constexpr char kDrawingEntryPoint[] = HYPERGRID_ENTRY_TEXT(hypergrid_draw
 
 // Renders the overlays (the drawing needs Qt: the window links it, the command
 // line loads it as a module only when a drawing is asked for). Nothing is
-// thrown across it.
+// thrown across it: each call returns its outcome.
 class Drawing {
  public:
   virtual ~Drawing() = default;
-  // Each renders the true-scale overlay of a lattice whose courses are traced
-  // into `bytes`; returns an empty string or the message for the user.
-  virtual std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
-                          std::string& bytes) const = 0;
-  virtual std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
-                          std::string& bytes) const = 0;
+  // Each renders the true-scale overlay of a lattice whose courses are traced:
+  // the file's bytes, or the failure.
+  virtual Outcome<std::string> pdf(const geometry::Lattice& lattice, const OverlayOptions& options) const = 0;
+  virtual Outcome<std::string> svg(const geometry::Lattice& lattice, const OverlayOptions& options) const = 0;
 };
 // The entry point: extern "C" const Drawing* HYPERGRID_DRAWING_ENTRY().
 using DrawingEntry = const Drawing* (*)();
@@ -67,11 +65,11 @@ using DrawingEntry = const Drawing* (*)();
 // The layout of every type that crosses the drawing interface.
 inline constexpr std::uint64_t kDrawingCrossingLayout =
     geometry::layoutFingerprint<geometry::Lattice, geometry::LineModel, OverlayPair, OverlayOptions, LegendNotes,
-                                geometry::CoverageMap, Failure, FailureArgument>();
+                                geometry::CoverageMap, Failure, FailureArgument, Outcome<std::string>>();
 #if HYPERGRID_CHECK_MODULE_LAYOUT
 // A type that crosses has changed: raise HYPERGRID_DRAWING_MODULE_VERSION and
 // record the new fingerprint here with it.
-static_assert(kDrawingModuleVersion == 2 && kDrawingCrossingLayout == HYPERGRID_DRAWING_LAYOUT_V2,
+static_assert(kDrawingModuleVersion == 3 && kDrawingCrossingLayout == HYPERGRID_DRAWING_LAYOUT_V3,
               "a type crossing the drawing interface has changed: raise its version");
 #endif
 

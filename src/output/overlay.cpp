@@ -27,11 +27,15 @@ std::string toBytes(const QByteArray& data) { return std::string(data.constData(
 
 QRectF rectOf(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 
+// The painter could not start or finish the drawing.
+Failure cannotDraw(const char* kind) {
+  return Failure(FailureCode::Reported, {FailureArgument::own(std::string("Cannot draw the overlay as ") + kind)});
+}
+
 // The overlay on one page of its own size (PDF), or as SVG.
 class PageDrawing : public Drawing {
  public:
-  std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
+  Outcome<std::string> pdf(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
     const OverlayLegend legend = overlayLegend(lattice.values, options.legend);
     // The page in whole points of 1/72 inch, as PDF keeps it: the margins take
     // the rest, so that the sheet keeps its true size.
@@ -49,21 +53,19 @@ class PageDrawing : public Drawing {
       const QPageSize page(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
       writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()));
       QPainter painter;
-      if (!painter.begin(&writer)) return "Cannot draw the overlay as PDF";
+      if (!painter.begin(&writer)) return cannotDraw("PDF");
       const double unitsPerMm = kDotsPerInch / 25.4;
       const OverlayPage onPage = overlayPage(lattice.values, std::size_t(legend.lines.size()), unitsPerMm);
       const plot::Scale scale{unitsPerMm, 0, 0};
       plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(onPage), scale);
       paintOverlayPage(painter, chart, lattice.values, legend, onPage, scale, options.legend.frame.get(),
                        options.coverage);
-      if (!painter.end()) return "Cannot draw the overlay as PDF";
+      if (!painter.end()) return cannotDraw("PDF");
     }
-    bytes = toBytes(buffer.data());
-    return {};
+    return toBytes(buffer.data());
   }
 
-  std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
+  Outcome<std::string> svg(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
     const OverlayLegend legend = overlayLegend(lattice.values, options.legend);
     // User units of a tenth of a millimetre.
     constexpr double kUnitsPerMm = 10;
@@ -86,12 +88,12 @@ class PageDrawing : public Drawing {
       svg.setSize(units.toSize());
       svg.setViewBox(QRectF(QPointF(0, 0), units));
       QPainter painter;
-      if (!painter.begin(&svg)) return "Cannot draw the overlay as SVG";
+      if (!painter.begin(&svg)) return cannotDraw("SVG");
       const plot::Scale scale{kUnitsPerMm, 0, 0};
       plot::ChartPainter chart(overlayLayers(lattice, options), frameOf(page), scale);
       paintOverlayPage(painter, chart, lattice.values, legend, page, scale, options.legend.frame.get(),
                        options.coverage);
-      if (!painter.end()) return "Cannot draw the overlay as SVG";
+      if (!painter.end()) return cannotDraw("SVG");
     }
     // The generator states the size in mm; the overlay is measured in cm. Only
     // the opening tag is rewritten: the drawing may be hundreds of megabytes.
@@ -104,7 +106,7 @@ class PageDrawing : public Drawing {
     tag.replace(QRegularExpression(QStringLiteral("<svg([^>]*?) width=\"[^\"]*\" height=\"[^\"]*\"")),
                 QStringLiteral("<svg\\1 width=\"%1cm\" height=\"%2cm\"").arg(widthCm, heightCm));
     const QByteArray head = tag.toUtf8();
-    bytes.clear();
+    std::string bytes;
     bytes.reserve(std::size_t(head.size()) + std::size_t(data.size() - tagEnd));
     bytes.append(head.constData(), std::size_t(head.size()));
     bytes.append(data.constData() + tagEnd, std::size_t(data.size() - tagEnd));
@@ -113,7 +115,7 @@ class PageDrawing : public Drawing {
     // A name of the coordinate reference or of the chart may hold characters
     // XML does not allow; the generator writes them as they are.
     keepXmlCharacters(bytes);
-    return {};
+    return bytes;
   }
 };
 

@@ -79,22 +79,27 @@ std::string drawingMemoryRefusal(const geometry::Lattice& lattice, const Overlay
 
 namespace {
 
+// A refusal the drawing words itself, as a failure.
+Failure refusal(const std::string& words) { return Failure(FailureCode::Reported, {FailureArgument::own(words)}); }
+
 class OverlayDrawing : public Drawing {
  public:
-  std::string pdf(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
+  Outcome<std::string> pdf(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
     if (std::string refused = drawingMemoryRefusal(lattice, options, DrawingKind::Pdf); !refused.empty()) {
-      return refused;
+      return refusal(refused);
     }
-    if (!options.paper.empty()) return tiledPdf(lattice, options, bytes);
-    return overlayPageDrawing().pdf(lattice, options, bytes);
+    if (!options.paper.empty()) {
+      std::string bytes;
+      if (std::string refused = tiledPdf(lattice, options, bytes); !refused.empty()) return refusal(refused);
+      return bytes;
+    }
+    return overlayPageDrawing().pdf(lattice, options);
   }
-  std::string svg(const geometry::Lattice& lattice, const OverlayOptions& options,
-                  std::string& bytes) const override {
+  Outcome<std::string> svg(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
     if (std::string refused = drawingMemoryRefusal(lattice, options, DrawingKind::Svg); !refused.empty()) {
-      return refused;
+      return refusal(refused);
     }
-    return overlayPageDrawing().svg(lattice, options, bytes);
+    return overlayPageDrawing().svg(lattice, options);
   }
 };
 

@@ -4,6 +4,8 @@
 // lattice computed for the chart as it was is never taken for the chart as it
 // is.
 #include "app/chart_document.h"
+#include "app/failure_text.h"
+#include "geodesy/crs.h"
 #include "output/number_text.h"
 
 #include <QSignalSpy>
@@ -113,6 +115,36 @@ class ChartDocumentTest : public QObject {
     QVERIFY(document.place());
     const auto again = document.coverage(2.0);
     QVERIFY(again && again != wider);
+  }
+
+  // PROJ reads a CRS text once: the field's check places the sheet and the
+  // document keeps that place; the true lattice's thread takes a copy of it.
+  // After a run the thread places the sheet and the document takes a copy.
+  void aCrsTextIsReadOnce() {
+    using geodesy::SheetCrs;
+    const auto identifierOf = [](const Outcome<const geodesy::Placement*>& place) {
+      return place ? QString::fromStdString((*place)->identifier()) : app::windowText(place.failure());
+    };
+    ChartDocument document;
+    document.addRun(run(grid::testing::kDefaultEntries));
+    QVERIFY(document.place());  // the default's preparation, not counted
+    std::size_t read = SheetCrs::definitionsRead();
+    QVERIFY(document.nameCrs("EPSG:28404"));
+    QCOMPARE(identifierOf(document.place()), QString("EPSG:28404"));
+    document.setModel(ChartDocument::Model::Ellipsoid);
+    QVERIFY(document.trueChart());
+    QCOMPARE(SheetCrs::definitionsRead() - read, std::size_t(1));
+
+    // A new run: the place prepared in the background serves the true lattice too.
+    read = SheetCrs::definitionsRead();
+    document.addRun(slaveAt("4450000"));
+    QVERIFY(document.trueChart());
+    QCOMPARE(identifierOf(document.place()), QString("EPSG:28404"));
+    QCOMPARE(SheetCrs::definitionsRead() - read, std::size_t(1));
+
+    // A text checked but not named serves nothing: the one named stays.
+    QVERIFY(!document.crsRefusal("EPSG:3334"));
+    QCOMPARE(identifierOf(document.place()), QString("EPSG:28404"));
   }
 
   // A run while the true lattice is computed cancels that computation: its

@@ -289,9 +289,9 @@ class MainWindowTest : public QObject {
 
     form.gridActions()->setCrs("EPSG:28404");
     QCOMPARE(QSettings().value("grid/crs").toString(), QString("EPSG:28404"));
-    QCOMPARE(info->text(), QString("Определяется место листа на Земле…"));
-    QTRY_VERIFY2_WITH_TIMEOUT(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
-                              qPrintable(info->text()), 30000);
+    // The text was checked by placing the sheet through it: that place is shown at once.
+    QVERIFY2(info->text().startsWith("Pulkovo 1942 / Gauss-Kruger zone 4 (введена в поле)\n"),
+             qPrintable(info->text()));
     QVERIFY(!info->text().contains("Другое преобразование"));  // a CRS named is not doubted
     QCOMPARE(TForm1().gridActions()->document().crsText(), QString("EPSG:28404"));
 

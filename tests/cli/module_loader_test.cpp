@@ -40,14 +40,16 @@ TEST(ModuleLoader, EachBuiltModuleServesItsOwnVersionOnly) {
   };
   for (const Case& c : cases) {
     const std::string own = c.base + "_v" + std::to_string(c.version);
-    std::string error;
-    EXPECT_NE(loadEntryPoint(c.file, {c.path}, own, c.version, error), nullptr) << c.path << ": " << error;
+    const Outcome<void*> loaded = loadEntryPoint(c.file, {c.path}, own, c.version);
+    EXPECT_TRUE(loaded && loaded.value()) << c.path << ": " << (loaded ? "" : loaded.failure().english());
     const std::string earlier = c.base + "_v" + std::to_string(c.version - 1);
-    error.clear();
-    EXPECT_EQ(loadEntryPoint(c.file, {c.path}, earlier, c.version - 1, error), nullptr) << c.path;
-    EXPECT_EQ(error, "Cannot load the module " + c.file + ": " + c.path + " is a module of version " +
-                         std::to_string(c.version) + "; hypergrid-calc needs version " +
-                         std::to_string(c.version - 1) + " (entry point " + earlier + ")")
+    const Outcome<void*> refused = loadEntryPoint(c.file, {c.path}, earlier, c.version - 1);
+    ASSERT_FALSE(refused) << c.path;
+    EXPECT_EQ(refused.failure().code(), FailureCode::ModuleCannotLoad);
+    EXPECT_EQ(refused.failure().english(), "Cannot load the module " + c.file + ": " + c.path +
+                                               " is a module of version " + std::to_string(c.version) +
+                                               "; hypergrid-calc needs version " + std::to_string(c.version - 1) +
+                                               " (entry point " + earlier + ")")
         << c.path;
   }
 }
@@ -88,26 +90,25 @@ TEST(ModuleLoader, AModuleOfAnotherVersionIsRefusedNamingTheFileTried) {
        "neither " + kMissing + " nor " + kMissing + ".2 exists"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(loadEntryPoint(kFile, c.candidates, entryOf(c.version), c.version, error), nullptr) << c.what;
-    EXPECT_EQ(error, "Cannot load the module " + kFile + ": " + c.error) << c.what;
+    const Outcome<void*> refused = loadEntryPoint(kFile, c.candidates, entryOf(c.version), c.version);
+    ASSERT_FALSE(refused) << c.what;
+    EXPECT_EQ(refused.failure().english(), "Cannot load the module " + kFile + ": " + c.error) << c.what;
   }
 }
 
 TEST(ModuleLoader, AFileThatIsNoModuleGivesTheLoadersReasonForIt) {
-  std::string error;
-  EXPECT_EQ(loadEntryPoint(kFile, {kMissing, kNotAModule}, geodesy::kGeodesyEntryPoint,
-                           geodesy::kGeodesyModuleVersion, error),
-            nullptr);
+  const Outcome<void*> refused = loadEntryPoint(kFile, {kMissing, kNotAModule}, geodesy::kGeodesyEntryPoint,
+                                                geodesy::kGeodesyModuleVersion);
+  ASSERT_FALSE(refused);
+  const std::string error = refused.failure().english();
   EXPECT_EQ(error.rfind("Cannot load the module " + kFile + ": " + kNotAModule, 0), 0u) << error;
 }
 
 TEST(ModuleLoader, ALaterCandidateOfTheRightVersionServes) {
-  std::string error;
-  void* entry = loadEntryPoint(kFile, {kUnversioned, kModule}, geodesy::kGeodesyEntryPoint,
-                               geodesy::kGeodesyModuleVersion, error);
-  ASSERT_NE(entry, nullptr) << error;
-  const geodesy::Module* module = reinterpret_cast<geodesy::GeodesyEntry>(entry)();
+  const Outcome<void*> entry = loadEntryPoint(kFile, {kUnversioned, kModule}, geodesy::kGeodesyEntryPoint,
+                                              geodesy::kGeodesyModuleVersion);
+  ASSERT_TRUE(entry) << entry.failure().english();
+  const geodesy::Module* module = reinterpret_cast<geodesy::GeodesyEntry>(entry.value())();
   ASSERT_NE(module, nullptr);
   EXPECT_FALSE(module->checkCrs("EPSG:3334", nullptr).has_value());
   EXPECT_TRUE(module->checkCrs("EPSG:4326", nullptr).has_value());  // geographic, not a sheet's grid
@@ -119,31 +120,47 @@ TEST(ModuleLoader, ALaterCandidateOfTheRightVersionServes) {
 namespace hg::cli {
 namespace {
 
-// The module's failures come back as messages, never as exceptions through
-// the interface.
-TEST(GeodesyModule, FailuresAreReturnedAsMessages) {
-  std::string error;
-  const geodesy::Module* geodesy = loadGeodesy(error);
-  ASSERT_NE(geodesy, nullptr) << error;
+// The module's failures come back as values, never as exceptions through
+// the interface: the refused CRS, the true model's refusal in its catalogue
+// code, and a point outside the projection thrown only on the caller's side.
+TEST(GeodesyModule, FailuresAreReturnedAsValues) {
+  const Outcome<const geodesy::Module*> loaded = loadGeodesy();
+  ASSERT_TRUE(loaded) << loaded.failure().english();
+  const geodesy::Module* geodesy = loaded.value();
 
   const geometry::NamedSheet sheet = geometry::parseSheetName("M-34-37");
-  EXPECT_FALSE(geodesy->sheetFrame(sheet, "EPSG:4326", error));
-  EXPECT_NE(error.find("EPSG:4326"), std::string::npos) << error;
-  error.clear();
-  EXPECT_TRUE(geodesy->sheetFrame(sheet, "", error)) << error;
+  const Outcome<geodesy::SheetFrame> geographic = geodesy->sheetFrame(sheet, "EPSG:4326");
+  ASSERT_FALSE(geographic);
+  EXPECT_NE(geographic.failure().english().find("EPSG:4326"), std::string::npos) << geographic.failure().english();
+  const Outcome<geodesy::SheetFrame> framed = geodesy->sheetFrame(sheet, "");
+  EXPECT_TRUE(framed) << framed.failure().english();
 
   grid::RunValues values = grid::deriveRunValues(grid::EntryTexts::defaults());
-  const std::unique_ptr<geodesy::Placement> place = geodesy->place("", values, "--crs", error);
-  ASSERT_NE(place, nullptr) << error;
-  error.clear();
-  const auto run = place->trueRun(values, grid::EntryTexts::defaults(), true, error);
-  ASSERT_TRUE(run) << error;
+  const Outcome<std::unique_ptr<geodesy::Placement>> placed = geodesy->place("", values, "--crs");
+  ASSERT_TRUE(placed) << placed.failure().english();
+  const geodesy::Placement& place = *placed.value();
+  const Outcome<geodesy::TrueModelRun> run = place.trueRun(values, grid::EntryTexts::defaults(), true);
+  ASSERT_TRUE(run) << run.failure().english();
   EXPECT_TRUE(run->comparison);
   EXPECT_FALSE(run->lattice.lines.empty());
 
-  values.Xb = values.Xa, values.Yb = values.Ya;  // one station twice: no lattice
-  EXPECT_FALSE(place->trueRun(values, grid::EntryTexts{}, false, error));
-  EXPECT_FALSE(error.empty());
+  // A copy for another thread serves as the place it was copied from.
+  const Outcome<std::unique_ptr<geodesy::Placement>> copied = place.copy();
+  ASSERT_TRUE(copied) << copied.failure().english();
+  EXPECT_EQ(copied.value()->identifier(), place.identifier());
+  const geometry::GroundPoint centre{5565000, 4350000};
+  EXPECT_EQ(copied.value()->toWgs84(centre).lat, place.toWgs84(centre).lat);
+
+  // Outside the projection's domain: the module returns the failure, the
+  // caller's adapter throws it for the Georeference's users.
+  EXPECT_THROW(place.toWgs84({1e30, 4350000}), FailureError);
+
+  grid::RunValues one = values;
+  one.Xb = one.Xa, one.Yb = one.Ya;  // one station twice: no lattice
+  const Outcome<geodesy::TrueModelRun> refused = place.trueRun(one, grid::EntryTexts{}, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.failure().code(), FailureCode::TrueStationsCoincide);
+  EXPECT_EQ(refused.failure().english(), "Stations ВМ and ВЩ coincide: enter two different stations");
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ void expectCoursesOnSheetAndLine(const geometry::Lattice& lattice, const geometr
 
 TEST(GisCourses, StayOnTheSheetAndOnTheirLinesWhereverTheStationsAre) {
   Placements placements(20261215);
-  std::string error;
-  const auto place = placeSheet("", grid::deriveRunValues(grid::EntryTexts::defaults()), "--crs", error);
-  ASSERT_TRUE(place) << error;
+  const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(
+      "", grid::deriveRunValues(grid::EntryTexts::defaults()), "--crs");
+  ASSERT_TRUE(placed) << placed.failure().english();
+  const std::unique_ptr<SheetPlace>& place = placed.value();
   const Ellipsoid& e = place->crs().ellipsoid();
   const GeographicLib::Geodesic geodesic(e.a, e.f);
 

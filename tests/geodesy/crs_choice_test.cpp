@@ -189,9 +189,9 @@ TEST(DefaultCrsAcrossTheZones, Cs2csPutsTheSheetWhereTheLonLatListsPutIt) {
     if (*sheet.crs == '\0' || sheet.ballpark) continue;
     SCOPED_TRACE(sheet.where);
     const geometry::Sheet& s = sheet.edges;
-    std::string error;
-    const auto place = placeSheet("", runValues(s, s.Yw, s.Ye), "--crs", error);
-    ASSERT_TRUE(place) << error;
+    const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet("", runValues(s, s.Yw, s.Ye), "--crs");
+    ASSERT_TRUE(placed) << placed.failure().english();
+    const std::unique_ptr<SheetPlace>& place = placed.value();
     const std::vector<std::array<double, 2>> points = {
         {s.Xn, s.Yw}, {s.Xn, s.Ye}, {s.Xs, s.Yw}, {s.Xs, s.Ye}, {(s.Xn + s.Xs) / 2, (s.Yw + s.Ye) / 2}};
     const auto theirs = cs2cs(sheet.crs, "EPSG:4326", points);  // X Y in, lat lon out
@@ -240,10 +240,11 @@ TEST(DefaultCrsAcrossTheZones, AKeptCatalogueThatCannotBeReadIsIgnored) {
 }
 
 TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
-  std::string error;
   const geometry::Sheet poznan = kSheets[1].edges;
-  const std::vector<CrsChoice> choices = crsChoices("", runValues(poznan, 3600000, 3650000), "--crs", error);
-  ASSERT_EQ(choices.size(), 3u) << error;
+  const Outcome<std::vector<CrsChoice>> chosen = crsChoices("", runValues(poznan, 3600000, 3650000), "--crs");
+  ASSERT_TRUE(chosen) << chosen.failure().english();
+  const std::vector<CrsChoice>& choices = chosen.value();
+  ASSERT_EQ(choices.size(), 3u);
   EXPECT_TRUE(choices[0].chosen);
   EXPECT_EQ(choices[0].identifier, "EPSG:3333");
   EXPECT_EQ(choices[0].offset, 0.0);
@@ -254,15 +255,20 @@ TEST(CrsChoices, TheOthersOfTheZoneWithTheirOffsets) {
   }
 
   // A named system comes first: the others are measured from where it puts the centre.
-  const std::vector<CrsChoice> named = crsChoices("EPSG:3835", runValues(poznan, 3600000, 3650000), "--crs", error);
-  ASSERT_EQ(named.size(), 3u) << error;
+  const Outcome<std::vector<CrsChoice>> namedFirst = crsChoices("EPSG:3835", runValues(poznan, 3600000, 3650000),
+                                                                "--crs");
+  ASSERT_TRUE(namedFirst) << namedFirst.failure().english();
+  const std::vector<CrsChoice>& named = namedFirst.value();
+  ASSERT_EQ(named.size(), 3u);
   EXPECT_EQ(named[0].identifier, "EPSG:3835");
   EXPECT_EQ(named[1].identifier, "EPSG:3333");
   EXPECT_NEAR(named[1].offset, 131, 2);
   EXPECT_LT(named[2].offset, 0.01);  // the same ballpark on the same ellipsoid
 
-  EXPECT_TRUE(crsChoices("", runValues(kSheets[8].edges, 300000, 300000), "--crs", error).empty());
-  EXPECT_NE(error.find("name the sheet's CRS in --crs"), std::string::npos);
+  const Outcome<std::vector<CrsChoice>> none = crsChoices("", runValues(kSheets[8].edges, 300000, 300000), "--crs");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.failure().code(), FailureCode::PlaceNoZone);
+  EXPECT_NE(none.failure().english().find("name the sheet's CRS in --crs"), std::string::npos);
 }
 
 TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
@@ -337,9 +343,9 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    const auto place = placeSheet(c.crs, runValues(c.sheet, c.ya, c.yb), "--crs", error);
-    ASSERT_TRUE(place) << error;
+    const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(c.crs, runValues(c.sheet, c.ya, c.yb), "--crs");
+    ASSERT_TRUE(placed) << placed.failure().english();
+    const std::unique_ptr<SheetPlace>& place = placed.value();
     std::vector<std::string> warnings;
     for (const Failure& warning : place->warnings(c.wgs84)) warnings.push_back(warning.english());
     ASSERT_EQ(warnings.size(), c.expected.size()) << (warnings.empty() ? "" : warnings.front());
@@ -366,25 +372,29 @@ TEST(SheetCrsUnits, SystemsNotInMetresAreRefusedNamingTheUnit) {
        "measures its axes in degree"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(crsRefusal(c.definition).find(c.unit), std::string::npos)
-        << c.definition << ": " << crsRefusal(c.definition);
+    const std::optional<Failure> refused = crsFailure(c.definition, nullptr);
+    ASSERT_TRUE(refused) << c.definition;
+    EXPECT_EQ(refused->code(), FailureCode::CrsNotMetres) << c.definition;
+    EXPECT_NE(refused->english().find(c.unit), std::string::npos) << c.definition << ": " << refused->english();
     EXPECT_THROW(SheetCrs(c.definition, kSheets[0].edges), CrsError);
   }
-  EXPECT_EQ(crsRefusal("+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m"), "");
+  EXPECT_FALSE(crsFailure("+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m", nullptr));
 }
 
 // A named CRS is checked against the user's sheet: a sheet over Prague in the Czech
 // national grid, far from any Gauss–Krüger sheet.
 TEST(SheetCrsUnits, ANamedSystemIsCheckedAgainstTheUsersSheet) {
   const geometry::Sheet prague{-1040000, -1050000, -750000, -740000};
-  EXPECT_EQ(crsRefusal("EPSG:5514"), "");
-  EXPECT_EQ(crsRefusal("EPSG:5514", prague), "");
+  EXPECT_FALSE(crsFailure("EPSG:5514", nullptr));
+  EXPECT_FALSE(crsFailure("EPSG:5514", prague));
   const SheetCrs crs("EPSG:5514", prague);
   const Wgs84Point centre = crs.toWgs84(GroundPoint{-1045000, -745000});
   EXPECT_NEAR(centre.lat, 50.08, 0.05);
   EXPECT_NEAR(centre.lon, 14.42, 0.1);
   EXPECT_TRUE(crs.areaHoldsCentre());
-  EXPECT_NE(crsRefusal("EPSG:5514", kSheets[0].edges).find("does not lie within the projection"), std::string::npos);
+  const std::optional<Failure> outside = crsFailure("EPSG:5514", kSheets[0].edges);
+  ASSERT_TRUE(outside);
+  EXPECT_NE(outside->english().find("does not lie within the projection"), std::string::npos);
 }
 
 }  // namespace

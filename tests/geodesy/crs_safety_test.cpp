@@ -24,6 +24,17 @@ namespace {
 
 const geometry::Sheet kDefaultSheet{5600000, 5530000, 4300000, 4400000};
 
+// Why a text cannot be any sheet's CRS, or this sheet's, in English; empty
+// when it serves.
+std::string refusal(const std::string& text) {
+  const std::optional<Failure> refused = crsFailure(text, nullptr);
+  return refused ? refused->english() : std::string();
+}
+std::string refusal(const std::string& text, const geometry::Sheet& sheet) {
+  const std::optional<Failure> refused = crsFailure(text, sheet);
+  return refused ? refused->english() : std::string();
+}
+
 // Should PROJ open the FIFO and wait for a writer, this opens it for writing after a long
 // while, so that the test fails instead of hanging.
 class FifoRelease {
@@ -86,19 +97,19 @@ TEST(HostileCrsTexts, FilesOutsideProjsFoldersAreNeverOpened) {
        ""},
   };
   FifoRelease release(fifo);
-  EXPECT_EQ(crsRefusal(tmerc + " +geoidgrids=" + fifo, kDefaultSheet), "");
+  EXPECT_EQ(refusal(tmerc + " +geoidgrids=" + fifo, kDefaultSheet), "");
   for (const auto& [text, file] : cases) {
     SCOPED_TRACE(text.substr(0, 120));
     // Refused as a text, or as the CRS of the sheet, naming the file; never read.
-    const std::string refused = crsRefusal(text);
-    const std::string onSheet = crsRefusal(text, kDefaultSheet);
+    const std::string refused = refusal(text);
+    const std::string onSheet = refusal(text, kDefaultSheet);
     EXPECT_FALSE(refused.empty() && onSheet.empty());
     EXPECT_NE((refused + onSheet).find(file), std::string::npos) << refused << onSheet;
-    std::string error;
     grid::RunValues v;
     v.Xn = 5600000, v.Xs = 5530000, v.Yw = 4300000, v.Ye = 4400000, v.Ya = 4280000, v.Yb = 4410000;
-    auto place = placeSheet(text, v, "--crs", error);
-    if (place) {
+    const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(text, v, "--crs");
+    if (placed) {
+      const std::unique_ptr<SheetPlace>& place = placed.value();
       // Only a grid PROJ could not open may leave a usable system: then it must not use
       // the grid, and so falls back to a ballpark.
       EXPECT_TRUE(place->ballpark()) << place->transformation();
@@ -110,9 +121,9 @@ TEST(HostileCrsTexts, FilesOutsideProjsFoldersAreNeverOpened) {
 
 TEST(HostileCrsTexts, TheFilesPROJShipsStillServe) {
   const std::string tmerc = "+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass +units=m";
-  EXPECT_EQ(crsRefusal(tmerc + " +towgs84=0,0,0", kDefaultSheet), "");
+  EXPECT_EQ(refusal(tmerc + " +towgs84=0,0,0", kDefaultSheet), "");
   // An init file in PROJ's own folder: NAD83 / Alabama East.
-  EXPECT_EQ(crsRefusal("+init=nad83:101"), "");
+  EXPECT_EQ(refusal("+init=nad83:101"), "");
   // Its database, read through the same guard.
   EXPECT_EQ(SheetCrs::defaultFor(kDefaultSheet)->identifier(), "EPSG:3334");
 
@@ -132,16 +143,15 @@ TEST(HostileCrsTexts, TheFilesPROJShipsStillServe) {
 TEST(HostileCrsTexts, AtMost64KiB) {
   std::string padded = "EPSG:3334";
   padded.resize(kMaxDefinitionBytes, ' ');
-  EXPECT_EQ(crsRefusal(padded), "");
+  EXPECT_EQ(refusal(padded), "");
   padded += ' ';
-  EXPECT_NE(crsRefusal(padded).find("65537 bytes long: a definition may hold at most 65536 bytes"),
-            std::string::npos)
-      << crsRefusal(padded);
+  EXPECT_NE(refusal(padded).find("65537 bytes long: a definition may hold at most 65536 bytes"), std::string::npos)
+      << refusal(padded);
 
   // Tens of thousands of parameters, which PROJ would read for many seconds.
   std::string parameters = "+proj=tmerc +lon_0=21 +x_0=4500000 +ellps=krass";
   while (parameters.size() <= 80000) parameters += " +k=1";
-  const std::string refused = crsRefusal(parameters);
+  const std::string refused = refusal(parameters);
   EXPECT_NE(refused.find("at most 65536 bytes (64 KiB)"), std::string::npos) << refused.substr(0, 200);
   EXPECT_LT(refused.size(), 400u);  // the text itself is not repeated
 }

@@ -32,9 +32,9 @@ struct DefaultRun {
   std::string dir = ::testing::TempDir();
   DefaultRun() {
     lattice.entries = grid::testing::kDefaultEntries;
-    std::string error;
-    place = placeSheet("", lattice.values, "--crs", error);
-    EXPECT_TRUE(place) << error;
+    Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet("", lattice.values, "--crs");
+    EXPECT_TRUE(placed) << placed.failure().english();
+    if (placed) place = std::move(placed).value();
   }
   std::string write(output::FileKind kind, const std::string& name) {
     const std::string path = dir + name;
@@ -195,9 +195,9 @@ TEST(GisFiles, GdalPlacesTheShapefileWhereTheGeoJsonPutsIt) {
   for (const auto& [crs, name] : cases) {
     SCOPED_TRACE(crs.substr(0, 60));
     DefaultRun run;
-    std::string error;
-    run.place = placeSheet(crs, run.lattice.values, "--crs", error);
-    ASSERT_TRUE(run.place) << error;
+    Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(crs, run.lattice.values, "--crs");
+    ASSERT_TRUE(placed) << placed.failure().english();
+    run.place = std::move(placed).value();
     const std::string stem = "prj" + std::to_string(n++);
     const std::string shp = run.write(output::FileKind::Shapefile, stem + ".shp");
     // The Shapefile's vertices in its grid, and as GDAL turns them to WGS 84.
@@ -256,16 +256,17 @@ TEST(SheetPlaces, NorthingsBeyondThePoleAreRefusedNamingTheEntry) {
     grid::RunValues v = fine;
     c.change(v);
     for (const char* crs : {"", "EPSG:28404"}) {
-      std::string error;
-      EXPECT_FALSE(placeSheet(crs, v, "--crs", error));
-      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      const Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet(crs, v, "--crs");
+      ASSERT_FALSE(placed);
+      EXPECT_NE(placed.failure().english().find(c.message), std::string::npos) << placed.failure().english();
     }
-    EXPECT_NE(crsRefusal("EPSG:28404", &v).find(c.message), std::string::npos);
+    const std::optional<Failure> refused = crsFailure("EPSG:28404", &v);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->english().find(c.message), std::string::npos);
   }
-  std::string error;
   grid::RunValues north = fine;
   north.Xn = 9990000, north.Xs = 9950000;  // below the pole: a place, if far from the area of use
-  EXPECT_TRUE(placeSheet("EPSG:28404", north, "--crs", error)) << error;
+  EXPECT_TRUE(placeSheet("EPSG:28404", north, "--crs"));
 }
 
 TEST(GisFiles, NeedTheSheetsPlace) {
@@ -273,14 +274,14 @@ TEST(GisFiles, NeedTheSheetsPlace) {
   grid::RunValues outside = run.lattice.values;
   outside.Yw = 300000;  // no zone: no default CRS
   outside.Ye = 400000;
-  std::string error;
-  EXPECT_FALSE(placeSheet("", outside, "--crs", error));
-  EXPECT_EQ(error,
+  const Outcome<std::unique_ptr<SheetPlace>> none = placeSheet("", outside, "--crs");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.failure().english(),
             "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
             "name the sheet's CRS in --crs");
   EXPECT_EQ(output::exportFile(output::FileKind::Kml, run.lattice, run.dir + "never.kml", {}),
             "The sheet's coordinate reference is not known: name it to export GIS files");
-  EXPECT_TRUE(placeSheet("EPSG:28404", outside, "--crs", error));  // a named CRS serves any sheet
+  EXPECT_TRUE(placeSheet("EPSG:28404", outside, "--crs"));  // a named CRS serves any sheet
 }
 
 }  // namespace

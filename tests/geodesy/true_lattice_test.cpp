@@ -729,6 +729,35 @@ TEST(EllipsoidFailures, EachEndsTheRunWithItsMessage) {
   EXPECT_EQ(failure([&] { trueLattice(broken, GaussKrugerZone4()); }), "Invalid floating point operation");
 }
 
+// The true model's own refusals are failures of the catalogue, so that the
+// window words them in its language; why a place cannot be had travels inside
+// as a reason of its own.
+TEST(EllipsoidFailures, TheTrueModelsRefusalsAreFailuresOfTheCatalogue) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    FailureCode code;
+  };
+  const Case cases[] = {
+      {{{7, "9280000"}}, FailureCode::TrueStationOutsideGrid},
+      {{{4, "5600000"}}, FailureCode::TrueSheetOutsideGrid},
+      {{{8, "5470000"}, {9, "4280000"}}, FailureCode::TrueStationsCoincide},
+  };
+  for (const Case& c : cases) {
+    Texts texts = kDefaultEntries;
+    for (const auto& [edit, text] : c.entries) texts[static_cast<std::size_t>(edit - 1)] = text;
+    try {
+      run(texts);
+      ADD_FAILURE() << failureName(c.code) << " not refused";
+    } catch (const FailureError& e) {
+      EXPECT_EQ(e.failure().code(), c.code) << failureName(e.failure().code());
+      const std::vector<FailureArgument>& arguments = e.failure().arguments();
+      if (c.code != FailureCode::TrueStationsCoincide) {
+        EXPECT_TRUE(arguments.back().isReason());
+      }
+    }
+  }
+}
+
 // On a grid that reaches round the earth: stations at nearly opposite ends
 // of it, or a sheet that far from the stations.
 TEST(EllipsoidFailures, RangesTooLongToBeUnique) {

@@ -32,9 +32,9 @@ grid::RunValues pair(const char* Xb, const char* Yb, const char* wavelength) {
 class TruePositionFix : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    place = placeSheet("", first, "--crs", error);
-    ASSERT_TRUE(place) << error;
+    Outcome<std::unique_ptr<SheetPlace>> placed = placeSheet("", first, "--crs");
+    ASSERT_TRUE(placed) << placed.failure().english();
+    place = std::move(placed).value();
   }
 
   // The reading of a pair at p: (s(P, A) - s(P, B) + s(A, B)) / W.

@@ -37,9 +37,9 @@ struct Sheet {
   std::unique_ptr<geodesy::SheetPlace> place;
   explicit Sheet(const std::array<std::string, 10>& entries) : lattice(grid::testing::latticeOf(entries)) {
     lattice.entries = entries;
-    std::string error;
-    place = geodesy::placeSheet("", lattice.values, "--crs", error);
-    EXPECT_TRUE(place) << error;
+    Outcome<std::unique_ptr<geodesy::SheetPlace>> placed = geodesy::placeSheet("", lattice.values, "--crs");
+    EXPECT_TRUE(placed) << placed.failure().english();
+    if (placed) place = std::move(placed).value();
   }
 };
 

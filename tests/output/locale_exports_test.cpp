@@ -68,9 +68,9 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
     geometry::addRun(chart, std::move(lattice));
   }
   QCOMPARE(chart.pairs.size(), std::size_t{3});
-  std::string error;
-  const auto place = geodesy::placeSheet("", chart.pairs.front().lattice.values, "--crs", error);
-  QVERIFY2(place, error.c_str());
+  const auto placed = geodesy::placeSheet("", chart.pairs.front().lattice.values, "--crs");
+  QVERIFY2(placed, placed ? "" : placed.failure().english().c_str());
+  const auto& place = placed.value();
   output::ExportTools tools{&output::overlayDrawing(), place.get(), {}};
   tools.overlay.legend.crs = place->name();
   tools.overlay.legend.date = "2024-05-17";

@@ -447,9 +447,9 @@ class OverlayTest : public QObject {
     const geometry::Chart chart = exampleChain();
     const QColor blue = plot::kLineColour;
     QTemporaryDir dir;
-    std::string error;
-    const auto place = geodesy::placeSheet("EPSG:3334", chart.pairs.front().lattice.values, "crs", error);
-    QVERIFY2(place, error.c_str());
+    const auto placed = geodesy::placeSheet("EPSG:3334", chart.pairs.front().lattice.values, "crs");
+    QVERIFY2(placed, placed ? "" : placed.failure().english().c_str());
+    const auto& place = placed.value();
     const output::ExportTools tools{&output::overlayDrawing(), place.get(), {}};
     for (const auto kind : {output::FileKind::OverlayPdf, output::FileKind::OverlaySvg, output::FileKind::Kml}) {
       const QString path = dir.filePath(kind == output::FileKind::OverlayPdf   ? "chain.pdf"

@@ -1207,4 +1207,107 @@
         <translation>Не удалось записать %1: %2</translation>
     </message>
 </context>
+<context>
+    <name>hg::Failure</name>
+    <message>
+        <source>The grid&apos;s ellipsoid (a = %1 m, f = %2) is not a valid ellipsoid: %3</source>
+        <translation>Эллипсоид сетки (a = %1 м, f = %2) не является допустимым эллипсоидом: %3</translation>
+    </message>
+    <message>
+        <source>Station %1 is not a place on the ellipsoid: its latitude and longitude must be finite and the latitude within 90 degrees</source>
+        <translation>Станция %1 не является местом на эллипсоиде: её широта и долгота должны быть конечными, а широта — в пределах 90 градусов</translation>
+    </message>
+    <message>
+        <source>Stations ВМ and ВЩ coincide: enter two different stations</source>
+        <translation>Станции ВМ и ВЩ совпадают: введите две разные станции</translation>
+    </message>
+    <message>
+        <source>Stations ВМ and ВЩ are %1 km apart, towards opposite ends of the earth, where ranges are not unique: enter stations less than %2 km apart</source>
+        <translation>Станции ВМ и ВЩ удалены друг от друга на %1 км, к противоположным концам Земли, где дальности неоднозначны: введите станции ближе %2 км друг к другу</translation>
+    </message>
+    <message>
+        <source>The sheet is %1 km from a station that is %2 km from the other: ranges this long are not unique on the ellipsoid; enter a sheet nearer the stations</source>
+        <translation>Планшет удалён на %1 км от станции, которая удалена на %2 км от другой: такие большие дальности на эллипсоиде неоднозначны; введите планшет ближе к станциям</translation>
+    </message>
+    <message>
+        <source>The crossing of the ranges %1 km from ВМ and %2 km from ВЩ did not settle to 0.1 mm within %3 geodesic solutions</source>
+        <translation>Пересечение дальностей %1 км от ВМ и %2 км от ВЩ не сошлось до 0,1 мм за %3 геодезических решений</translation>
+    </message>
+    <message>
+        <source>The true line did not settle to 0.1 mm beside the plane line at %1</source>
+        <translation>Истинная линия не сошлась до 0,1 мм рядом с плоской линией в точке %1</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s ranges from ВМ span more than 80 m of paper: enter a larger scale denominator</source>
+        <translation>Дальности планшета от ВМ занимают больше 80 м бумаги: введите больший знаменатель масштаба</translation>
+    </message>
+    <message>
+        <source>no place on the ellipsoid</source>
+        <translation>не место на эллипсоиде</translation>
+    </message>
+    <message>
+        <source>Station %1 (%2) lies outside the sheet&apos;s grid (%3): enter the station in the grid of the sheet</source>
+        <translation>Станция %1 (%2) лежит вне сетки планшета (%3): введите станцию в сетке планшета</translation>
+    </message>
+    <message>
+        <source>The sheet reaches outside its grid at %1 (%2): enter edges within the grid&apos;s zone</source>
+        <translation>Планшет выходит за пределы своей сетки в точке %1 (%2): введите края в пределах зоны сетки</translation>
+    </message>
+    <message>
+        <source>The run failed in an unknown way</source>
+        <translation>Расчёт не удался по неизвестной причине</translation>
+    </message>
+    <message>
+        <source>Cannot load the module %1: %2</source>
+        <translation>Не удалось загрузить модуль %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot load the module %1: its entry point gives no module</source>
+        <translation>Не удалось загрузить модуль %1: его точка входа не даёт модуля</translation>
+    </message>
+    <message>
+        <source>%1 is a module without a version; hypergrid-calc needs version %2 (entry point %3)</source>
+        <translation>%1 — модуль без версии; hypergrid-calc нужна версия %2 (точка входа %3)</translation>
+    </message>
+    <message>
+        <source>%1 is a module of version %2; hypergrid-calc needs version %3 (entry point %4)</source>
+        <translation>%1 — модуль версии %2; hypergrid-calc нужна версия %3 (точка входа %4)</translation>
+    </message>
+    <message>
+        <source>%1 has no entry point %2: it is not a module of version %3</source>
+        <translation>У %1 нет точки входа %2: это не модуль версии %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot be loaded</source>
+        <translation>%1: не загружается</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 не существует</translation>
+    </message>
+    <message>
+        <source>neither %1 nor %2 exists</source>
+        <translation>не существует ни %1, ни %2</translation>
+    </message>
+    <message>
+        <source>none of %1 exists</source>
+        <translation>не существует ни один из файлов %1</translation>
+    </message>
+    <message>
+        <source>The drawings are not available in this build of hypergrid-calc</source>
+        <translation>Чертежи недоступны в этой сборке hypergrid-calc</translation>
+    </message>
+    <message>
+        <source>The coordinate references are not available in this build of hypergrid-calc</source>
+        <translation>Системы координат недоступны в этой сборке hypergrid-calc</translation>
+    </message>
+    <message>
+        <source>The GeoPackage is not available in this build of hypergrid-calc</source>
+        <translation>GeoPackage недоступен в этой сборке hypergrid-calc</translation>
+    </message>
+    <message>
+        <source>The drawing failed in an unknown way</source>
+        <translation>Чертёж не удался по неизвестной причине</translation>
+    </message>
+</context>
 </TS>
