@@ -585,8 +585,8 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     return;
   }
   // A sheet that cannot be exported is told before a file is asked for.
-  std::string error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
-  if (error.empty()) {
+  Outcome<void> error = output::exportRefusal(kind, runs->pairs.front().lattice.values);
+  if (error) {
     const QString path = askSavePath(caption, filter);
     if (path.isEmpty()) return;
     // The points gain latitude and longitude where the sheet's place is known.
@@ -598,16 +598,14 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
       chosen = trueChart(placeError);
       if (chosen) tools.lines = document_->trueLines();
     }
-    if (!chosen) {
-      error = placeError;
-    } else if (output::needsPlace(kind) && !tools.place) {
-      error = placeError;
+    if (!chosen || (output::needsPlace(kind) && !tools.place)) {
+      if (!placeError.empty()) error = reported(placeError);
     } else {
       tools.overlay.legend.pairs = output::legendPairs(*chosen);
       error = output::exportFile(kind, *chosen, path.toStdString(), tools);
     }
   }
-  if (!error.empty()) showErrorBox(window_, windowText(reported(error)));
+  if (!error) showErrorBox(window_, windowText(error.failure()));
 }
 
 void GridActions::savePointsCsv() {
@@ -682,12 +680,22 @@ QString GridActions::stoppedPrintText(const QString& path) {
       .arg(QString::fromStdString(numeric::shownText(path.toStdString())));
 }
 
+namespace {
+
+// The print's temporary file could not be made or read again: in Qt's words.
+Failure unwritable(const QString& path, const QFile& pages) {
+  return output::cannotWrite(path.toStdString(),
+                             Failure(FailureCode::SystemOther, {Quoted::message(pages.errorString().toStdString())}));
+}
+
+}  // namespace
+
 Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
                                                         const std::function<bool(int, int)>& progress) {
   // The pages go to a temporary file beside the target (short-named, so that
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
-  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
+  if (!pages.open()) return unwritable(path, pages);
   pages.close();
   const QString chosen = printer.outputFileName();
   printer.setOutputFileName(pages.fileName());
@@ -696,13 +704,13 @@ Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const
   if (!printed || printed->stopped()) return printed;
   // Complete: the file of that name becomes the whole print, through the one
   // safe writer (a link stays a link, a device is written in place).
-  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
+  if (!pages.open()) return unwritable(path, pages);
   const QByteArray bytes = pages.readAll();
   pages.close();
-  if (const std::string error = output::writeFile(path.toStdString(),
-                                                  std::string_view(bytes.constData(), std::size_t(bytes.size())));
-      !error.empty()) {
-    return reported(error);
+  if (const Outcome<void> written =
+          output::writeFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      !written) {
+    return written.failure();
   }
   return printed;
 }
@@ -738,9 +746,8 @@ void GridActions::printOverlay() {
     return;
   }
   // A sheet that cannot be drawn is told before any dialog.
-  if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
-      !refusal.empty()) {
-    showErrorBox(window_, QString::fromStdString(refusal));
+  if (const Outcome<void> refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values); !refusal) {
+    showErrorBox(window_, windowText(refusal.failure()));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

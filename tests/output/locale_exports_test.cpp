@@ -24,6 +24,8 @@ using namespace hg;
 
 namespace {
 
+using hg::testing::said;
+
 // Switches the C library and Qt to a locale as the application object does:
 // from the environment, at once for every category.
 void useLocale(const char* name) {
@@ -92,7 +94,7 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
       for (const bool whole : {true, false}) {
         const std::string path = folder + prefix + (whole ? "chart" : "pair") + extensions.front();
         const geometry::Chart written = whole ? chart : geometry::singlePair(chart.pairs.front().lattice);
-        const std::string error = output::exportFile(kind, written, path, tools);
+        const std::string error = said(output::exportFile(kind, written, path, tools));
         QVERIFY2(error.empty(), error.c_str());
       }
     }
@@ -119,3 +121,4 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
 
 QTEST_MAIN(LocaleExportsTest)
 #include "locale_exports_test.moc"
+#include "outcome_words.h"
