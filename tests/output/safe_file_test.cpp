@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +26,6 @@ namespace hg::output {
 namespace {
 
 using hg::testing::said;
-
 using hg::testing::readFile;
 
 // A fresh folder of its own for each test.
@@ -85,6 +86,27 @@ TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
   for (const Case& c : cases) EXPECT_EQ(said(writeFile(c.target, "new bytes")), c.message);
   EXPECT_EQ(readFile(kept), "the old overlay");
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "kept.pdf"}));
+}
+
+// The common reasons are codes of their own, so that the window can word
+// them in its language; their English is the C library's, as the command line
+// has always printed it. Any other reason keeps the library's words.
+TEST(SystemReason, CommonReasonsAreCodesInTheCLibrarysWords) {
+  for (const int error : {ENOSPC, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EROFS, EFBIG, EDQUOT, EIO, ENAMETOOLONG,
+                          ELOOP, EBUSY, ETXTBSY, EMFILE, EXDEV, EPIPE, ENXIO}) {
+    const Failure reason = systemReason(error);
+    EXPECT_NE(reason.code(), FailureCode::SystemOther) << error;
+    EXPECT_EQ(reason.english(), std::strerror(error)) << error;
+  }
+  const Failure other = systemReason(EPROTO);
+  EXPECT_EQ(other.code(), FailureCode::SystemOther);
+  EXPECT_EQ(other.english(), std::strerror(EPROTO));
+
+  const Outcome<void> full = writeFile("/dev/full", "bytes");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.failure().code(), FailureCode::CannotWrite);
+  ASSERT_EQ(full.failure().arguments().size(), 2u);
+  EXPECT_EQ(full.failure().arguments()[1].reason().code(), FailureCode::SystemNoSpace);
 }
 
 TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
