@@ -20,8 +20,6 @@ QString windowText(const std::exception& thrown) {
   return QString::fromStdString(thrown.what());
 }
 
-Failure reported(const std::string& words) {
-  return Failure(FailureCode::Reported, {FailureArgument::own(words)});
-}
+Failure reported(const std::string& words) { return Failure(FailureCode::Reported, {FailureArgument::own(words)}); }
 
 }  // namespace hg::app

@@ -684,8 +684,8 @@ namespace {
 
 // The print's temporary file could not be made or read again: in Qt's words.
 Failure unwritable(const QString& path, const QFile& pages) {
-  return output::cannotWrite(path.toStdString(),
-                             Failure(FailureCode::SystemOther, {Quoted::message(pages.errorString().toStdString())}));
+  return output::cannotWrite(
+      path.toStdString(), Failure(FailureCode::SystemOther, {Quoted::message(pages.errorString().toStdString())}));
 }
 
 }  // namespace
@@ -707,8 +707,8 @@ Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const
   if (!pages.open()) return unwritable(path, pages);
   const QByteArray bytes = pages.readAll();
   pages.close();
-  if (const Outcome<void> written =
-          output::writeFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (const Outcome<void> written = output::writeFile(
+          path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
       !written) {
     return written.failure();
   }

@@ -194,7 +194,8 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
           fixes, fixKey);
       error = writer->geopackage(content, bytes);
       if (error.empty()) {
-        if (const Outcome<void> written = output::writeFile(target, bytes); !written) error = written.failure().english();
+        if (const Outcome<void> written = output::writeFile(target, bytes); !written)
+          error = written.failure().english();
       }
     }
     if (!error.empty()) failures += standardOutputNamed(shownIn(error, {target}));
@@ -203,7 +204,8 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
     if (const Outcome<void> written = output::exportFile(kind, chart, target, tools); !written) {
-      failures += (failures.empty() ? "" : ".\n") + standardOutputNamed(shownIn(written.failure().english(), {target}));
+      failures += (failures.empty() ? "" : ".\n") +
+                  standardOutputNamed(shownIn(written.failure().english(), {target}));
     }
   }
   return failures;

@@ -40,19 +40,14 @@ Failure systemReason(int error) {
     FailureCode code;
   };
   static constexpr Known kKnown[] = {
-      {ENOSPC, FailureCode::SystemNoSpace},
-      {EACCES, FailureCode::SystemPermissionDenied},
-      {EPERM, FailureCode::SystemNotPermitted},
-      {ENOENT, FailureCode::SystemNoSuchFile},
-      {ENOTDIR, FailureCode::SystemNotFolder},
-      {EISDIR, FailureCode::SystemIsFolder},
-      {EROFS, FailureCode::SystemReadOnly},
-      {EFBIG, FailureCode::SystemFileTooLarge},
+      {ENOSPC, FailureCode::SystemNoSpace},      {EACCES, FailureCode::SystemPermissionDenied},
+      {EPERM, FailureCode::SystemNotPermitted},  {ENOENT, FailureCode::SystemNoSuchFile},
+      {ENOTDIR, FailureCode::SystemNotFolder},   {EISDIR, FailureCode::SystemIsFolder},
+      {EROFS, FailureCode::SystemReadOnly},      {EFBIG, FailureCode::SystemFileTooLarge},
 #ifdef EDQUOT
       {EDQUOT, FailureCode::SystemQuota},
 #endif
-      {EIO, FailureCode::SystemIoError},
-      {ENAMETOOLONG, FailureCode::SystemNameTooLong},
+      {EIO, FailureCode::SystemIoError},         {ENAMETOOLONG, FailureCode::SystemNameTooLong},
 #ifdef ELOOP
       {ELOOP, FailureCode::SystemLinkLoop},
 #endif
@@ -60,10 +55,8 @@ Failure systemReason(int error) {
 #ifdef ETXTBSY
       {ETXTBSY, FailureCode::SystemTextBusy},
 #endif
-      {EMFILE, FailureCode::SystemTooManyFiles},
-      {EXDEV, FailureCode::SystemCrossDevice},
-      {EPIPE, FailureCode::SystemBrokenPipe},
-      {ENXIO, FailureCode::SystemNoDevice},
+      {EMFILE, FailureCode::SystemTooManyFiles}, {EXDEV, FailureCode::SystemCrossDevice},
+      {EPIPE, FailureCode::SystemBrokenPipe},    {ENXIO, FailureCode::SystemNoDevice},
   };
   for (const Known& k : kKnown) {
     if (k.error == error) return Failure(k.code);
@@ -226,7 +219,8 @@ Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>
 
 // Windows moves each part over its target; a part that fails after others
 // were moved leaves the set mixed.
-Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files, std::chrono::milliseconds) {
+Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
+                           std::chrono::milliseconds) {
   std::vector<std::unique_ptr<Temporary>> temporaries;
   std::vector<std::wstring> targets;
   for (const auto& [path, bytes] : files) {
@@ -401,9 +395,9 @@ std::string folderOf(const std::string& path) {
 // Where the bytes of `path` go.
 struct Target {
   enum Kind { Replace, InPlace, Failed } kind = Replace;
-  std::string file;      // the file replaced (a symbolic link's target) or written in place
+  std::string file;                        // the file replaced (a symbolic link's target) or written in place
   std::shared_ptr<const Failure> failure;  // for Failed
-  bool regular = false;  // an existing regular file
+  bool regular = false;                    // an existing regular file
   mode_t mode = 0;
 };
 

@@ -359,7 +359,7 @@ class ChartFilesTest : public QObject {
     QVERIFY(!w.menu->findFix({"485.3"}, false, error));
     QVERIFY(!w.menu->findFix({"1", "2", "3", "4"}, false, error));
     QVERIFY(!w.menu->findFix({"5000", "1"}, false, error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(QStringLiteral("Линии этих отсчётов не пересекаются")), qPrintable(error));
 
     // Kept with the chart: saved, and opened again with its crossings.
     QString why;

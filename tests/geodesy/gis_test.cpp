@@ -103,8 +103,9 @@ TEST(GisFiles, AChainsKmlGivesEachPairItsFolder) {
     chart.pairs.push_back({"ВЩ" + std::to_string(n + 1), geometry::pairColour(n), std::move(lattice)});
   }
   const std::string path = run.dir + "chain.kml";
-  ASSERT_EQ(
-      said(output::exportFile(output::FileKind::Kml, chart, path, output::ExportTools{nullptr, run.place.get(), {}})), "");
+  ASSERT_EQ(said(output::exportFile(output::FileKind::Kml, chart, path,
+                                    output::ExportTools{nullptr, run.place.get(), {}})),
+            "");
   EXPECT_EQ(commandOutput("xmllint --noout " + path), "");
   std::ifstream file(path);
   const std::string kml((std::istreambuf_iterator<char>(file)), {});

@@ -36,8 +36,8 @@ using grid::testing::latticeOf;
 
 // Writes an overlay as the window and the command line do; the message, if any.
 QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
-  return QString::fromStdString(said(output::exportFile(kind, lattice, path.toStdString(),
-                                                   output::ExportTools{&output::overlayDrawing(), nullptr, {}})));
+  return QString::fromStdString(said(output::exportFile(
+      kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr, {}})));
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -225,9 +225,9 @@ class OverlayTest : public QObject {
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
     tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", geometry::Model::Plane,
                             "2024-05-17", "9.8.7"};
-    QCOMPARE(
-        QString::fromStdString(said(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools))),
-        QString());
+    QCOMPARE(QString::fromStdString(
+                 said(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools))),
+             QString());
     const output::OverlayPage page = output::overlayPageMm(lattice.values, 11);
     QString error;
 

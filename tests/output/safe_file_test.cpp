@@ -25,8 +25,8 @@
 namespace hg::output {
 namespace {
 
-using hg::testing::said;
 using hg::testing::readFile;
+using hg::testing::said;
 
 // A fresh folder of its own for each test.
 class SafeFile : public ::testing::Test {
@@ -154,9 +154,9 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   ASSERT_EQ(::mkdir(path("lines.prj").c_str(), 0755), 0);  // one part cannot be written
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
   EXPECT_EQ(said(writeFileSet({{path("lines.shp"), "new shp"},
-                          {path("lines.shx"), "new shx"},
-                          {path("lines.prj"), "new prj"},
-                          {path("lines.dbf"), "new dbf"}})),
+                               {path("lines.shx"), "new shx"},
+                               {path("lines.prj"), "new prj"},
+                               {path("lines.dbf"), "new dbf"}})),
             "Cannot write " + path("lines.prj") + ": Is a directory");
   for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   ASSERT_EQ(::rmdir(path("lines.prj").c_str()), 0);
@@ -177,8 +177,8 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const std::string error = said(writeFileSet({{path("lines.shp"), "new shp"},
-                                            {path("lines.dbf"), std::string(100000, 'n')},
-                                            {path("lines.shx"), "new shx"}}));
+                                                 {path("lines.dbf"), std::string(100000, 'n')},
+                                                 {path("lines.shx"), "new shx"}}));
     ::_exit(error == "Cannot write " + path("lines.dbf") + ": File too large" ? 0 : 1);
   }
   int status = 0;

@@ -97,8 +97,8 @@ int main() {
   check(said(hg::output::writeFileSet({{"lines.shp", "shp"}, {"lines.dbf", "dbf"}})) == "" &&
             readAll("lines.shp") == "shp" && readAll("lines.dbf") == "dbf",
         "a set of files is written");
-  check(said(hg::output::fileSetRefusal("NUL")).starts_with(
-            "Cannot write NUL: a set of files needs a path to a regular file"),
+  check(said(hg::output::fileSetRefusal("NUL"))
+            .starts_with("Cannot write NUL: a set of files needs a path to a regular file"),
         "a device is refused for a set of files");
   check(said(hg::output::writeFileSet({{"lines.shp", "new"}, {"sub", "x"}})) == "Cannot write sub: Is a directory" &&
             readAll("lines.shp") == "shp",

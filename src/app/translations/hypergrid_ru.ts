@@ -1330,5 +1330,9 @@
         <source>The drawings are not available in this build</source>
         <translation>Чертежи недоступны в этой сборке</translation>
     </message>
+    <message>
+        <source>The lines of these readings do not cross</source>
+        <translation>Линии этих отсчётов не пересекаются</translation>
+    </message>
 </context>
 </TS>
