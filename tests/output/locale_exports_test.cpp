@@ -19,6 +19,7 @@
 #include "grid/fake_window.h"
 #include "output/exports.h"
 #include "output/overlay.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
@@ -121,4 +122,3 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
 
 QTEST_MAIN(LocaleExportsTest)
 #include "locale_exports_test.moc"
-#include "outcome_words.h"

@@ -21,6 +21,7 @@
 #include "output/overlay.h"
 #include "output/rendered_pdf.h"
 #include "plot/lattice_painter.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
@@ -502,4 +503,3 @@ class OverlayTest : public QObject {
 
 QTEST_MAIN(OverlayTest)
 #include "overlay_test.moc"
-#include "outcome_words.h"

@@ -20,6 +20,7 @@
 #include "output/print_layout.h"
 #include "output/rendered_pdf.h"
 #include "plot/tile_marks_painter.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
@@ -362,4 +363,3 @@ class PrintTest : public QObject {
 
 QTEST_MAIN(PrintTest)
 #include "print_test.moc"
-#include "outcome_words.h"
