@@ -55,6 +55,10 @@ QString shown(const std::string& text) { return QString::fromStdString(text); }
 
 // A reason the window words itself, already in its language.
 Failure said(const QString& words) { return reported(words.toStdString()); }
+// A failure in the window's words, closed by a period as a message.
+QString shownFailure(const Failure& failure) {
+  return shown(numeric::shownMessage(windowText(failure).toStdString()));
+}
 
 }  // namespace
 
@@ -350,9 +354,8 @@ bool ChartMenu::saveTo(const QString& path) {
     showMessage(windowText(input.failure()));
     return false;
   }
-  const std::string failure = output::writeFile(path.toStdString(), output::chartText(*input));
-  if (!failure.empty()) {
-    showMessage(tr("The chart is not saved: %1").arg(shown(numeric::shownMessage(failure))));
+  if (const Outcome<void> written = output::writeFile(path.toStdString(), output::chartText(*input)); !written) {
+    showMessage(tr("The chart is not saved: %1").arg(shownFailure(written.failure())));
     return false;
   }
   path_ = path;
@@ -501,9 +504,9 @@ std::vector<output::FixRecord> ChartMenu::records() const {
 }
 
 bool ChartMenu::saveFixesCsv(const QString& path) {
-  const std::string failure = output::writeFile(path.toStdString(), output::fixesCsv(records()));
-  if (!failure.empty()) showMessage(tr("The fixes are not saved: %1").arg(shown(numeric::shownMessage(failure))));
-  return failure.empty();
+  const Outcome<void> written = output::writeFile(path.toStdString(), output::fixesCsv(records()));
+  if (!written) showMessage(tr("The fixes are not saved: %1").arg(shownFailure(written.failure())));
+  return written.ok();
 }
 
 bool ChartMenu::saveFixesGeoJson(const QString& path) {
@@ -511,9 +514,9 @@ bool ChartMenu::saveFixesGeoJson(const QString& path) {
     showMessage(tr("The fixes need the sheet's place on the Earth: %1").arg(windowText(place.failure())));
     return false;
   }
-  const std::string failure = output::writeFile(path.toStdString(), output::fixesGeoJson(records()));
-  if (!failure.empty()) showMessage(tr("The fixes are not saved: %1").arg(shown(numeric::shownMessage(failure))));
-  return failure.empty();
+  const Outcome<void> written = output::writeFile(path.toStdString(), output::fixesGeoJson(records()));
+  if (!written) showMessage(tr("The fixes are not saved: %1").arg(shownFailure(written.failure())));
+  return written.ok();
 }
 
 void ChartMenu::fixFromReadings() {

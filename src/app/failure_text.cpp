@@ -20,18 +20,6 @@ QString windowText(const std::exception& thrown) {
   return QString::fromStdString(thrown.what());
 }
 
-Failure reported(const std::string& words) {
-  // The safe writer still words its failures itself ("Cannot write PATH:
-  // REASON", output::cannotWrite): told as the catalogue's, so that the
-  // window says it in its language, until the writer returns failures.
-  constexpr std::string_view kCannotWrite = "Cannot write ";
-  if (const std::size_t colon = words.rfind(": ");
-      words.starts_with(kCannotWrite) && colon != std::string::npos && colon > kCannotWrite.size()) {
-    const std::string path = words.substr(kCannotWrite.size(), colon - kCannotWrite.size());
-    return Failure(FailureCode::CannotWrite,
-                   {FailureArgument::own(path), FailureArgument::own(words.substr(colon + 2))});
-  }
-  return Failure(FailureCode::Reported, {FailureArgument::own(words)});
-}
+Failure reported(const std::string& words) { return Failure(FailureCode::Reported, {FailureArgument::own(words)}); }
 
 }  // namespace hg::app

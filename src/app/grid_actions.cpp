@@ -449,9 +449,8 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     return;
   }
   // A sheet that cannot be exported is told before a file is asked for.
-  if (const std::string refusal = output::exportRefusal(kind, runs->pairs.front().lattice.values);
-      !refusal.empty()) {
-    showErrorBox(window_, windowText(reported(refusal)));
+  if (Outcome<void> refusal = output::exportRefusal(kind, runs->pairs.front().lattice.values); !refusal) {
+    showErrorBox(window_, windowText(refusal.failure()));
     return;
   }
   const QString path = askSavePath(caption, filter);
@@ -471,9 +470,7 @@ void GridActions::save(output::FileKind kind, const QString& caption, const QStr
     }
     if (output::needsPlace(kind) && !place) return place.failure();
     tools.overlay.legend.pairs = output::legendPairs(*chosen);
-    const std::string error = output::exportFile(kind, *chosen, path.toStdString(), tools);
-    if (!error.empty()) return reported(error);
-    return {};
+    return output::exportFile(kind, *chosen, path.toStdString(), tools);
   }();
   if (!written) showErrorBox(window_, windowText(written.failure()));
 }
@@ -552,12 +549,22 @@ QString GridActions::stoppedPrintText(const QString& path) {
       .arg(QString::fromStdString(numeric::shownText(path.toStdString())));
 }
 
+namespace {
+
+// The print's temporary file could not be made or read again: in Qt's words.
+Failure unwritable(const QString& path, const QFile& pages) {
+  return output::cannotWrite(
+      path.toStdString(), Failure(FailureCode::SystemOther, {Quoted::message(pages.errorString().toStdString())}));
+}
+
+}  // namespace
+
 Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const QString& path,
                                                         const std::function<bool(int, int)>& progress) {
   // The pages go to a temporary file beside the target (short-named, so that
   // any name the folder holds can be printed to), removed unless complete.
   QTemporaryFile pages(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".hypergrid-print-XXXXXX")));
-  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
+  if (!pages.open()) return unwritable(path, pages);
   pages.close();
   const QString chosen = printer.outputFileName();
   printer.setOutputFileName(pages.fileName());
@@ -566,13 +573,13 @@ Outcome<output::Printed> GridActions::printOverlayToPdf(QPrinter& printer, const
   if (!printed || printed->stopped()) return printed;
   // Complete: the file of that name becomes the whole print, through the one
   // safe writer (a link stays a link, a device is written in place).
-  if (!pages.open()) return reported(output::cannotWrite(path.toStdString(), pages.errorString().toStdString()));
+  if (!pages.open()) return unwritable(path, pages);
   const QByteArray bytes = pages.readAll();
   pages.close();
-  if (const std::string error = output::writeFile(path.toStdString(),
-                                                  std::string_view(bytes.constData(), std::size_t(bytes.size())));
-      !error.empty()) {
-    return reported(error);
+  if (const Outcome<void> written = output::writeFile(
+          path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      !written) {
+    return written.failure();
   }
   return printed;
 }
@@ -610,9 +617,8 @@ void GridActions::printOverlay() {
     return;
   }
   // A sheet that cannot be drawn is told before any dialog.
-  if (const std::string refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values);
-      !refusal.empty()) {
-    showErrorBox(window_, QString::fromStdString(refusal));
+  if (const Outcome<void> refusal = output::exportRefusal(output::FileKind::OverlaySvg, run->values); !refusal) {
+    showErrorBox(window_, windowText(refusal.failure()));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

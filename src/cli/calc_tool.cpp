@@ -57,8 +57,8 @@ int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostre
   std::ostringstream table;
   status = runWith(*options, table, err);
   if (status == 2) return status;  // a usage error: nothing ran, nothing is written
-  if (const std::string error = output::writeFile(options->output, table.str()); !error.empty()) {
-    err << shownIn(error, {options->output}) << '\n';
+  if (const Outcome<void> written = output::writeFile(options->output, table.str()); !written) {
+    err << shownIn(written.failure().english(), {options->output}) << '\n';
     return std::max(status, 1);
   }
   return status;

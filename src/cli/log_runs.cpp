@@ -51,8 +51,8 @@ struct GpxLog {
   // Returns 1 when the file cannot be written.
   int finish(const CalcOptions& options, std::ostream& err) {
     if (!wanted) return 0;
-    if (const std::string error = output::writeGpx(document, options.gpx); !error.empty()) {
-      err << standardOutputNamed(shownIn(error, {options.gpx})) << '\n';
+    if (const Outcome<void> written = output::writeGpx(document, options.gpx); !written) {
+      err << standardOutputNamed(shownIn(written.failure().english(), {options.gpx})) << '\n';
       return 1;
     }
     return 0;

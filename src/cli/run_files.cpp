@@ -163,8 +163,8 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const grid::RunValues& values = chart.pairs.front().lattice.values;
-    if (std::string refusal = output::exportRefusal(kind, values, tools.overlay); !refusal.empty()) {
-      return refusal;
+    if (const Outcome<void> refusal = output::exportRefusal(kind, values, tools.overlay); !refusal) {
+      return refusal.failure().english();
     }
   }
   if (options.drawing()) {
@@ -196,15 +196,19 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
           chart, *place, lines ? *lines : output::planeLines(), options.coverage.empty() ? nullptr : &coverage,
           fixes, fixKey);
       error = writer->geopackage(content, bytes);
-      if (error.empty()) error = output::writeFile(target, bytes);
+      if (error.empty()) {
+        if (const Outcome<void> written = output::writeFile(target, bytes); !written)
+          error = written.failure().english();
+      }
     }
     if (!error.empty()) failures += standardOutputNamed(shownIn(error, {target}));
   }
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
-    if (std::string error = output::exportFile(kind, chart, target, tools); !error.empty()) {
-      failures += (failures.empty() ? "" : ".\n") + standardOutputNamed(shownIn(error, {target}));
+    if (const Outcome<void> written = output::exportFile(kind, chart, target, tools); !written) {
+      failures += (failures.empty() ? "" : ".\n") +
+                  standardOutputNamed(shownIn(written.failure().english(), {target}));
     }
   }
   return failures;

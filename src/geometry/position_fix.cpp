@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "geometry/coverage.h"
+#include "numeric/failure.h"
 #include "numeric/faults.h"
 
 namespace hg::geometry {
@@ -169,7 +170,7 @@ std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValue
       return std::abs(readingAt(third, a) - readings[2]) < std::abs(readingAt(third, b) - readings[2]);
     });
   }
-  if (crossings.empty()) throw numeric::Error("The lines of these readings do not cross");
+  if (crossings.empty()) throw FailureError(Failure(FailureCode::FixLinesDoNotCross));
   // How good each fix is: the pairs read, and the first two's crossing angle.
   std::vector<CoveragePair> read = coveragePairs(chart, true);
   read.resize(std::min(read.size(), readings.size()));

@@ -55,7 +55,7 @@ using TrueFixSearch = std::function<std::optional<std::vector<GroundPoint>>(
 // `sigma` lanes off. `derived` holds each pair's values as the plane
 // calculation derived them; with `trueFix` the true lines' crossings, sought
 // from the plane ones. Every crossing, nearest the sheet first; a third
-// reading picks among them. Throws numeric::Error when the lines do not
+// reading picks among them. Throws FailureError (a numeric::Error) when the lines do not
 // cross, and std::runtime_error with the true search's error.
 std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValues>& derived,
                             const std::vector<double>& readings, double sigma, const Georeference* place,

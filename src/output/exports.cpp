@@ -22,35 +22,31 @@ constexpr double kPointsPerInch = 72;
 
 bool isDrawing(FileKind kind) { return kind == FileKind::OverlayPdf || kind == FileKind::OverlaySvg; }
 
+// A failure another part words itself (a library's or a projection's message).
+Failure told(std::string_view words) { return Failure(FailureCode::Reported, {Quoted::message(words)}); }
+
 }  // namespace
 
-std::string exportRefusal(FileKind kind, const grid::RunValues& v, const OverlayOptions& overlay) {
-  if (!(v.Xn > v.Xs && v.Ye > v.Yw)) {
-    return "The sheet has no area to export: its north edge must lie north of its south edge "
-           "and its east edge east of its west edge";
-  }
+Outcome<void> exportRefusal(FileKind kind, const grid::RunValues& v, const OverlayOptions& overlay) {
+  if (!(v.Xn > v.Xs && v.Ye > v.Yw)) return Failure(FailureCode::ExportNoArea);
   if (!isDrawing(kind)) return {};
   const geometry::Sheet sheet = geometry::sheetOf(v);
   const double northCm = sheet.heightCm();
   const double eastCm = sheet.widthCm();
   if (!(v.c > 0) || !(std::hypot(northCm, eastCm) <= grid::kMaxPrintedDiagonalCm)) {
-    return "The sheet would be more than " + std::to_string(grid::kMaxPrintedDiagonalCm / 100) +
-           " m across on paper: enter a larger scale denominator";
+    return Failure(FailureCode::ExportTooLarge, {grid::kMaxPrintedDiagonalCm / 100});
   }
   if (kind != FileKind::OverlayPdf) return {};
   const OverlayPage page = overlayPageMm(v, legendLines(v, overlay.legend).size());
   if (!overlay.paper.empty()) {  // in tiles: any accepted sheet, on a page count a print can take
     const Paper* paper = findPaper(overlay.paper);
-    if (!paper) return "Unknown paper '" + overlay.paper + "': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid";
+    if (!paper) return Failure(FailureCode::ExportUnknownPaper, {Quoted::message(overlay.paper)});
     bool landscape = false;
-    if (const Outcome<TilePlan> plan = planPdfTiles(page, *paper, landscape); !plan) return plan.failure().english();
+    if (const Outcome<TilePlan> plan = planPdfTiles(page, *paper, landscape); !plan) return plan.failure();
     return {};
   }
   const double largestPoints = std::max(page.width, page.height) / kMmPerInch * kPointsPerInch;
-  if (largestPoints > kMaxPdfPagePoints) {
-    return "The overlay would be more than 508 cm on a side with its margins, larger than a PDF page "
-           "can be: enter a larger scale denominator, or print it in tiles on paper of a standard size";
-  }
+  if (largestPoints > kMaxPdfPagePoints) return Failure(FailureCode::ExportPdfPageTooLarge);
   return {};
 }
 
@@ -58,24 +54,20 @@ bool needsPlace(FileKind kind) {
   return kind == FileKind::GeoJson || kind == FileKind::Kml || kind == FileKind::Shapefile;
 }
 
-std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
-                       const ExportTools& tools) {
+Outcome<void> exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
+                         const ExportTools& tools) {
   return exportFile(kind, geometry::singlePair(lattice), path, tools);
 }
 
-std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
-                       const ExportTools& given) {
-  if (chart.pairs.empty()) return "There is no grid to export";
+Outcome<void> exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
+                         const ExportTools& given) {
+  if (chart.pairs.empty()) return Failure(FailureCode::ExportNoGrid);
   // The overlays' legend and title list every pair of a chart.
   ExportTools tools = given;
   if (tools.overlay.legend.pairs.empty()) tools.overlay.legend.pairs = legendPairs(chart);
   const geometry::Lattice& lattice = chart.pairs.front().lattice;
-  if (std::string refusal = exportRefusal(kind, lattice.values, tools.overlay); !refusal.empty()) {
-    return refusal;
-  }
-  if (needsPlace(kind) && !tools.place) {
-    return "The sheet's coordinate reference is not known: name it to export GIS files";
-  }
+  if (Outcome<void> refusal = exportRefusal(kind, lattice.values, tools.overlay); !refusal) return refusal;
+  if (needsPlace(kind) && !tools.place) return Failure(FailureCode::ExportNoPlace);
   std::string bytes;
   try {
     switch (kind) {
@@ -96,15 +88,15 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
       case FileKind::Shapefile: {
         // A set of files: refused for a device, a pipe or a descriptor, and
         // written whole or not at all.
-        if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
+        if (Outcome<void> refusal = fileSetRefusal(path); !refusal) return refusal;
         std::string error;
         const auto files = shapefile(chart, *tools.place, path, error, tools.lines ? *tools.lines : planeLines());
-        if (!error.empty()) return error;
+        if (!error.empty()) return told(error);
         return writeFileSet({files.begin(), files.end()});
       }
       case FileKind::OverlayPdf:
       case FileKind::OverlaySvg: {
-        if (!tools.drawing) return "The drawings are not available in this build";
+        if (!tools.drawing) return Failure(FailureCode::ExportNoDrawings);
         // The chart's further pairs in their colours over the first.
         ExportTools drawn = tools;
         for (std::size_t n = 1; n < chart.pairs.size(); ++n) {
@@ -112,13 +104,15 @@ std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::s
         }
         Outcome<std::string> drawing = kind == FileKind::OverlayPdf ? tools.drawing->pdf(lattice, drawn.overlay)
                                                                     : tools.drawing->svg(lattice, drawn.overlay);
-        if (!drawing) return drawing.failure().english();
+        if (!drawing) return drawing.failure();
         bytes = std::move(drawing).value();
         break;
       }
     }
+  } catch (const FailureError& failure) {
+    return failure.failure();
   } catch (const std::runtime_error& failure) {  // a point outside the projection's domain
-    return failure.what();
+    return told(failure.what());
   }
   return writeFile(path, bytes);
 }

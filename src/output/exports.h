@@ -76,11 +76,10 @@ static_assert(kDrawingModuleVersion == 3 && kDrawingCrossingLayout == HYPERGRID_
 // The largest page side of a PDF, in points (1/72 inch): 200 inches.
 inline constexpr double kMaxPdfPagePoints = 14400;
 
-// Why a run's sheet cannot be exported in this kind of file, or an empty
-// string: a sheet with no area, a drawing more than 20 m across on paper, a
+// Why a run's sheet cannot be exported in this kind of file, or success: a sheet with no area, a drawing more than 20 m across on paper, a
 // one-page PDF beyond the largest page PDF allows (the sheet and its margins),
 // a tiled PDF on unknown paper or on more pages than a print may take.
-std::string exportRefusal(FileKind kind, const grid::RunValues& values, const OverlayOptions& overlay = {});
+Outcome<void> exportRefusal(FileKind kind, const grid::RunValues& values, const OverlayOptions& overlay = {});
 
 // What the exports need beyond the run: the renderer of the overlays, and the
 // sheet's place on the Earth (for the GIS files; the points gain latitude and
@@ -96,13 +95,12 @@ struct ExportTools {
 // Whether this kind of file needs the sheet's place on the Earth.
 bool needsPlace(FileKind kind);
 
-// Writes the file of a chart; returns an empty string or the message for the
-// user. The lattices' courses must be traced. (The overlays draw the first
-// pair.)
-std::string exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
-                       const ExportTools& tools);
+// Writes the file of a chart, or returns why it could not. The lattices'
+// courses must be traced. (The overlays draw the first pair.)
+Outcome<void> exportFile(FileKind kind, const geometry::Chart& chart, const std::string& path,
+                         const ExportTools& tools);
 // The same for a single run.
-std::string exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
-                       const ExportTools& tools);
+Outcome<void> exportFile(FileKind kind, const geometry::Lattice& lattice, const std::string& path,
+                         const ExportTools& tools);
 
 }  // namespace hg::output

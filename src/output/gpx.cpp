@@ -85,7 +85,7 @@ std::string gpxText(const GpxDocument& document) {
   return out;
 }
 
-std::string writeGpx(const GpxDocument& document, const std::string& path) {
+Outcome<void> writeGpx(const GpxDocument& document, const std::string& path) {
   return writeFile(path, gpxText(document));
 }
 

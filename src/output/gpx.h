@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/failure.h"
+
 namespace hg::output {
 
 struct GpxPoint {
@@ -25,8 +27,7 @@ struct GpxDocument {
 // of track points carrying their times, coordinates with 7 decimals.
 std::string gpxText(const GpxDocument& document);
 
-// Writes the document through the safe writer; returns an empty string or
-// the message for the user.
-std::string writeGpx(const GpxDocument& document, const std::string& path);
+// Writes the document through the safe writer.
+Outcome<void> writeGpx(const GpxDocument& document, const std::string& path);
 
 }  // namespace hg::output

@@ -34,10 +34,38 @@
 
 namespace hg::output {
 
-std::string cannotWrite(std::string_view path, std::string_view why) {
-  std::string message = "Cannot write ";
-  message.append(path).append(": ").append(why);
-  return message;
+Failure systemReason(int error) {
+  struct Known {
+    int error;
+    FailureCode code;
+  };
+  static constexpr Known kKnown[] = {
+      {ENOSPC, FailureCode::SystemNoSpace},      {EACCES, FailureCode::SystemPermissionDenied},
+      {EPERM, FailureCode::SystemNotPermitted},  {ENOENT, FailureCode::SystemNoSuchFile},
+      {ENOTDIR, FailureCode::SystemNotFolder},   {EISDIR, FailureCode::SystemIsFolder},
+      {EROFS, FailureCode::SystemReadOnly},      {EFBIG, FailureCode::SystemFileTooLarge},
+#ifdef EDQUOT
+      {EDQUOT, FailureCode::SystemQuota},
+#endif
+      {EIO, FailureCode::SystemIoError},         {ENAMETOOLONG, FailureCode::SystemNameTooLong},
+#ifdef ELOOP
+      {ELOOP, FailureCode::SystemLinkLoop},
+#endif
+      {EBUSY, FailureCode::SystemBusy},
+#ifdef ETXTBSY
+      {ETXTBSY, FailureCode::SystemTextBusy},
+#endif
+      {EMFILE, FailureCode::SystemTooManyFiles}, {EXDEV, FailureCode::SystemCrossDevice},
+      {EPIPE, FailureCode::SystemBrokenPipe},    {ENXIO, FailureCode::SystemNoDevice},
+  };
+  for (const Known& k : kKnown) {
+    if (k.error == error) return Failure(k.code);
+  }
+  return Failure(FailureCode::SystemOther, {Quoted::message(std::strerror(error))});
+}
+
+Failure cannotWrite(std::string_view path, const Failure& reason) {
+  return Failure(FailureCode::CannotWrite, {Quoted::message(path), reason});
 }
 
 #ifdef _WIN32
@@ -46,7 +74,7 @@ namespace {
 
 // The system's text for a Windows error, in UTF-8 like every other message,
 // without its closing period and line break.
-std::string systemReason(DWORD error) {
+Failure windowsReason(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -62,7 +90,8 @@ std::string systemReason(DWORD error) {
          (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' || message.back() == '.')) {
     message.pop_back();
   }
-  return message.empty() ? "system error " + std::to_string(error) : message;
+  return Failure(FailureCode::SystemOther,
+                 {Quoted::message(message.empty() ? "system error " + std::to_string(error) : message)});
 }
 
 // A path in UTF-8, as the program takes its arguments, for the wide-character
@@ -134,13 +163,13 @@ class Temporary {
 
 }  // namespace
 
-std::string writeFile(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return "Cannot write a file without a name";
+Outcome<void> writeFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Failure(FailureCode::WriteNoName);
   const std::wstring target = widePath(path);
 
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return cannotWrite(path, std::strerror(EISDIR));
+    return cannotWrite(path, systemReason(EISDIR));
   }
   // A device or a pipe (NUL, CON, \\.\pipe\...) cannot be replaced: it is
   // written in place.
@@ -151,61 +180,63 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
       const bool written = writeAll(existing, bytes);
       const DWORD error = ::GetLastError();
       ::CloseHandle(existing);
-      return written ? std::string() : cannotWrite(path, systemReason(error));
+      if (!written) return cannotWrite(path, windowsReason(error));
+      return {};
     }
     ::CloseHandle(existing);
   }
 
   Temporary temporary(target);
-  if (!temporary.created()) return cannotWrite(path, systemReason(::GetLastError()));
+  if (!temporary.created()) return cannotWrite(path, windowsReason(::GetLastError()));
   if (!writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) || !temporary.close() ||
       !::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return cannotWrite(path, systemReason(::GetLastError()));
+    return cannotWrite(path, windowsReason(::GetLastError()));
   }
   temporary.keep();
   return {};
 }
 
-std::string fileSetRefusal(const std::string& path) {
-  if (path.empty()) return "Cannot write a file without a name";
+Outcome<void> fileSetRefusal(const std::string& path) {
+  if (path.empty()) return Failure(FailureCode::WriteNoName);
   const std::wstring target = widePath(path);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return cannotWrite(path, std::strerror(EISDIR));
+    return cannotWrite(path, systemReason(EISDIR));
   }
   const HANDLE existing = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, 0, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     const bool disk = ::GetFileType(existing) == FILE_TYPE_DISK;
     ::CloseHandle(existing);
-    if (!disk) return cannotWrite(path, "a set of files needs a path to a regular file, not a device or a pipe");
+    if (!disk) return cannotWrite(path, Failure(FailureCode::WriteSetNotDisk));
   }
   return {};
 }
 
-std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
   return writeFileSet(files, kFolderLockWait);
 }
 
 // Windows moves each part over its target; a part that fails after others
 // were moved leaves the set mixed.
-std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files, std::chrono::milliseconds) {
+Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
+                           std::chrono::milliseconds) {
   std::vector<std::unique_ptr<Temporary>> temporaries;
   std::vector<std::wstring> targets;
   for (const auto& [path, bytes] : files) {
-    if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
+    if (Outcome<void> refusal = fileSetRefusal(path); !refusal) return refusal;
     targets.push_back(widePath(path));
     temporaries.push_back(std::make_unique<Temporary>(targets.back()));
     Temporary& temporary = *temporaries.back();
     if (!temporary.created() || !writeAll(temporary.file(), bytes) || !::FlushFileBuffers(temporary.file()) ||
         !temporary.close()) {
-      return cannotWrite(path, systemReason(::GetLastError()));
+      return cannotWrite(path, windowsReason(::GetLastError()));
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!::MoveFileExW(temporaries[i]->path().c_str(), targets[i].c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return cannotWrite(files[i].first, systemReason(::GetLastError()));
+      return cannotWrite(files[i].first, windowsReason(::GetLastError()));
     }
     temporaries[i]->keep();
   }
@@ -235,8 +266,6 @@ std::atomic<bool> gSlotTaken[kTemporarySlots];
 constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGXCPU, SIGUSR1,
                                SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF};
 
-std::string systemReason(int error) { return std::strerror(error); }
-
 // Writes every byte, retrying writes that were interrupted or cut short.
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -265,20 +294,21 @@ void ignoreFileSizeSignal() {
 
 // Writing in place: an existing target that is no regular file, or a name of
 // an open descriptor.
-std::string writeInPlace(const std::string& path, std::string_view bytes, bool regular) {
+Outcome<void> writeInPlace(const std::string& path, std::string_view bytes, bool regular) {
   // Without O_NONBLOCK opening a pipe waits for a reader; with it, a pipe
   // nobody reads fails at once (ENXIO).
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (regular ? O_TRUNC : 0));
   if (fd < 0) {
     const int error = errno;
-    return cannotWrite(path, error == ENXIO ? "no program reads from it" : systemReason(error));
+    return cannotWrite(path, error == ENXIO ? Failure(FailureCode::WriteNoReader) : systemReason(error));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   const bool written = writeAll(fd, bytes);
   const int error = errno;
   if (::close(fd) != 0 && written) return cannotWrite(path, systemReason(errno));
-  return written ? std::string() : cannotWrite(path, systemReason(error));
+  if (!written) return cannotWrite(path, systemReason(error));
+  return {};
 }
 
 // The first `bytes` bytes of a UTF-8 text or fewer, cut between characters.
@@ -365,9 +395,9 @@ std::string folderOf(const std::string& path) {
 // Where the bytes of `path` go.
 struct Target {
   enum Kind { Replace, InPlace, Failed } kind = Replace;
-  std::string file;      // the file replaced (a symbolic link's target) or written in place
-  std::string message;   // for Failed
-  bool regular = false;  // an existing regular file
+  std::string file;                        // the file replaced (a symbolic link's target) or written in place
+  std::shared_ptr<const Failure> failure;  // for Failed
+  bool regular = false;                    // an existing regular file
   mode_t mode = 0;
 };
 
@@ -387,6 +417,14 @@ std::string danglingTarget(const std::string& path) {
   return target;
 }
 
+Target failed(const std::string& path, Failure failure) {
+  Target t;
+  t.kind = Target::Failed;
+  t.file = path;
+  t.failure = std::make_shared<const Failure>(std::move(failure));
+  return t;
+}
+
 Target resolve(const std::string& path) {
   Target t;
   t.file = path;
@@ -394,7 +432,7 @@ Target resolve(const std::string& path) {
   if (::stat(path.c_str(), &existing) == 0) {
     t.regular = S_ISREG(existing.st_mode);
     t.mode = existing.st_mode & 07777;
-    if (S_ISDIR(existing.st_mode)) return {Target::Failed, path, cannotWrite(path, systemReason(EISDIR))};
+    if (S_ISDIR(existing.st_mode)) return failed(path, cannotWrite(path, systemReason(EISDIR)));
     // /dev/stdout and /dev/fd/N lead to /proc/self/fd: an open descriptor,
     // whatever it refers to, is written in place, as is any file that is
     // not regular.
@@ -406,7 +444,7 @@ Target resolve(const std::string& path) {
     }
     if (isLink) {  // the file it points to is replaced and the link stays
       char* resolved = ::realpath(path.c_str(), nullptr);
-      if (!resolved) return {Target::Failed, path, cannotWrite(path, systemReason(errno))};
+      if (!resolved) return failed(path, cannotWrite(path, systemReason(errno)));
       t.file = resolved;
       std::free(resolved);
       if (t.file.starts_with("/proc/")) t.kind = Target::InPlace;
@@ -414,14 +452,13 @@ Target resolve(const std::string& path) {
     return t;
   }
   const int error = errno;
-  if (error == ELOOP) return {Target::Failed, path, cannotWrite(path, systemReason(error))};
+  if (error == ELOOP) return failed(path, cannotWrite(path, systemReason(error)));
   t.file = danglingTarget(path);
   if (t.file != path) {
     struct stat folder {};
     const std::string in = folderOf(t.file);
     if (::stat(in.empty() ? "." : in.c_str(), &folder) != 0) {
-      return {Target::Failed, path,
-              cannotWrite(path, "the folder of its link's target, " + in + ", does not exist")};
+      return failed(path, cannotWrite(path, Failure(FailureCode::WriteLinkFolderMissing, {Quoted::message(in)})));
     }
   }
   const mode_t mask = ::umask(0);
@@ -438,7 +475,7 @@ struct Staged {
   std::unique_ptr<Temporary> temporary;
 };
 
-std::string stage(const std::string& path, const Target& target, std::string_view bytes, Staged& staged) {
+Outcome<void> stage(const std::string& path, const Target& target, std::string_view bytes, Staged& staged) {
   staged.path = path;
   staged.target = target;
   staged.temporary = std::make_unique<Temporary>(target.file);
@@ -452,7 +489,7 @@ std::string stage(const std::string& path, const Target& target, std::string_vie
   return {};
 }
 
-std::string commit(Staged& staged) {
+Outcome<void> commit(Staged& staged) {
   if (::rename(staged.temporary->path().c_str(), staged.target.file.c_str()) != 0) {
     return cannotWrite(staged.path, systemReason(errno));
   }
@@ -590,37 +627,37 @@ class SetAside {
 
 }  // namespace
 
-std::string writeFile(const std::string& path, std::string_view bytes) {
+Outcome<void> writeFile(const std::string& path, std::string_view bytes) {
   ignoreFileSizeSignal();
-  if (path.empty()) return "Cannot write a file without a name";
+  if (path.empty()) return Failure(FailureCode::WriteNoName);
   const Target target = resolve(path);
-  if (target.kind == Target::Failed) return target.message;
+  if (target.kind == Target::Failed) return *target.failure;
   if (target.kind == Target::InPlace) return writeInPlace(target.file, bytes, target.regular);
   Staged staged;
-  if (std::string error = stage(path, target, bytes, staged); !error.empty()) return error;
+  if (Outcome<void> staging = stage(path, target, bytes, staged); !staging) return staging;
   return commit(staged);
 }
 
-std::string fileSetRefusal(const std::string& path) {
-  if (path.empty()) return "Cannot write a file without a name";
+Outcome<void> fileSetRefusal(const std::string& path) {
+  if (path.empty()) return Failure(FailureCode::WriteNoName);
   const Target target = resolve(path);
-  if (target.kind == Target::Failed) return target.message;
+  if (target.kind == Target::Failed) return *target.failure;
   // /dev/stdout names a descriptor even when it leads to a regular file.
   const auto special = [](const std::string& p) { return p.starts_with("/dev/") || p.starts_with("/proc/"); };
   if (target.kind == Target::InPlace || special(path) || special(target.file)) {
-    return cannotWrite(path, "a set of files needs a path to a regular file, not a device, a pipe or a descriptor");
+    return cannotWrite(path, Failure(FailureCode::WriteSetNotRegular));
   }
   return {};
 }
 
-std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
-                         std::chrono::milliseconds lockWait) {
+Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files,
+                           std::chrono::milliseconds lockWait) {
   ignoreFileSizeSignal();
   std::vector<Staged> staged(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto& [path, bytes] = files[i];
-    if (std::string refusal = fileSetRefusal(path); !refusal.empty()) return refusal;
-    if (std::string error = stage(path, resolve(path), bytes, staged[i]); !error.empty()) return error;
+    if (Outcome<void> refusal = fileSetRefusal(path); !refusal) return refusal;
+    if (Outcome<void> staging = stage(path, resolve(path), bytes, staged[i]); !staging) return staging;
   }
   std::vector<std::string> folders;
   for (const Staged& s : staged) {
@@ -637,36 +674,39 @@ std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>&
     if (locks.back()->busy()) {
       // "." whatever the locale, as every number the product writes.
       const std::string waited = shortestText(std::chrono::duration<double>(lockWait).count());
-      return "Cannot write the set of files in " + (folder.empty() ? std::string("./") : folder) +
-             ": another program kept the folder locked for " + waited + " s";
+      return Failure(FailureCode::WriteFolderLocked,
+                     {Quoted::message(folder.empty() ? std::string("./") : folder), FailureArgument::own(waited)});
     }
   }
   // From here to the last rename the set changes as one: the interrupts wait.
   const InterruptsHeld held;
   std::vector<SetAside> old(staged.size());
-  std::string error;
-  for (std::size_t i = 0; i < staged.size() && error.empty(); ++i) {
+  Outcome<void> error;
+  for (std::size_t i = 0; i < staged.size() && error; ++i) {
     if (!old[i].take(staged[i].target.file)) error = cannotWrite(staged[i].path, systemReason(errno));
   }
   std::size_t renamed = 0;
-  for (; renamed < staged.size() && error.empty(); ++renamed) {
-    if (std::string failed = commit(staged[renamed]); !failed.empty()) {
+  for (; renamed < staged.size() && error; ++renamed) {
+    if (Outcome<void> failed = commit(staged[renamed]); !failed) {
       error = failed;
       break;
     }
   }
-  if (error.empty()) {
+  if (error) {
     for (SetAside& o : old) o.drop();
     return {};
   }
   // A part failed: the parts already renamed give way to their old ones.
   for (std::size_t i = 0; i < old.size(); ++i) {
-    if (!old[i].restore(i < renamed)) error += "; the old " + staged[i].path + " stays as " + old[i].aside();
+    if (!old[i].restore(i < renamed)) {
+      error = Failure(FailureCode::WriteOldPartAside,
+                      {error.failure(), Quoted::message(staged[i].path), Quoted::message(old[i].aside())});
+    }
   }
   return error;
 }
 
-std::string writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
+Outcome<void> writeFileSet(const std::vector<std::pair<std::string, std::string>>& files) {
   return writeFileSet(files, kFolderLockWait);
 }
 

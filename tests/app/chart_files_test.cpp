@@ -356,7 +356,9 @@ class ChartFilesTest : public QObject {
     QVERIFY(!w.menu->findFix({"485.3"}, false));
     QVERIFY(!w.menu->findFix({"1", "2", "3", "4"}, false));
     const auto apart = w.menu->findFix({"5000", "1"}, false);
-    QVERIFY(!apart && !windowText(apart.failure()).isEmpty());
+    QVERIFY(!apart);
+    QVERIFY2(windowText(apart.failure()).contains(QStringLiteral("Линии этих отсчётов не пересекаются")),
+             qPrintable(windowText(apart.failure())));
 
     // Kept with the chart: saved, and opened again with its crossings.
     const auto rows = w.menu->findFix({"300", "900"}, false);

@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -686,24 +687,30 @@ class MainWindowTest : public QObject {
     form.findChild<QAction*>("actionSaveCsv")->trigger();
   }
 
-  // Every export to a target it cannot write: the box gives the reason and an
-  // existing file stays as it was.
+  // Every export to a target it cannot write: the box gives the reason in the
+  // window's language, wholly, and an existing file stays as it was.
   void failedSavesShowTheReasonAndKeepTheOldFile() {
     TForm1 form;
     form.show();
     click(form);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644) == 0);
     const QString kept = dir.filePath("kept");
     QString target;
     form.gridActions()->askSavePath = [&](const QString&, const QString&) { return target; };
-    const struct {
+    struct Target {
       QString path, reason;
-    } targets[] = {{"/dev/full", "No space left on device"},
-                   {dir.filePath("fifo"), "no program reads from it"},
-                   {dir.filePath("missing/x"), "No such file or directory"},
-                   {dir.filePath("folder"), "Is a directory"}};
+    };
+    std::vector<Target> targets = {{"/dev/full", "на устройстве не осталось места"},
+                                   {dir.filePath("fifo"), "его не читает ни одна программа"},
+                                   {dir.filePath("missing/x"), "нет такого файла или папки"},
+                                   {dir.filePath("folder"), "это папка"}};
+    // A folder without write permission stops everyone but the superuser.
+    if (::geteuid() != 0) targets.push_back({dir.filePath("locked/x"), "доступ запрещён"});
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
     for (const char* action : {"actionSaveCsv", "actionSavePdf", "actionSaveSvg", "actionSaveGeoJson"}) {
       target = kept;
       form.findChild<QAction*>(action)->trigger();
@@ -718,6 +725,7 @@ class MainWindowTest : public QObject {
         form.findChild<QAction*>(action)->trigger();
         QVERIFY2(seen.shown, action);
         QCOMPARE(seen.text, QString("Не удалось записать %1: %2.").arg(path, reason));
+        QVERIFY2(!QString(seen.text).remove(path).contains(latinWord), qPrintable(seen.text));
       }
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), old);

@@ -18,9 +18,12 @@
 #include "output/exports.h"
 #include "numeric/text.h"
 #include "command_output.h"
+#include "outcome_words.h"
 
 namespace hg::geodesy {
 namespace {
+
+using hg::testing::said;
 
 bool haveGdal() { return std::system("command -v ogrinfo >/dev/null 2>&1") == 0; }
 
@@ -38,7 +41,7 @@ struct DefaultRun {
   }
   std::string write(output::FileKind kind, const std::string& name) {
     const std::string path = dir + name;
-    EXPECT_EQ(output::exportFile(kind, lattice, path, output::ExportTools{nullptr, place.get(), {}}), "");
+    EXPECT_EQ(said(output::exportFile(kind, lattice, path, output::ExportTools{nullptr, place.get(), {}})), "");
     return path;
   }
 };
@@ -100,8 +103,9 @@ TEST(GisFiles, AChainsKmlGivesEachPairItsFolder) {
     chart.pairs.push_back({"ВЩ" + std::to_string(n + 1), geometry::pairColour(n), std::move(lattice)});
   }
   const std::string path = run.dir + "chain.kml";
-  ASSERT_EQ(
-      output::exportFile(output::FileKind::Kml, chart, path, output::ExportTools{nullptr, run.place.get(), {}}), "");
+  ASSERT_EQ(said(output::exportFile(output::FileKind::Kml, chart, path,
+                                    output::ExportTools{nullptr, run.place.get(), {}})),
+            "");
   EXPECT_EQ(commandOutput("xmllint --noout " + path), "");
   std::ifstream file(path);
   const std::string kml((std::istreambuf_iterator<char>(file)), {});
@@ -279,7 +283,7 @@ TEST(GisFiles, NeedTheSheetsPlace) {
   EXPECT_EQ(none.failure().english(),
             "The sheet's easting carries no Gauss-Kruger zone with a known coordinate reference: "
             "name the sheet's CRS in --crs");
-  EXPECT_EQ(output::exportFile(output::FileKind::Kml, run.lattice, run.dir + "never.kml", {}),
+  EXPECT_EQ(said(output::exportFile(output::FileKind::Kml, run.lattice, run.dir + "never.kml", {})),
             "The sheet's coordinate reference is not known: name it to export GIS files");
   EXPECT_TRUE(placeSheet("EPSG:28404", outside, "--crs"));  // a named CRS serves any sheet
 }

@@ -13,9 +13,12 @@
 #include "output/number_text.h"
 #include "output/points_table.h"
 #include "output/shapefile.h"
+#include "outcome_words.h"
 
 namespace hg::output {
 namespace {
+
+using hg::testing::said;
 
 geometry::Lattice defaultLattice() { return grid::testing::latticeOf(grid::testing::kDefaultEntries); }
 
@@ -50,26 +53,26 @@ TEST(PointsTable, RowsAsTheListsShowThemInEachFormat) {
 
 TEST(Exports, SheetsThatCannotBeExportedAreRefusedBeforeAnyFile) {
   geometry::Lattice lattice = defaultLattice();
-  EXPECT_EQ(exportRefusal(FileKind::OverlayPdf, lattice.values), "");
+  EXPECT_EQ(said(exportRefusal(FileKind::OverlayPdf, lattice.values)), "");
   grid::RunValues swapped = lattice.values;
   std::swap(swapped.Xn, swapped.Xs);
   for (FileKind kind : {FileKind::PointsCsv, FileKind::GeoJson, FileKind::OverlayPdf, FileKind::OverlaySvg}) {
-    EXPECT_TRUE(exportRefusal(kind, swapped).starts_with("The sheet has no area to export"));
+    EXPECT_TRUE(said(exportRefusal(kind, swapped)).starts_with("The sheet has no area to export"));
   }
   grid::RunValues tiny = lattice.values;
   tiny.c = 1e-6f;  // 1:0.1, far beyond any paper
-  EXPECT_EQ(exportRefusal(FileKind::OverlaySvg, tiny),
+  EXPECT_EQ(said(exportRefusal(FileKind::OverlaySvg, tiny)),
             "The sheet would be more than 20 m across on paper: enter a larger scale denominator");
-  EXPECT_EQ(exportRefusal(FileKind::GeoJson, tiny), "");  // the ground is the same
+  EXPECT_EQ(said(exportRefusal(FileKind::GeoJson, tiny)), "");  // the ground is the same
   grid::RunValues large = lattice.values;
   large.c = 0.0611f;  // 1:6110, 16 m x 11 m
-  EXPECT_TRUE(exportRefusal(FileKind::OverlayPdf, large).starts_with("The overlay would be more than 508 cm"));
-  EXPECT_EQ(exportRefusal(FileKind::OverlaySvg, large), "");
+  EXPECT_TRUE(said(exportRefusal(FileKind::OverlayPdf, large)).starts_with("The overlay would be more than 508 cm"));
+  EXPECT_EQ(said(exportRefusal(FileKind::OverlaySvg, large)), "");
 
   const std::string path = ::testing::TempDir() + "never.geojson";
   std::remove(path.c_str());
   lattice.values = swapped;
-  EXPECT_NE(exportFile(FileKind::GeoJson, lattice, path, ExportTools{}), "");
+  EXPECT_NE(said(exportFile(FileKind::GeoJson, lattice, path, ExportTools{})), "");
   EXPECT_FALSE(std::ifstream(path).good());
 }
 

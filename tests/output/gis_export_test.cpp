@@ -22,9 +22,12 @@
 #include "output/kml.h"
 #include "output/shapefile.h"
 #include "command_output.h"
+#include "outcome_words.h"
 
 namespace hg::output {
 namespace {
+
+using hg::testing::said;
 
 // A sheet in zone 30 over Chukotka, which the antimeridian (177° + 3°) crosses
 // at about Y 30 638 000; the stations north and south of it, so that the lines
@@ -212,7 +215,7 @@ TEST(Shapefile, GdalReadsNamesLongerThanTheOldFieldWhole) {
   chart.pairs.push_back({longName, "#d01c1c", sheet.lattice});
   chart.pairs.push_back({"ВЩ2 — the second slave, named at length", "#1a8f2e", sheet.lattice});
   const std::string path = ::testing::TempDir() + "long-names.shp";
-  ASSERT_EQ(exportFile(FileKind::Shapefile, chart, path, ExportTools{nullptr, sheet.place.get(), {}}), "");
+  ASSERT_EQ(said(exportFile(FileKind::Shapefile, chart, path, ExportTools{nullptr, sheet.place.get(), {}})), "");
   const std::string info = commandOutput("ogrinfo -al -q " + path);
   EXPECT_NE(info.find("pair (String) = " + std::string(shapefileText(longName)) + "\n"), std::string::npos)
       << info.substr(0, 2000);

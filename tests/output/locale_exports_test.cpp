@@ -19,10 +19,13 @@
 #include "grid/fake_window.h"
 #include "output/exports.h"
 #include "output/overlay.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
 namespace {
+
+using hg::testing::said;
 
 // Switches the C library and Qt to a locale as the application object does:
 // from the environment, at once for every category.
@@ -92,7 +95,7 @@ void LocaleExportsTest::exportsAreTheSameInEveryLocale() {
       for (const bool whole : {true, false}) {
         const std::string path = folder + prefix + (whole ? "chart" : "pair") + extensions.front();
         const geometry::Chart written = whole ? chart : geometry::singlePair(chart.pairs.front().lattice);
-        const std::string error = output::exportFile(kind, written, path, tools);
+        const std::string error = said(output::exportFile(kind, written, path, tools));
         QVERIFY2(error.empty(), error.c_str());
       }
     }

@@ -21,10 +21,13 @@
 #include "output/overlay.h"
 #include "output/rendered_pdf.h"
 #include "plot/lattice_painter.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
 namespace {
+
+using hg::testing::said;
 
 // The legend's lines of an overlay written without notes: sheet, scale,
 // stations, wavelength, model, lines, grid.
@@ -34,8 +37,8 @@ using grid::testing::latticeOf;
 
 // Writes an overlay as the window and the command line do; the message, if any.
 QString write(output::FileKind kind, const geometry::Lattice& lattice, const QString& path) {
-  return QString::fromStdString(output::exportFile(kind, lattice, path.toStdString(),
-                                                   output::ExportTools{&output::overlayDrawing(), nullptr, {}}));
+  return QString::fromStdString(said(output::exportFile(
+      kind, lattice, path.toStdString(), output::ExportTools{&output::overlayDrawing(), nullptr, {}})));
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -223,9 +226,9 @@ class OverlayTest : public QObject {
     output::ExportTools tools{&output::overlayDrawing(), nullptr, {}};
     tools.overlay.legend = {"Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)", geometry::Model::Plane,
                             "2024-05-17", "9.8.7"};
-    QCOMPARE(
-        QString::fromStdString(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
-        QString());
+    QCOMPARE(QString::fromStdString(
+                 said(output::exportFile(output::FileKind::OverlayPdf, lattice, path.toStdString(), tools))),
+             QString());
     const output::OverlayPage page = output::overlayPageMm(lattice.values, 11);
     QString error;
 
@@ -384,7 +387,7 @@ class OverlayTest : public QObject {
     tools.overlay.legend.crs = "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334)";
     QTemporaryDir dir;
     const auto write = [&](output::FileKind kind, const QString& name) {
-      return QString::fromStdString(output::exportFile(kind, chart, dir.filePath(name).toStdString(), tools));
+      return QString::fromStdString(said(output::exportFile(kind, chart, dir.filePath(name).toStdString(), tools)));
     };
     QCOMPARE(write(output::FileKind::OverlayPdf, "page.pdf"), QString());
     QCOMPARE(write(output::FileKind::OverlaySvg, "page.svg"), QString());
@@ -455,7 +458,7 @@ class OverlayTest : public QObject {
       const QString path = dir.filePath(kind == output::FileKind::OverlayPdf   ? "chain.pdf"
                                         : kind == output::FileKind::OverlaySvg ? "chain.svg"
                                                                                : "chain.kml");
-      QCOMPARE(QString::fromStdString(output::exportFile(kind, chart, path.toStdString(), tools)), QString());
+      QCOMPARE(QString::fromStdString(said(output::exportFile(kind, chart, path.toStdString(), tools))), QString());
     }
     const std::string title = output::chartTitle(chart);
     QVERIFY2(QString::fromStdString(title).contains("ВЩ3 lines"), title.c_str());

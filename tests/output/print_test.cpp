@@ -20,10 +20,13 @@
 #include "output/print_layout.h"
 #include "output/rendered_pdf.h"
 #include "plot/tile_marks_painter.h"
+#include "outcome_words.h"
 
 using namespace hg;
 
 namespace {
+
+using hg::testing::said;
 
 struct Calc {
   int status = -1;
@@ -144,9 +147,10 @@ class PrintTest : public QObject {
     grid::RunValues large = grid::testing::latticeOf(grid::testing::kDefaultEntries).values;
     large.c = 0.0611f;  // 1:6110, 16 m x 11 m
     using output::FileKind;
-    QVERIFY(output::exportRefusal(FileKind::OverlayPdf, large).starts_with("The overlay would be more than 508 cm"));
-    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "A0", {}}), std::string());
-    QCOMPARE(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "B5", {}}),
+    QVERIFY(said(output::exportRefusal(FileKind::OverlayPdf, large))
+                .starts_with("The overlay would be more than 508 cm"));
+    QCOMPARE(said(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "A0", {}})), std::string());
+    QCOMPARE(said(output::exportRefusal(FileKind::OverlayPdf, large, {{}, "B5", {}})),
              std::string("Unknown paper 'B5': choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid"));
 
     auto entries = grid::testing::kDefaultEntries;
@@ -155,8 +159,9 @@ class PrintTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("large.pdf");
     const output::ExportTools tools{&output::overlayDrawing(), nullptr, {{}, "a0", {}}};
-    QCOMPARE(QString::fromStdString(output::exportFile(FileKind::OverlayPdf, lattice, path.toStdString(), tools)),
-             QString());
+    QCOMPARE(
+        QString::fromStdString(said(output::exportFile(FileKind::OverlayPdf, lattice, path.toStdString(), tools))),
+        QString());
     const output::OverlayPage page = output::overlayPageMm(lattice.values,
                                                            output::legendLines(lattice.values, {}).size());
     bool landscape = false;
@@ -248,8 +253,8 @@ class PrintTest : public QObject {
     const auto lattice = grid::testing::latticeOf(grid::testing::kDefaultEntries);
     QTemporaryDir dir;
     const QString one = dir.filePath("one.pdf"), path = dir.filePath("printer.pdf");
-    QCOMPARE(output::exportFile(output::FileKind::OverlayPdf, lattice, one.toStdString(),
-                                {&output::overlayDrawing(), nullptr, {}}),
+    QCOMPARE(said(output::exportFile(output::FileKind::OverlayPdf, lattice, one.toStdString(),
+                                     {&output::overlayDrawing(), nullptr, {}})),
              std::string());
     QByteArray bytes;
     {

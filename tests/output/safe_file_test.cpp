@@ -3,6 +3,7 @@
 // one, and every failure gives the system's reason.
 #include "output/safe_file.h"
 #include "file_bytes.h"
+#include "outcome_words.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +26,7 @@ namespace hg::output {
 namespace {
 
 using hg::testing::readFile;
+using hg::testing::said;
 
 // A fresh folder of its own for each test.
 class SafeFile : public ::testing::Test {
@@ -50,10 +54,10 @@ class SafeFile : public ::testing::Test {
 
 TEST_F(SafeFile, ReplacesTheWholeFileAndKeepsItsModeAndLinks) {
   const std::string target = path("sheet.svg");
-  ASSERT_EQ(writeFile(target, "old"), "");
+  ASSERT_EQ(said(writeFile(target, "old")), "");
   ::chmod(target.c_str(), 0640);
   ASSERT_EQ(::symlink("sheet.svg", path("link.svg").c_str()), 0);
-  EXPECT_EQ(writeFile(path("link.svg"), "new content"), "");
+  EXPECT_EQ(said(writeFile(path("link.svg"), "new content")), "");
   EXPECT_EQ(readFile(target), "new content");
   struct stat st {};
   ASSERT_EQ(::lstat(path("link.svg").c_str(), &st), 0);
@@ -65,7 +69,7 @@ TEST_F(SafeFile, ReplacesTheWholeFileAndKeepsItsModeAndLinks) {
 
 TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
   const std::string kept = path("kept.pdf");
-  ASSERT_EQ(writeFile(kept, "the old overlay"), "");
+  ASSERT_EQ(said(writeFile(kept, "the old overlay")), "");
   ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
 
@@ -79,9 +83,30 @@ TEST_F(SafeFile, FailingTargetsKeepTheOldFileAndSayWhy) {
       {path("folder"), "Cannot write " + path("folder") + ": Is a directory"},
       {"", "Cannot write a file without a name"},
   };
-  for (const Case& c : cases) EXPECT_EQ(writeFile(c.target, "new bytes"), c.message);
+  for (const Case& c : cases) EXPECT_EQ(said(writeFile(c.target, "new bytes")), c.message);
   EXPECT_EQ(readFile(kept), "the old overlay");
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "kept.pdf"}));
+}
+
+// The common reasons are codes of their own, so that the window can word
+// them in its language; their English is the C library's, as the command line
+// has always printed it. Any other reason keeps the library's words.
+TEST(SystemReason, CommonReasonsAreCodesInTheCLibrarysWords) {
+  for (const int error : {ENOSPC, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EROFS, EFBIG, EDQUOT, EIO, ENAMETOOLONG,
+                          ELOOP, EBUSY, ETXTBSY, EMFILE, EXDEV, EPIPE, ENXIO}) {
+    const Failure reason = systemReason(error);
+    EXPECT_NE(reason.code(), FailureCode::SystemOther) << error;
+    EXPECT_EQ(reason.english(), std::strerror(error)) << error;
+  }
+  const Failure other = systemReason(EPROTO);
+  EXPECT_EQ(other.code(), FailureCode::SystemOther);
+  EXPECT_EQ(other.english(), std::strerror(EPROTO));
+
+  const Outcome<void> full = writeFile("/dev/full", "bytes");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.failure().code(), FailureCode::CannotWrite);
+  ASSERT_EQ(full.failure().arguments().size(), 2u);
+  EXPECT_EQ(full.failure().arguments()[1].reason().code(), FailureCode::SystemNoSpace);
 }
 
 TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
@@ -108,7 +133,7 @@ TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
            ", does not exist"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(writeFile(c.target, "bytes"), c.message) << c.target.size();
+    EXPECT_EQ(said(writeFile(c.target, "bytes")), c.message) << c.target.size();
     if (!c.written.empty()) {
       EXPECT_EQ(readFile(c.written), "bytes");
     }
@@ -125,13 +150,13 @@ TEST_F(SafeFile, AnyNameTheFolderHoldsAndEveryKindOfLink) {
 TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   const std::vector<std::pair<std::string, std::string>> old = {
       {path("lines.shp"), "old shp"}, {path("lines.shx"), "old shx"}, {path("lines.dbf"), "old dbf"}};
-  ASSERT_EQ(writeFileSet(old), "");
+  ASSERT_EQ(said(writeFileSet(old)), "");
   ASSERT_EQ(::mkdir(path("lines.prj").c_str(), 0755), 0);  // one part cannot be written
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
-  EXPECT_EQ(writeFileSet({{path("lines.shp"), "new shp"},
-                          {path("lines.shx"), "new shx"},
-                          {path("lines.prj"), "new prj"},
-                          {path("lines.dbf"), "new dbf"}}),
+  EXPECT_EQ(said(writeFileSet({{path("lines.shp"), "new shp"},
+                               {path("lines.shx"), "new shx"},
+                               {path("lines.prj"), "new prj"},
+                               {path("lines.dbf"), "new dbf"}})),
             "Cannot write " + path("lines.prj") + ": Is a directory");
   for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   ASSERT_EQ(::rmdir(path("lines.prj").c_str()), 0);
@@ -141,19 +166,19 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
   const std::string refused =
       ": a set of files needs a path to a regular file, not a device, a pipe or a descriptor";
   for (const std::string& target : {std::string("/dev/full"), std::string("/dev/stdout"), path("fifo")}) {
-    EXPECT_EQ(fileSetRefusal(target), "Cannot write " + target + refused);
+    EXPECT_EQ(said(fileSetRefusal(target)), "Cannot write " + target + refused);
   }
-  EXPECT_EQ(fileSetRefusal(path("lines.shp")), "");
-  EXPECT_EQ(fileSetRefusal(path("new.shp")), "");
+  EXPECT_EQ(said(fileSetRefusal(path("lines.shp"))), "");
+  EXPECT_EQ(said(fileSetRefusal(path("new.shp"))), "");
 
   // A part that fails as it is written (the file-size limit) keeps the old set.
   const pid_t child = ::fork();
   if (child == 0) {
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = writeFileSet({{path("lines.shp"), "new shp"},
-                                            {path("lines.dbf"), std::string(100000, 'n')},
-                                            {path("lines.shx"), "new shx"}});
+    const std::string error = said(writeFileSet({{path("lines.shp"), "new shp"},
+                                                 {path("lines.dbf"), std::string(100000, 'n')},
+                                                 {path("lines.shx"), "new shx"}}));
     ::_exit(error == "Cannot write " + path("lines.dbf") + ": File too large" ? 0 : 1);
   }
   int status = 0;
@@ -170,13 +195,13 @@ TEST_F(SafeFile, ASetOfFilesIsWrittenWholeOrNotAtAll) {
 TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
   const std::vector<std::pair<std::string, std::string>> old = {
       {path("lines.shp"), "old shp"}, {path("lines.shx"), "old shx"}, {path("lines.dbf"), "old dbf"}};
-  ASSERT_EQ(writeFileSet(old), "");
+  ASSERT_EQ(said(writeFileSet(old)), "");
   const std::vector<std::pair<std::string, std::string>> fresh = {
       {path("lines.shp"), "new shp"}, {path("lines.shx"), "new shx"}, {path("lines.dbf"), "new dbf"}};
   const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(folder, 0);
   ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  EXPECT_EQ(writeFileSet(fresh, std::chrono::milliseconds(200)),
+  EXPECT_EQ(said(writeFileSet(fresh, std::chrono::milliseconds(200))),
             "Cannot write the set of files in " + dir_ + "/: another program kept the folder locked for 0.2 s");
   for (const auto& [name, bytes] : old) EXPECT_EQ(readFile(name), bytes);
   EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
@@ -185,7 +210,7 @@ TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
   // part's target becomes a folder, so that its rename fails after the others.
   const pid_t child = ::fork();
   if (child == 0) {
-    const std::string error = writeFileSet(fresh, std::chrono::seconds(20));
+    const std::string error = said(writeFileSet(fresh, std::chrono::seconds(20)));
     ::_exit(error == "Cannot write " + path("lines.dbf") + ": Is a directory" ? 0 : 1);
   }
   ::usleep(300000);
@@ -202,7 +227,7 @@ TEST_F(SafeFile, ASetWaitsForTheFolderABoundedTimeAndStaysOneRunsWhole) {
   EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
 
   // A part new to the folder goes again when a later one fails.
-  ASSERT_EQ(writeFileSet({{path("new.cpg"), "UTF-8"}, {path("lines.dbf"), "new dbf"}}),
+  ASSERT_EQ(said(writeFileSet({{path("new.cpg"), "UTF-8"}, {path("lines.dbf"), "new dbf"}})),
             "Cannot write " + path("lines.dbf") + ": Is a directory");
   EXPECT_EQ(names(), (std::vector<std::string>{"lines.dbf", "lines.shp", "lines.shx"}));
 }
@@ -219,7 +244,7 @@ TEST_F(SafeFile, EverySignalThatEndsTheProcessRemovesTheTemporaryFiles) {
     const pid_t child = ::fork();
     if (child == 0) {
       setUpSafeWriting();
-      writeFileSet({{path("sheet.shp"), "shp"}, {path("sheet.dbf"), "dbf"}}, std::chrono::seconds(20));
+      said(writeFileSet({{path("sheet.shp"), "shp"}, {path("sheet.dbf"), "dbf"}}, std::chrono::seconds(20)));
       ::_exit(0);
     }
     for (int i = 0; i < 500 && names().size() < 2; ++i) ::usleep(10000);  // both parts made
@@ -237,13 +262,13 @@ TEST_F(SafeFile, EverySignalThatEndsTheProcessRemovesTheTemporaryFiles) {
 TEST_F(SafeFile, FileSizeLimitKeepsTheOldFile) {
   const std::string kept = path("kept.pdf");
   const std::string old(4000, 'o');
-  ASSERT_EQ(writeFile(kept, old), "");
+  ASSERT_EQ(said(writeFile(kept, old)), "");
   // The limit holds for the whole process: try it in a child.
   const pid_t child = ::fork();
   if (child == 0) {
     const rlimit limit{8192, 8192};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = writeFile(kept, std::string(100000, 'n'));
+    const std::string error = said(writeFile(kept, std::string(100000, 'n')));
     ::_exit(error == "Cannot write " + kept + ": File too large" ? 0 : 1);
   }
   int status = 0;
@@ -265,7 +290,7 @@ TEST_F(SafeFile, APipeWithAReaderIsWrittenInPlace) {
   // The reader opens the pipe at its own pace: retry until it is there.
   std::string error;
   for (int i = 0; i < 500; ++i) {
-    error = writeFile(path("fifo"), "through the pipe");
+    error = said(writeFile(path("fifo"), "through the pipe"));
     if (error.empty()) break;
     ::usleep(10000);
   }

@@ -17,8 +17,11 @@
 #include <windows.h>
 
 #include "output/safe_file.h"
+#include "outcome_words.h"
 
 namespace {
+
+using hg::testing::said;
 
 int failures = 0;
 
@@ -58,46 +61,46 @@ int main() {
 
   // A new file, then the same file replaced by a shorter content, with
   // "\n" kept as it is.
-  check(writeFile("sheet.svg", "old content\n") == "", "a new file is written");
+  check(said(writeFile("sheet.svg", "old content\n")) == "", "a new file is written");
   check(readAll("sheet.svg") == "old content\n", "the new file has its bytes");
-  check(writeFile("sheet.svg", "new\n") == "", "an existing file is replaced");
+  check(said(writeFile("sheet.svg", "new\n")) == "", "an existing file is replaced");
   check(readAll("sheet.svg") == "new\n", "the replaced file has the new bytes only");
   ::CreateDirectoryA("sub", nullptr);
-  check(writeFile("sub/lines.geojson", "{}") == "" && readAll("sub\\lines.geojson") == "{}",
+  check(said(writeFile("sub/lines.geojson", "{}")) == "" && readAll("sub\\lines.geojson") == "{}",
         "a file in a folder named with '/'");
-  check(writeFile("сетка.csv", "1") == "" && readAll("сетка.csv") == "1",
+  check(said(writeFile("сетка.csv", "1")) == "" && readAll("сетка.csv") == "1",
         "a name in UTF-8 is written under that name");
 
   // Failures: the message names the path and the system's reason, and the
   // old file stays.
-  check(writeFile("", "x") == "Cannot write a file without a name", "a file without a name");
-  check(writeFile("sub", "x") == "Cannot write sub: Is a directory", "a folder as the target");
-  const std::string missing = writeFile("missing\\x.pdf", "x");
+  check(said(writeFile("", "x")) == "Cannot write a file without a name", "a file without a name");
+  check(said(writeFile("sub", "x")) == "Cannot write sub: Is a directory", "a folder as the target");
+  const std::string missing = said(writeFile("missing\\x.pdf", "x"));
   check(missing.starts_with("Cannot write missing\\x.pdf: ") && missing.size() > 30 && missing.back() != '.' &&
             missing.back() != '\n',
         "a missing folder gives the system's reason: " + missing);
   const HANDLE locked = ::CreateFileA("sheet.svg", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  const std::string busy = writeFile("sheet.svg", "lost");
+  const std::string busy = said(writeFile("sheet.svg", "lost"));
   ::CloseHandle(locked);
   check(busy.starts_with("Cannot write sheet.svg: "), "a file held open elsewhere: " + busy);
   check(readAll("sheet.svg") == "new\n", "a failed write leaves the old file");
 
   // A device is written in place.
-  check(writeFile("NUL", "discarded") == "", "NUL is written in place");
+  check(said(writeFile("NUL", "discarded")) == "", "NUL is written in place");
 
   // Any name the folder holds: 255 characters.
   const std::string longest(251, 'n');
-  check(writeFile(longest + ".svg", "long") == "" && readAll(longest + ".svg") == "long",
+  check(said(writeFile(longest + ".svg", "long")) == "" && readAll(longest + ".svg") == "long",
         "a name of 255 characters");
 
   // A set of files, written as one; a device cannot hold one.
-  check(hg::output::writeFileSet({{"lines.shp", "shp"}, {"lines.dbf", "dbf"}}) == "" &&
+  check(said(hg::output::writeFileSet({{"lines.shp", "shp"}, {"lines.dbf", "dbf"}})) == "" &&
             readAll("lines.shp") == "shp" && readAll("lines.dbf") == "dbf",
         "a set of files is written");
-  check(hg::output::fileSetRefusal("NUL").starts_with(
-            "Cannot write NUL: a set of files needs a path to a regular file"),
+  check(said(hg::output::fileSetRefusal("NUL"))
+            .starts_with("Cannot write NUL: a set of files needs a path to a regular file"),
         "a device is refused for a set of files");
-  check(hg::output::writeFileSet({{"lines.shp", "new"}, {"sub", "x"}}) == "Cannot write sub: Is a directory" &&
+  check(said(hg::output::writeFileSet({{"lines.shp", "new"}, {"sub", "x"}})) == "Cannot write sub: Is a directory" &&
             readAll("lines.shp") == "shp",
         "a set with a part that cannot be written leaves the old set");
 

@@ -1206,6 +1206,138 @@
         <source>Cannot write %1: %2</source>
         <translation>Не удалось записать %1: %2</translation>
     </message>
+    <message>
+        <source>Cannot write a file without a name</source>
+        <translation>Не удалось записать файл без имени</translation>
+    </message>
+    <message>
+        <source>Cannot write the set of files in %1: another program kept the folder locked for %2 s</source>
+        <translation>Не удалось записать набор файлов в %1: другая программа держала папку заблокированной %2 с</translation>
+    </message>
+    <message>
+        <source>%1; the old %2 stays as %3</source>
+        <translation>%1; прежний %2 остался под именем %3</translation>
+    </message>
+    <message>
+        <source>no program reads from it</source>
+        <translation>его не читает ни одна программа</translation>
+    </message>
+    <message>
+        <source>the folder of its link&apos;s target, %1, does not exist</source>
+        <translation>папка файла, на который указывает ссылка, %1, не существует</translation>
+    </message>
+    <message>
+        <source>a set of files needs a path to a regular file, not a device, a pipe or a descriptor</source>
+        <translation>для набора файлов нужен путь к обычному файлу, а не к устройству, каналу или дескриптору</translation>
+    </message>
+    <message>
+        <source>a set of files needs a path to a regular file, not a device or a pipe</source>
+        <translation>для набора файлов нужен путь к обычному файлу, а не к устройству или каналу</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>на устройстве не осталось места</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>доступ запрещён</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>операция не разрешена</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>нет такого файла или папки</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>не является папкой</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>файловая система только для чтения</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>файл слишком велик</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>слишком много уровней символьных ссылок</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>устройство или ресурс занят</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>исполняемый файл занят</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>недопустимая ссылка между устройствами</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>канал разорван</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>нет такого устройства или адреса</translation>
+    </message>
+    <message>
+        <source>The sheet has no area to export: its north edge must lie north of its south edge and its east edge east of its west edge</source>
+        <translation>У планшета нет площади для экспорта: его северная рамка должна лежать севернее южной, а восточная — восточнее западной</translation>
+    </message>
+    <message>
+        <source>The sheet would be more than %1 m across on paper: enter a larger scale denominator</source>
+        <translation>Планшет на бумаге занял бы больше %1 м по диагонали: введите больший знаменатель масштаба</translation>
+    </message>
+    <message>
+        <source>Unknown paper &apos;%1&apos;: choose A4, A3, A2, A1, A0, Letter, Legal or Tabloid</source>
+        <translation>Неизвестная бумага «%1»: выберите A4, A3, A2, A1, A0, Letter, Legal или Tabloid</translation>
+    </message>
+    <message>
+        <source>The overlay would be more than 508 cm on a side with its margins, larger than a PDF page can be: enter a larger scale denominator, or print it in tiles on paper of a standard size</source>
+        <translation>Накладка с полями заняла бы больше 508 см по стороне, больше, чем может быть страница PDF: введите больший знаменатель масштаба или напечатайте её по частям на бумаге стандартного размера</translation>
+    </message>
+    <message>
+        <source>There is no grid to export</source>
+        <translation>Нет сетки для экспорта</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s coordinate reference is not known: name it to export GIS files</source>
+        <translation>Система координат планшета неизвестна: укажите её, чтобы экспортировать файлы ГИС</translation>
+    </message>
+    <message>
+        <source>The drawings are not available in this build</source>
+        <translation>Чертежи недоступны в этой сборке</translation>
+    </message>
+    <message>
+        <source>The lines of these readings do not cross</source>
+        <translation>Линии этих отсчётов не пересекаются</translation>
+    </message>
 </context>
 <context>
     <name>hg::Failure</name>
