@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/modules.h"
+#include "cli/run_end.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
@@ -50,72 +51,71 @@ void setEdges(grid::EntryTexts& entries, const geometry::Sheet& e) {
 
 }  // namespace
 
-std::string placeNamedChart(ChartInput& input, const std::string& crs,
-                            std::shared_ptr<const geometry::SheetOutline>& frame) {
+Outcome<std::shared_ptr<const geometry::SheetOutline>> placeNamedChart(ChartInput& input, const std::string& crs) {
   std::string error;
   const geodesy::Module* geodesy = loadGeodesy(error);
-  if (!geodesy) return error;
+  if (!geodesy) return reported(error);
+  const auto notPlaced = [&](std::string_view reason) {
+    return Failure(FailureCode::CalcSheetNotPlaced, {Quoted::message(input.sheetName), reported(reason)});
+  };
   try {
     const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(geometry::parseSheetName(input.sheetName),
                                                                           crs, error);
-    if (!placed) return "Sheet " + input.sheetName + ": " + error;
+    if (!placed) return notPlaced(error);
     input.edgesAndScale[0] = number(placed->edges.Xn);
     input.edgesAndScale[1] = number(placed->edges.Xs);
     input.edgesAndScale[2] = number(placed->edges.Yw);
     input.edgesAndScale[3] = number(placed->edges.Ye);
     input.edgesAndScale[4] = std::to_string(placed->sheet.scale);
-    frame = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+    return std::make_shared<const geometry::SheetOutline>(std::move(*placed));
   } catch (const std::exception& e) {
-    return "Sheet " + input.sheetName + ": " + e.what();
+    return notPlaced(e.what());
   }
-  return {};
 }
 
-int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) {
+std::optional<Failure> otherZoneWarning(const geodesy::SheetFrame& frame, bool byOption) {
+  // The CRS's zone is the one its false easting carries, not where the sheet
+  // falls in its eastings.
+  const int crsZone = frame.crsZone;
+  if (crsZone == 0 || crsZone == frame.sheet.zone) return std::nullopt;
+  return Failure(FailureCode::CalcSheetInOtherZone,
+                 {Quoted(frame.sheet.name), frame.sheet.zone, Quoted(frame.crs), crsZone,
+                  Failure(byOption ? FailureCode::CalcCrsOption : FailureCode::CalcCrsOfChart)});
+}
+
+Outcome<void> placeNamedSheet(CalcOptions& options, std::ostream& err) {
   geometry::NamedSheet sheet;
   try {
     sheet = geometry::parseSheetName(options.sheet);
   } catch (const geometry::NomenclatureError& e) {  // checked as the options were read
-    err << "Usage: hypergrid-calc --sheet NAME: " << e.what() << '\n';
-    return 2;
+    return usageError("--sheet NAME", e.failure());
   }
   std::string error;
   const geodesy::Module* geodesy = loadGeodesy(error);
-  if (!geodesy) {
-    err << error << '\n';
-    return 1;
-  }
+  if (!geodesy) return reported(error);
   if (!options.crs.empty()) {
     if (const std::optional<Failure> refused = geodesy->checkCrs(options.crs, nullptr)) {
-      err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused->english(), {options.crs}) << '\n';
-      return 2;
+      return usageError("--crs TEXT", reported(shownIn(refused->english(), {options.crs})));
     }
   }
   const std::optional<geodesy::SheetFrame> placed = geodesy->sheetFrame(sheet, options.crs, error);
-  if (!placed) {
-    err << "Sheet " << sheet.name << ": " << error << '\n';
-    return 1;
-  }
-  auto shared = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
-  const geodesy::SheetFrame& frame = *shared;
+  if (!placed) return Failure(FailureCode::CalcSheetNotPlaced, {Quoted::message(sheet.name), reported(error)});
   // A named CRS of another zone holds the sheet in its own digits: the same
   // name is then another rectangle of numbers than with the sheet's own zone.
-  // The CRS's zone is the one its false easting carries, not where the sheet
-  // falls in its eastings.
-  const int crsZone = frame.crsZone;
-  if (!options.crs.empty() && crsZone != 0 && crsZone != sheet.zone) {
-    err << "Warning: sheet " << sheet.name << " lies in zone " << sheet.zone << ", but the CRS "
-        << numeric::shownText(frame.crs) << " is the grid of zone " << crsZone << ": its edges are given in zone "
-        << crsZone << "'s eastings; without --crs the sheet is placed in zone " << sheet.zone << "'s grid\n";
+  if (!options.crs.empty()) {
+    if (const std::optional<Failure> warning = otherZoneWarning(*placed, true)) {
+      err << "Warning: " << warning->english() << '\n';
+    }
   }
-  if (options.sheetInfo) {
-    out << sheetInfo(frame);
-    return outputWritten(out, err) ? 0 : 1;
-  }
-  setEdges(options.entries, frame.edges);
+  setEdges(options.entries, placed->edges);
   if (options.sheetScale) options.entries[grid::Entry::Scale] = std::to_string(sheet.scale);
-  options.frame = std::move(shared);
-  return -1;
+  options.frame = std::make_shared<const geometry::SheetOutline>(std::move(*placed));
+  return {};
+}
+
+int writeSheetInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  out << sheetInfo(*options.frame);
+  return outputWritten(out, err) ? 0 : 1;
 }
 
 }  // namespace hg::cli

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "cli/modules.h"
 #include "cli/file_patterns.h"
 #include "cli/number_list.h"
+#include "cli/run_end.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "geometry/position_fix.h"
@@ -190,20 +192,13 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
     written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
   }
   if (options.output.empty()) written.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
-  bool within = false;
-  if (const std::string twice = collision(written, within); !twice.empty()) {
-    err << "Usage: hypergrid-calc: " << standardOutputNamed(twice) << '\n';
-    return 2;
-  }
+  if (const std::optional<Collision> twice = collision(written)) return ended(usageError(twice->failure), err);
   std::vector<PlannedRead> read;
   for (const auto& [name, path] :
        {std::pair{"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}}) {
     if (!path->empty()) read.push_back({name, *path});
   }
-  if (const std::string over = overwriting(written, read); !over.empty()) {
-    err << "Usage: hypergrid-calc: " << standardOutputNamed(over) << '\n';
-    return 2;
-  }
+  if (const std::optional<Failure> over = overwriting(written, read)) return ended(usageError(*over), err);
   return -1;
 }
 
@@ -420,22 +415,15 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  std::string refused;
-  if (std::optional<std::vector<double>> lines = parseNumberList(readings, refused)) {
-    options.fix = std::move(*lines);
-  } else {
-    err << "Usage: hypergrid-calc --fix LINE,LINE: '" << numeric::shownText(refused)
-        << "' is not a line number (a number such as 485.3)\n";
-    status = 2;
-    return std::nullopt;
-  }
-  if (std::optional<std::vector<double>> metres = parseNumberList(levels, refused)) {
-    options.coverage = std::move(*metres);
-  } else {
-    err << "Usage: hypergrid-calc --coverage LEVELS: '" << numeric::shownText(refused)
-        << "' is not a number of metres (a number such as 50)\n";
-    status = 2;
-    return std::nullopt;
+  for (auto [list, values, refusal, option] :
+       {std::tuple{&options.fix, &readings, FailureCode::ChartNotReading, "--fix LINE,LINE"},
+        {&options.coverage, &levels, FailureCode::CalcNotCoverageLevel, "--coverage LEVELS"}}) {
+    Outcome<std::vector<double>> numbers = parseNumberList(*values, refusal);
+    if (!numbers) {
+      status = ended(usageError(option, numbers.failure()), err);
+      return std::nullopt;
+    }
+    *list = std::move(numbers).value();
   }
   if (options.crsInfo && !options.chart.empty()) {
     err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";
