@@ -59,13 +59,12 @@ Outcome<std::vector<std::optional<Failure>>> checkCharts(CalcOptions& options, s
   for (const std::string* file :
        {&options.pdf, &options.svg, &options.geojson, &options.kml, &options.shp, &options.gpkg}) {
     if (batch && !file->empty() && !isPattern(*file)) {
-      return usageError(FailureArgument::own("with a list of charts, name each file with {name} or {n}: " +
-                                             numeric::shownText(*file)));
+      return usageError(Failure(FailureCode::CalcBatchNeedsPatterns, {Quoted(*file)}));
     }
   }
   if (batch && options.log()) {
-    return usageError(FailureArgument::own(std::string(options.fixes.empty() ? "--readings" : "--fixes") +
-                                           " takes a chart of one sheet, not a list of charts"));
+    return usageError(Failure(FailureCode::CalcLogTakesOneChart,
+                              {FailureArgument::own(options.fixes.empty() ? "--readings" : "--fixes")}));
   }
   return checkChartFiles(options, inputs);
 }
@@ -191,7 +190,7 @@ int runCharts(CalcOptions& options, std::ostream& out, std::ostream& err) {
   // With --fix the crossings are the output, not the points.
   std::ostream nowhere(nullptr);
   output::PointsTable table(options.fix.empty() && !options.log() ? out : nowhere, options.format, options.latLon,
-                            keys, options.laneWidth);
+                            modelKeys(options, keys), options.laneWidth);
   std::optional<FixTable> fixes;
   if (!options.fix.empty()) fixes.emplace(out, options.format, options.latLon, batch);
   int status = 0;

@@ -64,8 +64,10 @@ SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Modul
   for (std::size_t s = 0; s < job.pairs.size() && !run.failure; ++s) {
     const SheetPair& pair = job.pairs[s];
     if (job.ofChart) {
-      table.setKeys(job.keyName.empty() ? std::vector<std::string>{pair.name}
-                                        : std::vector<std::string>{job.keyName, pair.name});
+      table.setKeys(modelKeys(options,
+                              job.keyName.empty() ? std::vector<std::string>{pair.name}
+                                                  : std::vector<std::string>{job.keyName, pair.name},
+                              true));
     }
     const Outcome<grid::RunValues> values = derive(pair.entries);
     if (!values) run.failure = values.failure();
@@ -93,6 +95,11 @@ SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Modul
     }
   }
   return run;
+}
+
+std::vector<std::string> modelKeys(const CalcOptions& options, std::vector<std::string> keys, bool values) {
+  if (options.trueLattice()) keys.emplace_back(values ? geometry::modelName(geometry::Model::Ellipsoid) : "model");
+  return keys;
 }
 
 void writeLineCaptions(const CalcOptions& options, const grid::RunValues& values, std::ostream& err) {

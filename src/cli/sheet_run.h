@@ -58,6 +58,11 @@ struct SheetRun {
 SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Module* geodesy,
                   output::PointsTable& table, std::ostream& err);
 
+// The leading columns of the points table, with a `model` column after them
+// when the true lattice is listed (the GIS files say it too): their names,
+// or with `values` the values they take.
+std::vector<std::string> modelKeys(const CalcOptions& options, std::vector<std::string> keys, bool values = false);
+
 // The first and end line under the table as the window's panels show them
 // ("Начальная 210<TAB>Конечная 814"); json carries them itself.
 void writeLineCaptions(const CalcOptions& options, const grid::RunValues& values, std::ostream& err);

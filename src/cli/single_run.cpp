@@ -71,7 +71,8 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   // The run: a chart of the one pair.
   job.pairs.push_back({geometry::slaveName(0), geometry::pairColour(0), options.entries});
   job.crs = options.crs;
-  output::PointsTable table(out, options.format, options.latLon, {}, options.laneWidth);
+  output::PointsTable table(out, options.format, options.latLon, modelKeys(options, {}), options.laneWidth);
+  table.setKeys(modelKeys(options, {}, true));
   SheetRun run = runSheet(std::move(job), options, nullptr, table, err);
   if (run.failure) {
     table.fail(run.failure->english());

@@ -900,6 +900,14 @@
         <translation>--output %1: таблица списка карт — один файл: назовите его без {name} и {n}</translation>
     </message>
     <message>
+        <source>with a list of charts, name each file with {name} or {n}: %1</source>
+        <translation>для списка карт назовите каждый файл с {name} или {n}: %1</translation>
+    </message>
+    <message>
+        <source>%1 takes a chart of one sheet, not a list of charts</source>
+        <translation>%1 принимает карту одного листа, а не список карт</translation>
+    </message>
+    <message>
         <source>The coverage needs a chart of two pairs or more</source>
         <translation>Для покрытия нужна карта из двух пар или больше</translation>
     </message>
