@@ -869,7 +869,7 @@
     </message>
     <message>
         <source>hypergrid-calc: %1</source>
-        <translation>hypergrid-calc: %1</translation>
+        <translation>Ошибка hypergrid-calc: %1</translation>
     </message>
     <message>
         <source>Sheet %1: %2</source>
