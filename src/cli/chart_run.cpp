@@ -83,8 +83,8 @@ Outcome<const geodesy::Module*> placeCharts(const CalcOptions& options, std::vec
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     if (inputs[n].sheetName.empty()) continue;
     const bool byOption = inputs[n].crs.empty();
-    Outcome<std::shared_ptr<const geometry::SheetOutline>> frame =
-        placeNamedChart(inputs[n], byOption ? options.crs : inputs[n].crs);
+    Outcome<std::shared_ptr<const geometry::SheetOutline>> frame = placeNamedChart(
+        inputs[n], byOption ? options.crs : inputs[n].crs);
     if (!frame) {
       jobs[n].failure = frame.failure();
       continue;
@@ -115,10 +115,10 @@ Outcome<const geodesy::Module*> placeCharts(const CalcOptions& options, std::vec
       if (!place && inputs[n].crs.empty()) return crsRefused(error, crs);
       if (!place) {  // a chart's own CRS fails that sheet alone, the others still run
         if (!jobs[n].failure) {
-          jobs[n].failure = Failure(FailureCode::ChartFieldFailure,
-                                    {Quoted(options.chart),
-                                     FailureArgument::own(batch ? "[" + std::to_string(n) + "].crs" : "crs"),
-                                     reported(shownIn(numeric::shownMessage(error), {crs}))});
+          jobs[n].failure = Failure(
+              FailureCode::ChartFieldFailure,
+              {Quoted(options.chart), FailureArgument::own(batch ? "[" + std::to_string(n) + "].crs" : "crs"),
+               reported(shownIn(numeric::shownMessage(error), {crs}))});
         }
         continue;
       }

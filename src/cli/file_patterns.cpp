@@ -201,13 +201,15 @@ std::optional<Failure> overwriting(const std::vector<PlannedFile>& written, cons
         const bool same = standardInput ? targetKey(path) == key
                                         : "disk " + targetKey(path) == key || pathKey(path) == pathKey(input.path);
         if (!same) continue;
-        const FailureArgument option =
-            file.sheet == 0 ? optionText(file)
-                            : Failure(FailureCode::CalcSheetFile, {sheetNumber(file), FailureArgument::own(file.option)});
+        const FailureArgument option = file.sheet == 0
+                                           ? optionText(file)
+                                           : Failure(FailureCode::CalcSheetFile,
+                                                     {sheetNumber(file), FailureArgument::own(file.option)});
         const FailureArgument reader = FailureArgument::own(input.option);
         if (standardInput && toStandardOutput(file))
           return Failure(FailureCode::CalcOutputOverStandardInput, {option, reader});
-        if (standardInput) return Failure(FailureCode::CalcWritesOverStandardInput, {option, shownPath(path), reader});
+        if (standardInput)
+          return Failure(FailureCode::CalcWritesOverStandardInput, {option, shownPath(path), reader});
         return Failure(FailureCode::CalcWritesOverRead, {option, shownPath(input.path), reader});
       }
     }

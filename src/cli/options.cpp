@@ -126,30 +126,28 @@ class WrappedHelp : public CLI::Formatter {
   }
 };
 
-// The options of a log of readings and the standard streams: a usage error's
-// status, or -1 to go on. A file option's "-" becomes the standard output's name.
-int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
-  const auto usage = [&](const std::string& message) {
-    err << "Usage: hypergrid-calc " << message << '\n';
-    return 2;
+// The options of a log of readings and the standard streams: nothing when
+// they make a run, else the usage error. A file option's "-" becomes the
+// standard output's name.
+std::optional<Failure> checkStreams(CalcOptions& options, bool inputGiven) {
+  using A = FailureArgument;
+  const auto usage = [](std::string option, FailureCode reason) {
+    return usageError(A::own(std::move(option)), Failure(reason));
   };
   if (!options.fixes.empty() && !options.readingsAt.empty())
-    return usage("--fixes FILE and --readings FILE: one at a time");
-  if (options.log() && options.chart.empty()) {
-    return usage(std::string(options.fixes.empty() ? "--readings" : "--fixes") +
-                 " FILE: the readings are those of a chart's pairs: give --chart FILE");
-  }
+    return usage("--fixes FILE and --readings FILE", FailureCode::CalcOneAtATime);
+  if (options.log() && options.chart.empty())
+    return usage(options.fixes.empty() ? "--readings FILE" : "--fixes FILE", FailureCode::CalcReadingsOfChart);
   if (!options.fixes.empty() && !options.fix.empty())
-    return usage("--fixes FILE: the readings come from the file, not from --fix");
-  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings: goes with --fixes FILE");
-  if (inputGiven && options.readingsAt.empty()) return usage("--input: tells the points of --readings FILE");
-  if (!options.gpx.empty() && !options.log())
-    return usage("--gpx FILE: the stations with the fixes of --fixes FILE or the points of --readings FILE");
+    return usage("--fixes FILE", FailureCode::CalcReadingsFromFile);
+  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings", FailureCode::CalcGoesWithFixes);
+  if (inputGiven && options.readingsAt.empty()) return usage("--input", FailureCode::CalcInputOfReadings);
+  if (!options.gpx.empty() && !options.log()) return usage("--gpx FILE", FailureCode::CalcGpxOfLog);
   int readers = 0;
   for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
-  if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
+  if (readers > 1) return usage("'-'", FailureCode::CalcOneStandardInput);
   if (options.output == "-") options.output.clear();
-  if (options.shp == "-") return usage("--shp -: a Shapefile is a set of files: name the .shp file");
+  if (options.shp == "-") return usage("--shp -", FailureCode::CalcShapefileIsFiles);
   std::string* toStandardOutput = nullptr;
   const char* optionName = "";
   const std::pair<const char*, std::string*> files[] = {
@@ -158,15 +156,14 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   for (const auto& [name, path] : files) {
     if (*path != "-") continue;
     if (toStandardOutput) {
-      return usage(std::string(optionName) + " - and " + name + " -: only one file can go to the standard output");
+      return usage(std::string(optionName) + " - and " + name + " -", FailureCode::CalcOneStandardOutput);
     }
     toStandardOutput = path;
     optionName = name;
   }
   if (toStandardOutput) {
     if (options.output.empty()) {
-      return usage(std::string(optionName) +
-                   " -: the table goes to the standard output: name a file for it with --output FILE");
+      return usage(std::string(optionName) + " -", FailureCode::CalcTableOnStandardOutputFirst);
     }
     *toStandardOutput = standardOutputPath();
   }
@@ -178,8 +175,8 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   if (options.chart.empty()) {
     for (const auto& [name, path] : outputs) {
       if (!isPattern(*path)) continue;
-      return usage(std::string(name) + " " + numeric::shownText(*path) +
-                   ": {name} and {n} stand for a chart's sheet: give --chart FILE or name the file without them");
+      return usageError(Failure(FailureCode::CalcOptionValue, {A::own(name), Quoted(*path)}),
+                        Failure(FailureCode::CalcPatternWithoutChart));
     }
   }
   // Every file the run writes is named once, and none is a file it reads:
@@ -192,14 +189,14 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
     written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
   }
   if (options.output.empty()) written.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
-  if (const std::optional<Collision> twice = collision(written)) return ended(usageError(twice->failure), err);
+  if (const std::optional<Collision> twice = collision(written)) return usageError(twice->failure);
   std::vector<PlannedRead> read;
   for (const auto& [name, path] :
        {std::pair{"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}}) {
     if (!path->empty()) read.push_back({name, *path});
   }
-  if (const std::optional<Failure> over = overwriting(written, read)) return ended(usageError(*over), err);
-  return -1;
+  if (const std::optional<Failure> over = overwriting(written, read)) return usageError(*over);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -461,8 +458,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  if (const int usage = checkStreams(options, inputOption->count() > 0, err); usage >= 0) {
-    status = usage;
+  if (const std::optional<Failure> usage = checkStreams(options, inputOption->count() > 0)) {
+    status = ended(*usage, err);
     return std::nullopt;
   }
   return options;

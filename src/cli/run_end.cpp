@@ -15,8 +15,12 @@ int ended(const Failure& failure, std::ostream& err) {
 
 Failure usageError(const FailureArgument& reason) { return Failure(FailureCode::CalcUsage, {reason}); }
 
+Failure usageError(const FailureArgument& option, const FailureArgument& reason) {
+  return Failure(FailureCode::CalcOptionUsage, {option, reason});
+}
+
 Failure usageError(const char* option, const FailureArgument& reason) {
-  return Failure(FailureCode::CalcOptionUsage, {FailureArgument::own(option), reason});
+  return usageError(FailureArgument::own(option), reason);
 }
 
 Failure reported(std::string_view message) { return Failure(FailureCode::Reported, {Quoted::message(message)}); }

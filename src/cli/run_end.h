@@ -22,6 +22,7 @@ int ended(const Failure& failure, std::ostream& err);
 // A usage error of the whole command, or of one option named as its usage
 // shows it ("--crs TEXT").
 Failure usageError(const FailureArgument& reason);
+Failure usageError(const FailureArgument& option, const FailureArgument& reason);
 Failure usageError(const char* option, const FailureArgument& reason);
 
 // A message a floor made in its own words (a library's, the calculation's,

@@ -50,10 +50,9 @@ Outcome<std::vector<std::optional<Failure>>> checkChartFiles(CalcOptions& option
       const auto readings = static_cast<long long>(options.fix.size());
       const Failure ofPairs(pairs == 1 ? FailureCode::CalcOnePair : FailureCode::CalcPairs,
                             {static_cast<long long>(pairs)});
-      return usageError("--fix LINE,LINE",
-                        batch ? Failure(FailureCode::CalcTooManyReadingsOfSheet,
-                                        {readings, Quoted(chartName(inputs[n], n)), ofPairs})
-                              : Failure(FailureCode::CalcTooManyReadings, {readings, ofPairs}));
+      return usageError("--fix LINE,LINE", batch ? Failure(FailureCode::CalcTooManyReadingsOfSheet,
+                                                           {readings, Quoted(chartName(inputs[n], n)), ofPairs})
+                                                 : Failure(FailureCode::CalcTooManyReadings, {readings, ofPairs}));
     }
   }
   if (batch && isPattern(options.output)) {

@@ -57,7 +57,8 @@ Outcome<std::vector<std::optional<Failure>>> checkChartFiles(CalcOptions& option
 std::vector<Failure> writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
                                 const std::string& name = {}, std::size_t n = 0,
                                 const output::LineModel* lines = nullptr,
-                                const std::vector<output::PointRow>* fixes = nullptr, const std::string& fixKey = {});
+                                const std::vector<output::PointRow>* fixes = nullptr,
+                                const std::string& fixKey = {});
 
 // The files' failures as the messages give them, one a line, each a sentence
 // with its full stop.

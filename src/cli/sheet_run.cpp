@@ -17,10 +17,10 @@ namespace {
 // One pair's lattice listed into the table: the plane sweep, recorded when
 // `record`, or the pair's true run on the sheet's place. Returns the failure,
 // none when the pair ran.
-std::optional<Failure> listPair(const grid::RunValues& values, const grid::EntryTexts& entries, const CalcOptions& options,
-                     const geodesy::Placement* place, bool record, output::PointsTable& table,
-                     geometry::Lattice& lattice, std::unique_ptr<output::LineModel>& lines,
-                     const std::function<void()>& warn) {
+std::optional<Failure> listPair(const grid::RunValues& values, const grid::EntryTexts& entries,
+                                const CalcOptions& options, const geodesy::Placement* place, bool record,
+                                output::PointsTable& table, geometry::Lattice& lattice,
+                                std::unique_ptr<output::LineModel>& lines, const std::function<void()>& warn) {
   if (options.trueLattice()) {
     // Listed as the plane run lists it; the first pair's line model serves
     // every pair of the sheet (it reads each pair's stations from the pair's

@@ -83,8 +83,8 @@ int runSingle(const CalcOptions& options, std::ostream& out, std::ostream& err) 
   if (!outputWritten(out, err)) return 1;
   writeLineCaptions(options, *run.last, err);
   if (options.anyFile()) {
-    const std::vector<Failure> failures =
-        writeFiles(std::move(run.chart), options, run.place.get(), {}, 0, run.lines.get());
+    const std::vector<Failure> failures = writeFiles(std::move(run.chart), options, run.place.get(), {}, 0,
+                                                     run.lines.get());
     for (const std::string& line : failureLines(failures)) err << line << '\n';
     if (!failures.empty()) return 1;
   }

@@ -81,12 +81,13 @@ TEST(NamedSheet, AChartsSheetThroughACrsOfAnotherZoneIsSaid) {
                         << R"("slaves":[{"x":"6500000","y":"4750000","wavelength":"0.18"}]})";
     return path;
   };
-  const std::string warning = "Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4: "
-                              "its edges are given in zone 4's eastings; without ";
+  const std::string warning =
+      "Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4: "
+      "its edges are given in zone 4's eastings; without ";
   const struct {
-    std::string crs;          // the chart's own
-    std::string option;       // --crs
-    std::string without;      // what the warning names; empty: no warning
+    std::string crs;      // the chart's own
+    std::string option;   // --crs
+    std::string without;  // what the warning names; empty: no warning
   } cases[] = {
       {"EPSG:3334", "", "the chart's \"crs\" the sheet is placed in zone 5's grid\n"},
       {"", "EPSG:3334", "--crs the sheet is placed in zone 5's grid\n"},

@@ -908,6 +908,54 @@
         <translation>%1 принимает карту одного листа, а не список карт</translation>
     </message>
     <message>
+        <source>one at a time</source>
+        <translation>по одному за раз</translation>
+    </message>
+    <message>
+        <source>the readings are those of a chart&apos;s pairs: give --chart FILE</source>
+        <translation>отсчёты относятся к парам карты: укажите --chart FILE</translation>
+    </message>
+    <message>
+        <source>the readings come from the file, not from --fix</source>
+        <translation>отсчёты берутся из файла, а не из --fix</translation>
+    </message>
+    <message>
+        <source>goes with --fixes FILE</source>
+        <translation>используется вместе с --fixes FILE</translation>
+    </message>
+    <message>
+        <source>tells the points of --readings FILE</source>
+        <translation>описывает точки --readings FILE</translation>
+    </message>
+    <message>
+        <source>the stations with the fixes of --fixes FILE or the points of --readings FILE</source>
+        <translation>станции с местоопределениями --fixes FILE или точками --readings FILE</translation>
+    </message>
+    <message>
+        <source>only one of --chart, --fixes and --readings can read the standard input</source>
+        <translation>только один из --chart, --fixes и --readings может читать стандартный ввод</translation>
+    </message>
+    <message>
+        <source>a Shapefile is a set of files: name the .shp file</source>
+        <translation>Shapefile — набор файлов: назовите файл .shp</translation>
+    </message>
+    <message>
+        <source>only one file can go to the standard output</source>
+        <translation>в стандартный вывод может идти только один файл</translation>
+    </message>
+    <message>
+        <source>the table goes to the standard output: name a file for it with --output FILE</source>
+        <translation>таблица идёт в стандартный вывод: назовите для неё файл через --output FILE</translation>
+    </message>
+    <message>
+        <source>{name} and {n} stand for a chart&apos;s sheet: give --chart FILE or name the file without them</source>
+        <translation>{name} и {n} обозначают лист карты: укажите --chart FILE или назовите файл без них</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
         <source>The coverage needs a chart of two pairs or more</source>
         <translation>Для покрытия нужна карта из двух пар или больше</translation>
     </message>
