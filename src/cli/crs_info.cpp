@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/modules.h"
+#include "cli/run_end.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "numeric/extended.h"
@@ -39,7 +40,7 @@ std::string infoField(const std::string& text) {
 
 // The sheet's edges as the run reads them (each rounded to Single), the
 // stations at its centre; the failure of the first edge that is not a number.
-std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::string& failure) {
+Outcome<grid::RunValues> sheetEdges(const grid::EntryTexts& entries) {
   try {
     grid::RunValues v;
     v.Xn = numeric::store(numeric::strToFloat(entries[grid::Entry::North]));
@@ -50,9 +51,8 @@ std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::
     v.Ya = v.Yb = numeric::store((numeric::ext(v.Yw) + numeric::ext(v.Ye)) / 2);
     return v;
   } catch (const std::exception& e) {
-    failure = numeric::shownMessage(e.what());
+    return reported(numeric::shownMessage(e.what()));
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -60,23 +60,13 @@ std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::
 int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
   const geodesy::Module* geodesy = nullptr;
   std::string error;
-  if (!(geodesy = loadGeodesy(error))) {
-    err << error << '\n';
-    return 1;
-  }
+  if (!(geodesy = loadGeodesy(error))) return ended(reported(error), err);
   // Only the sheet's edges count: the stations, the wavelength and the scale
   // need not make a run.
-  std::string failure;
-  const std::optional<grid::RunValues> values = sheetEdges(options.entries, failure);
-  if (!values) {
-    err << failure << '\n';
-    return 1;
-  }
+  const Outcome<grid::RunValues> values = sheetEdges(options.entries);
+  if (!values) return ended(values.failure(), err);
   const std::vector<geodesy::CrsChoice> choices = geodesy->crsChoices(options.crs, *values, "--crs", error);
-  if (choices.empty()) {
-    err << shownIn(numeric::shownMessage(error), {options.crs}) << '\n';
-    return 1;
-  }
+  if (choices.empty()) return ended(reported(shownIn(numeric::shownMessage(error), {options.crs})), err);
   if (options.format == output::TableFormat::Json) {
     out << "[";
     for (std::size_t i = 0; i < choices.size(); ++i) {
