@@ -10,6 +10,7 @@
 #include "cli/message_stream.h"
 #include "cli/named_sheet.h"
 #include "cli/options.h"
+#include "cli/run_end.h"
 #include "cli/run_files.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
@@ -24,10 +25,12 @@ namespace {
 int runWith(CalcOptions& options, std::ostream& out, std::ostream& err) {
   // Whatever a library throws ends here with its message, never in an abort.
   try {
-    int status = 0;
-    if (!options.sheet.empty() && (status = placeNamedSheet(options, out, err)) >= 0) return status;
+    if (!options.sheet.empty()) {
+      if (const Outcome<void> placed = placeNamedSheet(options, err); !placed) return ended(placed.failure(), err);
+      if (options.sheetInfo) return writeSheetInfo(options, out, err);
+    }
     if (options.chart.empty()) {
-      if (const int checked = checkSingleRunFiles(options, err); checked >= 0) return checked;
+      if (const Outcome<void> checked = checkSingleRunFiles(options); !checked) return ended(checked.failure(), err);
       return runSingle(options, out, err);
     }
     return runCharts(options, out, err);

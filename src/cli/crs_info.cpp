@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/modules.h"
+#include "cli/run_end.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "numeric/extended.h"
@@ -39,7 +40,7 @@ std::string infoField(const std::string& text) {
 
 // The sheet's edges as the run reads them (each rounded to Single), the
 // stations at its centre; the failure of the first edge that is not a number.
-std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::string& failure) {
+Outcome<grid::RunValues> sheetEdges(const grid::EntryTexts& entries) {
   try {
     grid::RunValues v;
     v.Xn = numeric::store(numeric::strToFloat(entries[grid::Entry::North]));
@@ -50,32 +51,22 @@ std::optional<grid::RunValues> sheetEdges(const grid::EntryTexts& entries, std::
     v.Ya = v.Yb = numeric::store((numeric::ext(v.Yw) + numeric::ext(v.Ye)) / 2);
     return v;
   } catch (const std::exception& e) {
-    failure = numeric::shownMessage(e.what());
+    return reported(numeric::shownMessage(e.what()));
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
 int runCrsInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
   const Outcome<const geodesy::Module*> geodesy = loadGeodesy();
-  if (!geodesy) {
-    err << geodesy.failure().english() << '\n';
-    return 1;
-  }
+  if (!geodesy) return ended(geodesy.failure(), err);
   // Only the sheet's edges count: the stations, the wavelength and the scale
   // need not make a run.
-  std::string failure;
-  const std::optional<grid::RunValues> values = sheetEdges(options.entries, failure);
-  if (!values) {
-    err << failure << '\n';
-    return 1;
-  }
+  const Outcome<grid::RunValues> values = sheetEdges(options.entries);
+  if (!values) return ended(values.failure(), err);
   const Outcome<std::vector<geodesy::CrsChoice>> chosen = geodesy.value()->crsChoices(options.crs, *values, "--crs");
-  if (!chosen) {
-    err << shownIn(numeric::shownMessage(chosen.failure().english()), {options.crs}) << '\n';
-    return 1;
-  }
+  if (!chosen)
+    return ended(reported(shownIn(numeric::shownMessage(chosen.failure().english()), {options.crs})), err);
   const std::vector<geodesy::CrsChoice>& choices = chosen.value();
   if (options.format == output::TableFormat::Json) {
     out << "[";

@@ -92,15 +92,22 @@ std::string targetKey(const std::string& path) {
   return "path " + pathKey(path);
 }
 
-std::string sheetText(const PlannedFile& f) { return std::to_string(f.sheet); }
+FailureArgument sheetNumber(const PlannedFile& f) { return static_cast<long long>(f.sheet); }
 
 bool toStandardOutput(const PlannedFile& f) { return f.path == standardOutputPath(); }
 
 // The option as a message names it: "--svg", "--svg - (the standard output)",
 // "the table on the standard output".
-std::string optionText(const PlannedFile& f) {
-  if (!toStandardOutput(f)) return f.option;
-  return f.option == kTable ? "the table on the standard output" : f.option + " - (the standard output)";
+FailureArgument optionText(const PlannedFile& f) {
+  if (!toStandardOutput(f)) return FailureArgument::own(f.option);
+  if (f.option == kTable) return Failure(FailureCode::CalcTableOnStandardOutput);
+  return Failure(FailureCode::CalcOptionOnStandardOutput, {FailureArgument::own(f.option)});
+}
+
+// A file's name as a message shows it, the standard output as the user names
+// it ("-").
+FailureArgument shownPath(const std::string& path) {
+  return Quoted::message(standardOutputNamed(numeric::shownText(path)));
 }
 
 }  // namespace
@@ -129,27 +136,26 @@ std::string filledPattern(std::string_view pattern, std::string_view name, std::
   return filled;
 }
 
-std::string nameRefusal(const std::string& name) {
-  std::string reason;
+std::optional<Failure> nameRefusal(const std::string& name) {
+  std::optional<FailureCode> reason;
   if (name.size() > 255) {
-    reason = "it is longer than a file name may be (255 bytes)";
+    reason = FailureCode::CalcNameTooLong;
   } else if (name == "." || name == "..") {
-    reason = "it names a folder";
+    reason = FailureCode::CalcNameFolder;
   } else if (name.find_first_of("/\\") != std::string::npos) {
-    reason = "it holds a folder separator";
+    reason = FailureCode::CalcNameSeparator;
 #ifdef _WIN32
   } else if (name.find(':') != std::string::npos) {
-    reason = "it holds a drive separator";
+    reason = FailureCode::CalcNameDrive;
 #endif
   } else if (!shownAsIs(name)) {
-    reason = "it holds a control character or an invalid character";
+    reason = FailureCode::CalcNameHidden;
   }
-  if (reason.empty()) return {};
-  return "the name '" + numeric::shownText(name) + "' cannot stand for {name} in a file name: " + reason;
+  if (!reason) return std::nullopt;
+  return Failure(FailureCode::CalcNameRefused, {Quoted(name), Failure(*reason)});
 }
 
-std::string collision(const std::vector<PlannedFile>& files, bool& within) {
-  within = false;
+std::optional<Collision> collision(const std::vector<PlannedFile>& files) {
   std::unordered_map<std::string, std::pair<const PlannedFile*, std::string>> written;
   for (const PlannedFile& file : files) {
     for (const std::string& path : filesOf(file)) {
@@ -162,32 +168,31 @@ std::string collision(const std::vector<PlannedFile>& files, bool& within) {
       const PlannedFile& first = *at->second.first;
       // Two names of one file are both named; the standard output by its option.
       const std::string& firstPath = at->second.second;
-      std::string shown;
+      FailureArgument shown = shownPath(path);
       if (toStandardOutput(first) || toStandardOutput(file)) {
-        shown = numeric::shownText(toStandardOutput(first) ? path : firstPath);
-      } else if (pathKey(firstPath) == pathKey(path)) {
-        shown = numeric::shownText(path);
-      } else {
-        shown = numeric::shownText(path) + " (the same file as " + numeric::shownText(firstPath) + ")";
+        shown = shownPath(toStandardOutput(first) ? path : firstPath);
+      } else if (pathKey(firstPath) != pathKey(path)) {
+        shown = Failure(FailureCode::CalcSameFileAs, {shownPath(path), shownPath(firstPath)});
       }
       // A file of the whole run (sheet 0) against a sheet's is the options' fault.
-      within = first.sheet == file.sheet || first.sheet == 0 || file.sheet == 0;
+      const bool within = first.sheet == file.sheet || first.sheet == 0 || file.sheet == 0;
       const auto named = [](const PlannedFile& f) {
-        return f.sheet == 0 ? optionText(f) : "sheet " + sheetText(f) + "'s " + optionText(f);
+        return f.sheet == 0 ? optionText(f)
+                            : FailureArgument(Failure(FailureCode::CalcSheetFile, {sheetNumber(f), optionText(f)}));
       };
       if (first.sheet == file.sheet)
-        return optionText(first) + " and " + optionText(file) + " would both write " + shown;
-      if (within) return named(first) + " and " + named(file) + " would both write " + shown;
-      if (first.option == file.option) {
-        return "sheets " + sheetText(first) + " and " + sheetText(file) + " would both write " + shown;
+        return Collision{Failure(FailureCode::CalcBothWrite, {optionText(first), optionText(file), shown}), within};
+      if (!within && first.option == file.option) {
+        return Collision{Failure(FailureCode::CalcSheetsBothWrite, {sheetNumber(first), sheetNumber(file), shown}),
+                         within};
       }
-      return named(first) + " and " + named(file) + " would both write " + shown;
+      return Collision{Failure(FailureCode::CalcBothWrite, {named(first), named(file), shown}), within};
     }
   }
-  return {};
+  return std::nullopt;
 }
 
-std::string overwriting(const std::vector<PlannedFile>& written, const std::vector<PlannedRead>& read) {
+std::optional<Failure> overwriting(const std::vector<PlannedFile>& written, const std::vector<PlannedRead>& read) {
   for (const PlannedRead& input : read) {
     const bool standardInput = input.path == "-";
     const std::string key = standardInput ? standardStreamKey(0) : "disk " + targetKey(input.path);
@@ -196,19 +201,20 @@ std::string overwriting(const std::vector<PlannedFile>& written, const std::vect
         const bool same = standardInput ? targetKey(path) == key
                                         : "disk " + targetKey(path) == key || pathKey(path) == pathKey(input.path);
         if (!same) continue;
-        const std::string over = toStandardOutput(file) ? std::string() : numeric::shownText(path) + ", ";
-        const std::string option = file.sheet == 0 ? optionText(file)
-                                                   : "sheet " + sheetText(file) + "'s " + file.option;
-        if (standardInput) {
-          return option + " would write over " + over + "the file " + input.option +
-                 " reads through the standard input";
-        }
-        return option + " would write over " + numeric::shownText(input.path) + ", the file " + input.option +
-               " reads";
+        const FailureArgument option = file.sheet == 0
+                                           ? optionText(file)
+                                           : Failure(FailureCode::CalcSheetFile,
+                                                     {sheetNumber(file), FailureArgument::own(file.option)});
+        const FailureArgument reader = FailureArgument::own(input.option);
+        if (standardInput && toStandardOutput(file))
+          return Failure(FailureCode::CalcOutputOverStandardInput, {option, reader});
+        if (standardInput)
+          return Failure(FailureCode::CalcWritesOverStandardInput, {option, shownPath(path), reader});
+        return Failure(FailureCode::CalcWritesOverRead, {option, shownPath(input.path), reader});
       }
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace hg::cli

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/modules.h"
+#include "cli/run_end.h"
 #include "cli/run_parts.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
@@ -50,71 +51,70 @@ void setEdges(grid::EntryTexts& entries, const geometry::Sheet& e) {
 
 }  // namespace
 
-std::string placeNamedChart(ChartInput& input, const std::string& crs,
-                            std::shared_ptr<const geometry::SheetOutline>& frame) {
+Outcome<std::shared_ptr<const geometry::SheetOutline>> placeNamedChart(ChartInput& input, const std::string& crs) {
   const Outcome<const geodesy::Module*> geodesy = loadGeodesy();
-  if (!geodesy) return geodesy.failure().english();
+  if (!geodesy) return geodesy.failure();
+  const auto notPlaced = [&](const FailureArgument& reason) {
+    return Failure(FailureCode::CalcSheetNotPlaced, {Quoted::message(input.sheetName), reason});
+  };
   try {
     Outcome<geodesy::SheetFrame> placed = geodesy.value()->sheetFrame(geometry::parseSheetName(input.sheetName),
                                                                       crs);
-    if (!placed) return "Sheet " + input.sheetName + ": " + placed.failure().english();
+    if (!placed) return notPlaced(placed.failure());
     input.edgesAndScale[0] = number(placed->edges.Xn);
     input.edgesAndScale[1] = number(placed->edges.Xs);
     input.edgesAndScale[2] = number(placed->edges.Yw);
     input.edgesAndScale[3] = number(placed->edges.Ye);
     input.edgesAndScale[4] = std::to_string(placed->sheet.scale);
-    frame = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
+    return std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
   } catch (const std::exception& e) {
-    return "Sheet " + input.sheetName + ": " + e.what();
+    return notPlaced(reported(e.what()));
   }
-  return {};
 }
 
-int placeNamedSheet(CalcOptions& options, std::ostream& out, std::ostream& err) {
+std::optional<Failure> otherZoneWarning(const geodesy::SheetFrame& frame, bool byOption) {
+  // The CRS's zone is the one its false easting carries, not where the sheet
+  // falls in its eastings.
+  const int crsZone = frame.crsZone;
+  if (crsZone == 0 || crsZone == frame.sheet.zone) return std::nullopt;
+  return Failure(FailureCode::CalcSheetInOtherZone,
+                 {Quoted(frame.sheet.name), frame.sheet.zone, Quoted(frame.crs), crsZone,
+                  Failure(byOption ? FailureCode::CalcCrsOption : FailureCode::CalcCrsOfChart)});
+}
+
+Outcome<void> placeNamedSheet(CalcOptions& options, std::ostream& err) {
   geometry::NamedSheet sheet;
   try {
     sheet = geometry::parseSheetName(options.sheet);
   } catch (const geometry::NomenclatureError& e) {  // checked as the options were read
-    err << "Usage: hypergrid-calc --sheet NAME: " << e.what() << '\n';
-    return 2;
+    return usageError("--sheet NAME", e.failure());
   }
   const Outcome<const geodesy::Module*> loaded = loadGeodesy();
-  if (!loaded) {
-    err << loaded.failure().english() << '\n';
-    return 1;
-  }
+  if (!loaded) return loaded.failure();
   const geodesy::Module* geodesy = loaded.value();
   if (!options.crs.empty()) {
     if (const std::optional<Failure> refused = geodesy->checkCrs(options.crs, nullptr)) {
-      err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(refused->english(), {options.crs}) << '\n';
-      return 2;
+      return usageError("--crs TEXT", reported(shownIn(refused->english(), {options.crs})));
     }
   }
   Outcome<geodesy::SheetFrame> placed = geodesy->sheetFrame(sheet, options.crs);
-  if (!placed) {
-    err << "Sheet " << sheet.name << ": " << placed.failure().english() << '\n';
-    return 1;
-  }
-  auto shared = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
-  const geodesy::SheetFrame& frame = *shared;
+  if (!placed) return Failure(FailureCode::CalcSheetNotPlaced, {Quoted::message(sheet.name), placed.failure()});
   // A named CRS of another zone holds the sheet in its own digits: the same
   // name is then another rectangle of numbers than with the sheet's own zone.
-  // The CRS's zone is the one its false easting carries, not where the sheet
-  // falls in its eastings.
-  const int crsZone = frame.crsZone;
-  if (!options.crs.empty() && crsZone != 0 && crsZone != sheet.zone) {
-    err << "Warning: sheet " << sheet.name << " lies in zone " << sheet.zone << ", but the CRS "
-        << numeric::shownText(frame.crs) << " is the grid of zone " << crsZone << ": its edges are given in zone "
-        << crsZone << "'s eastings; without --crs the sheet is placed in zone " << sheet.zone << "'s grid\n";
+  if (!options.crs.empty()) {
+    if (const std::optional<Failure> warning = otherZoneWarning(*placed, true)) {
+      err << "Warning: " << warning->english() << '\n';
+    }
   }
-  if (options.sheetInfo) {
-    out << sheetInfo(frame);
-    return outputWritten(out, err) ? 0 : 1;
-  }
-  setEdges(options.entries, frame.edges);
+  setEdges(options.entries, placed->edges);
   if (options.sheetScale) options.entries[grid::Entry::Scale] = std::to_string(sheet.scale);
-  options.frame = std::move(shared);
-  return -1;
+  options.frame = std::make_shared<const geometry::SheetOutline>(std::move(placed).value());
+  return {};
+}
+
+int writeSheetInfo(const CalcOptions& options, std::ostream& out, std::ostream& err) {
+  out << sheetInfo(*options.frame);
+  return outputWritten(out, err) ? 0 : 1;
 }
 
 }  // namespace hg::cli

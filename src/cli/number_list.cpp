@@ -18,17 +18,14 @@ std::optional<double> parseNumber(const std::string& text) {
   return value;
 }
 
-std::optional<std::vector<double>> parseNumberList(const std::vector<std::string>& values, std::string& refused) {
+Outcome<std::vector<double>> parseNumberList(const std::vector<std::string>& values, FailureCode refusal) {
   std::vector<double> numbers;
   for (const std::string& value : values) {
     for (std::size_t from = 0;;) {
       const std::size_t comma = value.find(',', from);
       const std::string item = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
       const std::optional<double> number = parseNumber(item);
-      if (!number) {
-        refused = item;
-        return std::nullopt;
-      }
+      if (!number) return Failure(refusal, {Quoted(item)});
       numbers.push_back(*number);
       if (comma == std::string::npos) break;
       from = comma + 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/failure.h"
+
 namespace hg::cli {
 
 // A finite decimal number with "." whatever the locale, blanks around it
@@ -14,8 +16,8 @@ namespace hg::cli {
 std::optional<double> parseNumber(const std::string& text);
 
 // The option's values, each split at its commas, as numbers. An empty item
-// ("5,,10", "10,") is refused like any other text that is no number: nothing
-// is returned and `refused` holds that item as given.
-std::optional<std::vector<double>> parseNumberList(const std::vector<std::string>& values, std::string& refused);
+// ("5,,10", "10,") is refused like any other text that is no number: the
+// failure `refusal` quoting the first such item.
+Outcome<std::vector<double>> parseNumberList(const std::vector<std::string>& values, FailureCode refusal);
 
 }  // namespace hg::cli

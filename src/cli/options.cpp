@@ -8,11 +8,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "cli/modules.h"
 #include "cli/file_patterns.h"
 #include "cli/number_list.h"
+#include "cli/run_end.h"
 #include "cli/shown_texts.h"
 #include "geometry/nomenclature.h"
 #include "geometry/position_fix.h"
@@ -124,30 +126,28 @@ class WrappedHelp : public CLI::Formatter {
   }
 };
 
-// The options of a log of readings and the standard streams: a usage error's
-// status, or -1 to go on. A file option's "-" becomes the standard output's name.
-int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
-  const auto usage = [&](const std::string& message) {
-    err << "Usage: hypergrid-calc " << message << '\n';
-    return 2;
+// The options of a log of readings and the standard streams: nothing when
+// they make a run, else the usage error. A file option's "-" becomes the
+// standard output's name.
+std::optional<Failure> checkStreams(CalcOptions& options, bool inputGiven) {
+  using A = FailureArgument;
+  const auto usage = [](std::string option, FailureCode reason) {
+    return usageError(A::own(std::move(option)), Failure(reason));
   };
   if (!options.fixes.empty() && !options.readingsAt.empty())
-    return usage("--fixes FILE and --readings FILE: one at a time");
-  if (options.log() && options.chart.empty()) {
-    return usage(std::string(options.fixes.empty() ? "--readings" : "--fixes") +
-                 " FILE: the readings are those of a chart's pairs: give --chart FILE");
-  }
+    return usage("--fixes FILE and --readings FILE", FailureCode::CalcOneAtATime);
+  if (options.log() && options.chart.empty())
+    return usage(options.fixes.empty() ? "--readings FILE" : "--fixes FILE", FailureCode::CalcReadingsOfChart);
   if (!options.fixes.empty() && !options.fix.empty())
-    return usage("--fixes FILE: the readings come from the file, not from --fix");
-  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings: goes with --fixes FILE");
-  if (inputGiven && options.readingsAt.empty()) return usage("--input: tells the points of --readings FILE");
-  if (!options.gpx.empty() && !options.log())
-    return usage("--gpx FILE: the stations with the fixes of --fixes FILE or the points of --readings FILE");
+    return usage("--fixes FILE", FailureCode::CalcReadingsFromFile);
+  if (options.allCrossings && options.fixes.empty()) return usage("--all-crossings", FailureCode::CalcGoesWithFixes);
+  if (inputGiven && options.readingsAt.empty()) return usage("--input", FailureCode::CalcInputOfReadings);
+  if (!options.gpx.empty() && !options.log()) return usage("--gpx FILE", FailureCode::CalcGpxOfLog);
   int readers = 0;
   for (const std::string* input : {&options.chart, &options.fixes, &options.readingsAt}) readers += *input == "-";
-  if (readers > 1) return usage("'-': only one of --chart, --fixes and --readings can read the standard input");
+  if (readers > 1) return usage("'-'", FailureCode::CalcOneStandardInput);
   if (options.output == "-") options.output.clear();
-  if (options.shp == "-") return usage("--shp -: a Shapefile is a set of files: name the .shp file");
+  if (options.shp == "-") return usage("--shp -", FailureCode::CalcShapefileIsFiles);
   std::string* toStandardOutput = nullptr;
   const char* optionName = "";
   const std::pair<const char*, std::string*> files[] = {
@@ -156,15 +156,14 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   for (const auto& [name, path] : files) {
     if (*path != "-") continue;
     if (toStandardOutput) {
-      return usage(std::string(optionName) + " - and " + name + " -: only one file can go to the standard output");
+      return usage(std::string(optionName) + " - and " + name + " -", FailureCode::CalcOneStandardOutput);
     }
     toStandardOutput = path;
     optionName = name;
   }
   if (toStandardOutput) {
     if (options.output.empty()) {
-      return usage(std::string(optionName) +
-                   " -: the table goes to the standard output: name a file for it with --output FILE");
+      return usage(std::string(optionName) + " -", FailureCode::CalcTableOnStandardOutputFirst);
     }
     *toStandardOutput = standardOutputPath();
   }
@@ -176,8 +175,8 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
   if (options.chart.empty()) {
     for (const auto& [name, path] : outputs) {
       if (!isPattern(*path)) continue;
-      return usage(std::string(name) + " " + numeric::shownText(*path) +
-                   ": {name} and {n} stand for a chart's sheet: give --chart FILE or name the file without them");
+      return usageError(Failure(FailureCode::CalcOptionValue, {A::own(name), Quoted(*path)}),
+                        Failure(FailureCode::CalcPatternWithoutChart));
     }
   }
   // Every file the run writes is named once, and none is a file it reads:
@@ -190,21 +189,14 @@ int checkStreams(CalcOptions& options, bool inputGiven, std::ostream& err) {
     written.push_back({name, shapefile ? output::FileKind::Shapefile : output::FileKind::GeoJson, *path, 0});
   }
   if (options.output.empty()) written.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
-  bool within = false;
-  if (const std::string twice = collision(written, within); !twice.empty()) {
-    err << "Usage: hypergrid-calc: " << standardOutputNamed(twice) << '\n';
-    return 2;
-  }
+  if (const std::optional<Collision> twice = collision(written)) return usageError(twice->failure);
   std::vector<PlannedRead> read;
   for (const auto& [name, path] :
        {std::pair{"--chart", &options.chart}, {"--fixes", &options.fixes}, {"--readings", &options.readingsAt}}) {
     if (!path->empty()) read.push_back({name, *path});
   }
-  if (const std::string over = overwriting(written, read); !over.empty()) {
-    err << "Usage: hypergrid-calc: " << standardOutputNamed(over) << '\n';
-    return 2;
-  }
-  return -1;
+  if (const std::optional<Failure> over = overwriting(written, read)) return usageError(*over);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -420,22 +412,15 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  std::string refused;
-  if (std::optional<std::vector<double>> lines = parseNumberList(readings, refused)) {
-    options.fix = std::move(*lines);
-  } else {
-    err << "Usage: hypergrid-calc --fix LINE,LINE: '" << numeric::shownText(refused)
-        << "' is not a line number (a number such as 485.3)\n";
-    status = 2;
-    return std::nullopt;
-  }
-  if (std::optional<std::vector<double>> metres = parseNumberList(levels, refused)) {
-    options.coverage = std::move(*metres);
-  } else {
-    err << "Usage: hypergrid-calc --coverage LEVELS: '" << numeric::shownText(refused)
-        << "' is not a number of metres (a number such as 50)\n";
-    status = 2;
-    return std::nullopt;
+  for (auto [list, values, refusal, option] :
+       {std::tuple{&options.fix, &readings, FailureCode::ChartNotReading, "--fix LINE,LINE"},
+        {&options.coverage, &levels, FailureCode::CalcNotCoverageLevel, "--coverage LEVELS"}}) {
+    Outcome<std::vector<double>> numbers = parseNumberList(*values, refusal);
+    if (!numbers) {
+      status = ended(usageError(option, numbers.failure()), err);
+      return std::nullopt;
+    }
+    *list = std::move(numbers).value();
   }
   if (options.crsInfo && !options.chart.empty()) {
     err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";
@@ -473,8 +458,8 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     status = 2;
     return std::nullopt;
   }
-  if (const int usage = checkStreams(options, inputOption->count() > 0, err); usage >= 0) {
-    status = usage;
+  if (const std::optional<Failure> usage = checkStreams(options, inputOption->count() > 0)) {
+    status = ended(*usage, err);
     return std::nullopt;
   }
   return options;

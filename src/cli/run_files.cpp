@@ -6,6 +6,7 @@
 
 #include "cli/file_patterns.h"
 #include "cli/modules.h"
+#include "cli/run_end.h"
 #include "cli/shown_texts.h"
 #include "geometry/coverage.h"
 #include "numeric/text.h"
@@ -27,44 +28,40 @@ std::vector<FileOption> fileOptions(const CalcOptions& options) {
           {"--svg", output::FileKind::OverlaySvg, &options.svg}};
 }
 
-int checkSingleRunFiles(const CalcOptions& options, std::ostream& err) {
+Outcome<void> checkSingleRunFiles(const CalcOptions& options) {
   std::vector<PlannedFile> files;
   for (const FileOption& f : fileOptions(options)) {
     if (!f.path->empty()) files.push_back({f.option, f.kind, *f.path, 0});
   }
-  bool within = false;
-  if (const std::string twice = collision(files, within); !twice.empty()) {
-    err << "Usage: hypergrid-calc: " << twice << '\n';
-    return 2;
-  }
-  return -1;
+  if (const std::optional<Collision> twice = collision(files)) return usageError(twice->failure);
+  return {};
 }
 
 std::string chartName(const ChartInput& input, std::size_t n) {
   return input.name.empty() ? "sheet" + std::to_string(n + 1) : input.name;
 }
 
-int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs, std::vector<std::string>& refusals,
-                    std::ostream& err) {
+Outcome<std::vector<std::optional<Failure>>> checkChartFiles(CalcOptions& options,
+                                                             const std::vector<ChartInput>& inputs) {
   const bool batch = inputs.size() > 1;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
-    if (options.fix.size() > inputs[n].slaves.size()) {
-      err << "Usage: hypergrid-calc --fix LINE,LINE: " << options.fix.size() << " readings for "
-          << (batch ? "sheet " + numeric::shownText(chartName(inputs[n], n)) + ", a chart" : std::string("a chart"))
-          << " of " << inputs[n].slaves.size() << (inputs[n].slaves.size() == 1 ? " pair" : " pairs")
-          << ": one line number per pair\n";
-      return 2;
+    const std::size_t pairs = inputs[n].slaves.size();
+    if (options.fix.size() > pairs) {
+      const auto readings = static_cast<long long>(options.fix.size());
+      const Failure ofPairs(pairs == 1 ? FailureCode::CalcOnePair : FailureCode::CalcPairs,
+                            {static_cast<long long>(pairs)});
+      return usageError("--fix LINE,LINE", batch ? Failure(FailureCode::CalcTooManyReadingsOfSheet,
+                                                           {readings, Quoted(chartName(inputs[n], n)), ofPairs})
+                                                 : Failure(FailureCode::CalcTooManyReadings, {readings, ofPairs}));
     }
   }
   if (batch && isPattern(options.output)) {
-    err << "Usage: hypergrid-calc: --output " << numeric::shownText(options.output)
-        << ": the table of a list of charts is one file: name it without {name} or {n}\n";
-    return 2;
+    return usageError(Failure(FailureCode::CalcBatchTablePattern, {Quoted(options.output)}));
   }
   // Every file of every sheet, patterns filled, against each other, the
   // files the run reads and the standard streams: a sheet's files are those
   // of sheet n (from 1) in a batch, those of the whole run (0) otherwise.
-  refusals.assign(inputs.size(), {});
+  std::vector<std::optional<Failure>> refusals(inputs.size());
   std::vector<FileOption> named = fileOptions(options);
   named.push_back({"--gpkg", output::FileKind::GeoJson, &options.gpkg});
   // Of one sheet (a log takes no list of charts), or one for the whole run.
@@ -77,7 +74,7 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
     const std::string sheet = chartName(inputs[n], n);
     if (nameUsed) {
       refusals[n] = nameRefusal(sheet);
-      if (!refusals[n].empty()) continue;
+      if (refusals[n]) continue;
     }
     for (const FileOption& f : named) {
       if (!f.path->empty()) files.push_back({f.option, f.kind, fileName(*f.path, sheet, n + 1), batch ? n + 1 : 0});
@@ -87,10 +84,8 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
     const std::string sheet = chartName(inputs[0], 0);
     for (const auto& [option, path] : runWide) {
       if (!isPattern(*path)) continue;
-      if (!refusals[0].empty()) {  // the one file cannot be named: nothing runs
-        err << numeric::shownText(sheet) << ": " << refusals[0] << '\n';
-        return 1;
-      }
+      // The one file cannot be named: nothing runs.
+      if (refusals[0]) return Failure(FailureCode::CalcNamedFailure, {Quoted(sheet), *refusals[0]});
       *path = fileName(*path, sheet, 1);
     }
   }
@@ -98,19 +93,14 @@ int checkChartFiles(CalcOptions& options, const std::vector<ChartInput>& inputs,
     if (!path->empty()) files.push_back({option, output::FileKind::GeoJson, *path, 0});
   }
   if (options.output.empty()) files.push_back({kTable, output::FileKind::GeoJson, standardOutputPath(), 0});
-  bool within = false;
-  if (const std::string twice = collision(files, within); !twice.empty()) {
-    err << (within ? "Usage: hypergrid-calc: " : "hypergrid-calc: ") << standardOutputNamed(twice) << '\n';
-    return within ? 2 : 1;
+  if (const std::optional<Collision> twice = collision(files)) {
+    return twice->within ? usageError(twice->failure) : Failure(FailureCode::CalcFailed, {twice->failure});
   }
   std::vector<PlannedRead> read = {{"--chart", options.chart}};
   if (!options.fixes.empty()) read.push_back({"--fixes", options.fixes});
   if (!options.readingsAt.empty()) read.push_back({"--readings", options.readingsAt});
-  if (const std::string over = overwriting(files, read); !over.empty()) {
-    err << "Usage: hypergrid-calc: " << standardOutputNamed(over) << '\n';
-    return 2;
-  }
-  return -1;
+  if (const std::optional<Failure> over = overwriting(files, read)) return usageError(*over);
+  return refusals;
 }
 
 namespace {
@@ -133,9 +123,9 @@ std::string legendCrs(const CalcOptions& options, const grid::RunValues& values,
 
 }  // namespace
 
-std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
-                       const std::string& name, std::size_t n, const output::LineModel* lines,
-                       const std::vector<output::PointRow>* fixes, const std::string& fixKey) {
+std::vector<Failure> writeFiles(geometry::Chart chart, const CalcOptions& options, const output::Georeference* place,
+                                const std::string& name, std::size_t n, const output::LineModel* lines,
+                                const std::vector<output::PointRow>* fixes, const std::string& fixKey) {
   if (options.frame) chart.frame = options.frame;
   output::ExportTools tools{nullptr, place, {}, lines};
   if (options.drawing()) {
@@ -151,7 +141,7 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
   // after them.
   geometry::CoverageMap coverage;
   if (!options.coverage.empty()) {
-    if (chart.pairs.size() < 2) return "The coverage needs a chart of two pairs or more";
+    if (chart.pairs.size() < 2) return {Failure(FailureCode::CalcCoverageNeedsPairs)};
     coverage.sigma = options.sigma, coverage.levels = options.coverage, coverage.allPairs = options.coverageAll;
     tools.overlay.legend.more = output::coverageLegend(coverage, chart);
   }
@@ -164,12 +154,12 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     if (path->empty()) continue;
     const grid::RunValues& values = chart.pairs.front().lattice.values;
     if (const Outcome<void> refusal = output::exportRefusal(kind, values, tools.overlay); !refusal) {
-      return refusal.failure().english();
+      return {refusal.failure()};
     }
   }
   if (options.drawing()) {
     const Outcome<const output::Drawing*> drawing = loadDrawing();
-    if (!drawing) return drawing.failure().english();
+    if (!drawing) return {drawing.failure()};
     tools.drawing = drawing.value();
   }
   if (!options.coverage.empty()) {
@@ -183,13 +173,16 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
     for (geometry::ChartPair& pair : chart.pairs) geometry::traceCourses(pair.lattice);
   }
   // A file that fails is reported and the others are still written.
-  std::string failures;
+  std::vector<Failure> failures;
+  const auto failed = [&](const std::string& error, const std::string& target) {
+    failures.push_back(reported(standardOutputNamed(shownIn(error, {target}))));
+  };
   if (!options.gpkg.empty()) {
     const std::string target = n ? fileName(options.gpkg, name, n) : options.gpkg;
     const Outcome<const output::GeoPackageWriter*> loaded = loadGeoPackage();
     std::string error = loaded ? std::string() : loaded.failure().english();
     const output::GeoPackageWriter* writer = loaded ? loaded.value() : nullptr;
-    if (writer && !place) error = "The GeoPackage needs the sheet's CRS";
+    if (writer && !place) failures.push_back(Failure(FailureCode::CalcGeoPackageNeedsCrs));
     if (writer && place) {
       std::string bytes;
       const output::GeoPackageContent content = output::geopackageContent(
@@ -201,17 +194,25 @@ std::string writeFiles(geometry::Chart chart, const CalcOptions& options, const 
           error = written.failure().english();
       }
     }
-    if (!error.empty()) failures += standardOutputNamed(shownIn(error, {target}));
+    if (!error.empty()) failed(error, target);
   }
   for (const auto& [kind, path] : files) {
     if (path->empty()) continue;
     const std::string target = n ? fileName(*path, name, n) : *path;
     if (const Outcome<void> written = output::exportFile(kind, chart, target, tools); !written) {
-      failures += (failures.empty() ? "" : ".\n") +
-                  standardOutputNamed(shownIn(written.failure().english(), {target}));
+      failed(written.failure().english(), target);
     }
   }
   return failures;
+}
+
+std::vector<std::string> failureLines(const std::vector<Failure>& failures) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    const std::string words = failures[i].english();
+    lines.push_back(i + 1 < failures.size() ? words + '.' : numeric::shownMessage(words));
+  }
+  return lines;
 }
 
 }  // namespace hg::cli

@@ -11,18 +11,16 @@
 
 namespace hg::cli {
 
-std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::string& failure) {
+Outcome<grid::RunValues> derive(const grid::EntryTexts& entries) {
   try {
     return grid::deriveRunValues(entries);
   } catch (const std::exception& e) {  // numeric::Error, or memory running out
-    failure = numeric::shownMessage(e.what());
+    return reported(numeric::shownMessage(e.what()));
   }
-  return std::nullopt;
 }
 
-int crsRefused(const std::string& reason, const std::string& crs, std::ostream& err) {
-  err << "Usage: hypergrid-calc --crs TEXT: " << shownIn(reason, {crs}) << '\n';
-  return 2;
+Failure crsRefused(const std::string& reason, const std::string& crs) {
+  return usageError("--crs TEXT", reported(shownIn(reason, {crs})));
 }
 
 bool outputWritten(std::ostream& out, std::ostream& err) {
@@ -47,16 +45,9 @@ void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options,
   }
 }
 
-int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
-                          std::ostream& err) {
-  if (!options.place() && !options.crsInfo && !named) return -1;
-  const Outcome<const geodesy::Module*> loaded = loadGeodesy();
-  if (!loaded) {
-    err << loaded.failure().english() << '\n';
-    return 1;
-  }
-  geodesy = loaded.value();
-  return -1;
+Outcome<const geodesy::Module*> loadGeodesyWhenNeeded(const CalcOptions& options, bool named) {
+  if (!options.place() && !options.crsInfo && !named) return nullptr;
+  return loadGeodesy();
 }
 
 void listTrueLattice(const geometry::Lattice& lattice, const CalcOptions& options, const output::Georeference* place,

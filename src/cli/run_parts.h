@@ -9,10 +9,12 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/run_end.h"
 #include "geodesy/module.h"
 #include "geometry/coverage.h"
 #include "geometry/lattice.h"
 #include "grid/calculation.h"
+#include "numeric/failure.h"
 #include "output/georeference.h"
 #include "output/points_table.h"
 
@@ -53,12 +55,12 @@ class TableSink : public grid::PointSink {
   geometry::LatticeRecorder* recorder_;
 };
 
-// The run's values from its entries, or nothing with `failure` set to the
-// message as shown.
-std::optional<grid::RunValues> derive(const grid::EntryTexts& entries, std::string& failure);
+// The run's values from its entries, or the calculation's failure as shown.
+Outcome<grid::RunValues> derive(const grid::EntryTexts& entries);
 
-// The usage error of a named CRS that cannot serve the sheet.
-int crsRefused(const std::string& reason, const std::string& crs, std::ostream& err);
+// The usage error of a named CRS that cannot serve the sheet: `reason` is the
+// sheet's place's message, which may quote the CRS's text.
+Failure crsRefused(const std::string& reason, const std::string& crs);
 
 // The output stream's state after the last row: a failed write is reported
 // with the system's reason; a reader that stopped early (a broken pipe) is no
@@ -71,11 +73,10 @@ bool outputWritten(std::ostream& out, std::ostream& err);
 void warnAboutPlace(const geodesy::Placement* place, const CalcOptions& options, std::ostream& err,
                     const std::string& sheet = {});
 
-// Loads the module of the sheet's place when a file or option needs the place
-// or a CRS is named (it is then checked against the sheet). Returns the exit
-// status to end with, or -1 to go on.
-int loadGeodesyWhenNeeded(const CalcOptions& options, bool named, const geodesy::Module*& geodesy,
-                          std::ostream& err);
+// The module of the sheet's place when a file or option needs the place or a
+// CRS is named (it is then checked against the sheet); none when nothing needs
+// it; the loader's failure when it cannot be loaded.
+Outcome<const geodesy::Module*> loadGeodesyWhenNeeded(const CalcOptions& options, bool named);
 
 // The points of a true lattice into the table, line by line, with latitude
 // and longitude and the lane's width when asked for.

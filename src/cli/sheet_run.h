@@ -14,6 +14,7 @@
 #include "geodesy/module.h"
 #include "geometry/chart.h"
 #include "grid/calculation.h"
+#include "numeric/failure.h"
 #include "output/points_table.h"
 
 namespace hg::cli {
@@ -40,7 +41,7 @@ struct SheetJob {
   // first pair's values for the default of the zone when `geodesy` is given.
   std::unique_ptr<geodesy::Placement> place;
   // A failure found before the run (the sheet's place or name); nothing runs.
-  std::string failure;
+  std::optional<Failure> failure;
 };
 
 struct SheetRun {
@@ -49,13 +50,18 @@ struct SheetRun {
   std::unique_ptr<output::LineModel> lines;   // the true model's, with --lattice ellipsoid
   std::unique_ptr<geodesy::Placement> place;  // the sheet's place, when one was made
   std::optional<grid::RunValues> last;        // the last pair's values as listed
-  std::string failure;                        // as shown; empty when every pair ran
+  std::optional<Failure> failure;             // none when every pair ran
 };
 
 // Runs the sheet's pairs in turn into `table`, the first failure ending it.
 // Warnings about the sheet's place go to `err` after its first pair.
 SheetRun runSheet(SheetJob job, const CalcOptions& options, const geodesy::Module* geodesy,
                   output::PointsTable& table, std::ostream& err);
+
+// The leading columns of the points table, with a `model` column after them
+// when the true lattice is listed (the GIS files say it too): their names,
+// or with `values` the values they take.
+std::vector<std::string> modelKeys(const CalcOptions& options, std::vector<std::string> keys, bool values = false);
 
 // The first and end line under the table as the window's panels show them
 // ("Начальная 210<TAB>Конечная 814"); json carries them itself.

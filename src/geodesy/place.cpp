@@ -68,7 +68,22 @@ std::vector<Failure> zoneNotes(const SheetCrs& crs, const grid::RunValues& v) {
   const double west = double(v.Yw), east = double(v.Ye);
   if (!std::isfinite(west) || !std::isfinite(east)) return notes;
   const long long zone = *crs.zone();
-  if (zoneOf(west) != zoneOf(east)) {
+  // An edge more than 500 km from the central meridian carries the next
+  // zone's leading digits, yet it is this grid's, extended: a sheet of 76° to
+  // 88° joins four of 6° (T-57,58,59,60 spans zones 27 to 30), and in the grid
+  // of its west zone its east edge reads 28. Read in zone 28's grid those
+  // digits are a place far west of the sheet.
+  const double meridian = static_cast<double>(zone) * 1e6 + 5e5;
+  const auto kmFromMeridian = [&](double easting) {
+    return A::own(std::to_string(std::llround(std::fabs(easting - meridian) / 1000)));
+  };
+  if (zoneOf(west) != zoneOf(east) && zoneOf(west) == zone) {
+    notes.push_back(Failure(FailureCode::PlaceEastEdgeBeyondZone,
+                            {A::own(metres(east)), kmFromMeridian(east), zone, crsShown(crs), zoneOf(east)}));
+  } else if (zoneOf(west) != zoneOf(east) && zoneOf(east) == zone) {
+    notes.push_back(Failure(FailureCode::PlaceWestEdgeBeyondZone,
+                            {A::own(metres(west)), kmFromMeridian(west), zone, crsShown(crs), zoneOf(west)}));
+  } else if (zoneOf(west) != zoneOf(east)) {
     notes.push_back(
         Failure(FailureCode::PlaceEdgesInTwoZones,
                 {A::own(metres(west)), zoneOf(west), A::own(metres(east)), zoneOf(east), crsShown(crs), zone}));

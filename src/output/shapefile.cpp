@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/model.h"
 #include "output/gis_course.h"
 
 namespace hg::output {
@@ -109,6 +110,11 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const
   const int pairField = dbf && chart.showsPairs()
                             ? DBFAddField(dbf, "pair", FTString, static_cast<int>(pairWidth), 0)
                             : -1;
+  // The true lattice's lines say their model, as the other GIS files do.
+  const std::string model(geometry::modelName(lines.model()));
+  const int modelField = dbf && geometry::showsTrueLattice(lines.model())
+                             ? DBFAddField(dbf, "model", FTString, 16, 0)
+                             : -1;
   int record = 0;
   if (shp && dbf && lineField >= 0 && pieceField >= 0) {
     for (const geometry::ChartPair& pair : chart.pairs) {
@@ -128,7 +134,8 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const
                                DBFWriteIntegerAttribute(dbf, record, pieceField, static_cast<int>(k + 1)) &&
                                (pairField < 0 ||
                                 DBFWriteStringAttribute(dbf, record, pairField,
-                                                        std::string(shapefileText(pair.name)).c_str()));
+                                                        std::string(shapefileText(pair.name)).c_str())) &&
+                               (modelField < 0 || DBFWriteStringAttribute(dbf, record, modelField, model.c_str()));
           if (shape) SHPDestroyObject(shape);
           if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
           ++record;

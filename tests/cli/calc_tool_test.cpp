@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -263,7 +264,8 @@ TEST(CalcTool, AChartListsEachPairsTrueLattice) {
   std::istringstream rows(chart.out);
   std::string row;
   std::getline(rows, row);
-  EXPECT_EQ(row, "pair\tline\tnorth_cm\teast_cm\tlat\tlon");
+  // The rows say their model, as the GIS files do.
+  EXPECT_EQ(row, "pair\tmodel\tline\tnorth_cm\teast_cm\tlat\tlon");
   std::map<std::string, std::string> perPair;
   while (std::getline(rows, row)) {
     const std::size_t tab = row.find('\t');
@@ -279,7 +281,7 @@ TEST(CalcTool, AChartListsEachPairsTrueLattice) {
     args.insert(args.end(), {"--lattice", "ellipsoid", "--lonlat"});
     const Result single = run(args);
     ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ("line\tnorth_cm\teast_cm\tlat\tlon\n" + perPair[pair], single.out) << pair;
+    EXPECT_EQ("model\tline\tnorth_cm\teast_cm\tlat\tlon\n" + perPair[pair], single.out) << pair;
   }
 
   const std::string geojson = ::testing::TempDir() + "/true-chart.geojson";
@@ -293,6 +295,17 @@ TEST(CalcTool, AChartListsEachPairsTrueLattice) {
     EXPECT_EQ(feature["properties"]["model"], "ellipsoid");
   }
   EXPECT_EQ(pairs, (std::set<std::string>{"ВЩ1", "ВЩ2", "ВЩ3"}));
+  // The Shapefile's records say it in a field of their own; the plane's
+  // records keep the fields they had.
+  for (const char* lattice : {"ellipsoid", "plane"}) {
+    const std::string shp = ::testing::TempDir() + "/model-" + lattice + ".shp";
+    ASSERT_EQ(run({"--chart", kExampleChart, "--lattice", lattice, "--shp", shp}).status, 0) << lattice;
+    std::ifstream dbf(shp.substr(0, shp.size() - 4) + ".dbf", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(dbf)), std::istreambuf_iterator<char>());
+    const bool trueModel = std::string(lattice) == "ellipsoid";
+    EXPECT_EQ(table.find(std::string("model\0", 6)) != std::string::npos, trueModel) << lattice;
+    EXPECT_EQ(table.find("ellipsoid") != std::string::npos, trueModel) << lattice;
+  }
   const Result compared = run({"--chart", kExampleChart, "--compare"});
   EXPECT_EQ(compared.status, 2);
   EXPECT_EQ(compared.err, "Usage: hypergrid-calc: --compare takes the entries of one pair, not a chart\n");

@@ -495,12 +495,12 @@ TEST(HostileInput, PatternsAreFilledOnceAndNamesStayInTheirFolder) {
   for (const Case& c : cases) EXPECT_EQ(filledPattern(c.pattern, c.name, 7), c.filled) << c.pattern;
 
   for (const char* ok : {"M-34-64", "лист 1", "a..b", ".hidden", "x{name}", "M-34, west"}) {
-    EXPECT_EQ(nameRefusal(ok), "") << ok;
+    EXPECT_FALSE(nameRefusal(ok)) << ok;
   }
   for (const std::string& refused :
        std::vector<std::string>{"..", ".", "a/b", "/abs", "a\\b", std::string("a\0b", 3), "tab\there",
                                 "bidi\u202Emark", "line\u2028sep", "\xC0\xAF", std::string(256, 'x')}) {
-    EXPECT_NE(nameRefusal(refused), "") << refused;
+    EXPECT_TRUE(nameRefusal(refused)) << refused;
   }
 }
 

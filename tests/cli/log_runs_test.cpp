@@ -396,10 +396,10 @@ TEST(ReadingsLog, TrueListedPointsOfEveryPairReadTheirOwnLine) {
   ASSERT_EQ(listing.status, 0) << listing.err;
   const auto listed = rows(listing.out);
   std::string points = "id\tX\tY\n";
-  for (std::size_t i = 1; i < listed.size(); i += 7) {  // every 7th point of each pair
+  for (std::size_t i = 1; i < listed.size(); i += 7) {  // every 7th point of each pair (pair, model, line …)
     char line[160];
-    std::snprintf(line, sizeof line, "%s-%s\t%.5f\t%.5f\n", listed[i][0].c_str(), listed[i][1].c_str(),
-                  5530000 + std::stod(listed[i][2]) * 1000, 4300000 + std::stod(listed[i][3]) * 1000);
+    std::snprintf(line, sizeof line, "%s-%s\t%.5f\t%.5f\n", listed[i][0].c_str(), listed[i][2].c_str(),
+                  5530000 + std::stod(listed[i][3]) * 1000, 4300000 + std::stod(listed[i][4]) * 1000);
     points += line;
   }
   const Result readBack = run(

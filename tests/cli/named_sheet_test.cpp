@@ -71,6 +71,83 @@ TEST(NamedSheet, ACrsOfAnotherZoneIsSaidAndCrsInfoNeedsOnlyTheSheet) {
   EXPECT_NE(info.out.find("chosen\tEPSG:"), std::string::npos) << info.out;
 }
 
+// A chart file's standard sheet through a CRS of another zone is warned about
+// as --sheet is, naming what gives the CRS; the sheet's own zone says nothing.
+TEST(NamedSheet, AChartsSheetThroughACrsOfAnotherZoneIsSaid) {
+  const auto chart = [](const std::string& crs) {
+    const std::string path = ::testing::TempDir() + "/zone-chart.json";
+    std::ofstream(path) << R"({"name":"z","sheet":"P-35-37,38",)" << (crs.empty() ? "" : "\"crs\":\"" + crs + "\",")
+                        << R"("master":{"x":"6550000","y":"4700000"},)"
+                        << R"("slaves":[{"x":"6500000","y":"4750000","wavelength":"0.18"}]})";
+    return path;
+  };
+  const std::string warning =
+      "Warning: sheet P-35-37,38 lies in zone 5, but the CRS EPSG:3334 is the grid of zone 4: "
+      "its edges are given in zone 4's eastings; without ";
+  const struct {
+    std::string crs;      // the chart's own
+    std::string option;   // --crs
+    std::string without;  // what the warning names; empty: no warning
+  } cases[] = {
+      {"EPSG:3334", "", "the chart's \"crs\" the sheet is placed in zone 5's grid\n"},
+      {"", "EPSG:3334", "--crs the sheet is placed in zone 5's grid\n"},
+      {"EPSG:3335", "EPSG:3334", ""},  // the chart's own CRS is the sheet's zone
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.crs + " / " + c.option);
+    std::vector<std::string> args = {"--chart", chart(c.crs)};
+    if (!c.option.empty()) args.insert(args.end(), {"--crs", c.option});
+    const Result r = run(args);
+    if (c.without.empty()) {
+      EXPECT_EQ(r.err.find("is the grid of zone"), std::string::npos) << r.err;
+    } else {
+      EXPECT_NE(r.err.find(warning + c.without), std::string::npos) << r.err;
+    }
+  }
+}
+
+// North of 76° a sheet joins four of 6°: placed in its west zone's grid, its
+// east edge lies more than 500 km east of that zone's meridian, where the
+// grid's eastings carry the next zone's digits. The warning says the edge is
+// the west zone's grid extended, never that it lies in the zone its digits read.
+TEST(NamedSheet, AnEdgeBeyondItsZoneIsThatZonesGridExtended) {
+  const struct {
+    const char* sheet;
+    const char* centreX;
+    const char* centreY;
+    const char* note;
+  } cases[] = {
+      {"T-57,58,59,60", "8698413", "27737553",
+       "the sheet's east edge (Y 28056124) lies 556 km east of zone 27's central meridian, beyond the zone: its "
+       "easting is Pulkovo 1942 / Gauss-Kruger zone 27 (EPSG:28427) extended, whose leading digits read 28 there; "
+       "in zone 28's grid the same digits are another place."},
+      {"T-1,2,3,4", "8698413", "31737553",
+       "the sheet's east edge (Y 32056124) lies 556 km east of zone 31's central meridian, beyond the zone: its "
+       "easting is Pulkovo 1942 / Gauss-Kruger zone 31 (EPSG:28431) extended, whose leading digits read 32 there; "
+       "in zone 32's grid the same digits are another place."},
+      {"T-37,38,39,40", "8698413", "7737553",
+       "the sheet's east edge (Y 8056123) lies 556 km east of zone 7's central meridian, beyond the zone: its "
+       "easting is Pulkovo 1942 / Gauss-Kruger zone 7 (EPSG:28407) extended, whose leading digits read 8 there; "
+       "in zone 8's grid the same digits are another place."},
+      // Two sheets of 6° joined between 60° and 76° stay within 500 km.
+      {"S-57,58", "8224739", "27603016", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const Result r = run({"--sheet", c.sheet, "--xa", c.centreX, "--ya", c.centreY, "--xb", c.centreX, "--yb",
+                          std::to_string(std::stoll(c.centreY) + 100000), "--wavelength", "20", "--lonlat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("lies in zone"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("but its east edge"), std::string::npos) << r.err;
+    if (c.note) {
+      EXPECT_NE(r.err.find("Warning: " + std::string(c.note) + "\n"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("edge (Y"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST(NamedSheet, InfoGivesExactCornersAndTheEnclosingWholeMetres) {
   // A locale with a decimal comma changes nothing.
   const std::string before = std::setlocale(LC_ALL, nullptr);

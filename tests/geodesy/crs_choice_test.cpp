@@ -324,7 +324,8 @@ TEST(PlaceWarnings, SayWhatTheUserMustKnow) {
        4010000,
        false,
        {"(X 5565000, Y 4000000) lies outside the area of use of Pulkovo 1942(58)",
-        "west edge (Y 3950000) lies in zone 3 but its east edge (Y 4050000) in zone 4"}},
+        "west edge (Y 3950000) lies 550 km west of zone 4's central meridian, beyond the zone: its easting is "
+        "Pulkovo 1942(58) / Gauss-Kruger zone 4 (EPSG:3334) extended, whose leading digits read 3 there"}},
       {"a station in another zone",
        "",
        poland,

@@ -864,6 +864,182 @@
         <translation>не должно содержать управляющий символ (U+%1)</translation>
     </message>
     <message>
+        <source>Usage: hypergrid-calc: %1</source>
+        <translation>Использование: hypergrid-calc: %1</translation>
+    </message>
+    <message>
+        <source>Usage: hypergrid-calc %1: %2</source>
+        <translation>Использование: hypergrid-calc %1: %2</translation>
+    </message>
+    <message>
+        <source>hypergrid-calc: %1</source>
+        <translation>Ошибка hypergrid-calc: %1</translation>
+    </message>
+    <message>
+        <source>Sheet %1: %2</source>
+        <translation>Лист %1: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number of metres (a number such as 50)</source>
+        <translation>«%1» — не число метров (нужно число, например 50)</translation>
+    </message>
+    <message>
+        <source>%1 readings for a chart of %2: one line number per pair</source>
+        <translation>%1 отсчётов для карты из %2: по одному номеру линии на пару</translation>
+    </message>
+    <message>
+        <source>%1 readings for sheet %2, a chart of %3: one line number per pair</source>
+        <translation>%1 отсчётов для листа %2, карты из %3: по одному номеру линии на пару</translation>
+    </message>
+    <message>
+        <source>%1 pair</source>
+        <translation>пар: %1</translation>
+    </message>
+    <message>
+        <source>%1 pairs</source>
+        <translation>пар: %1</translation>
+    </message>
+    <message>
+        <source>--output %1: the table of a list of charts is one file: name it without {name} or {n}</source>
+        <translation>--output %1: таблица списка карт — один файл: назовите его без {name} и {n}</translation>
+    </message>
+    <message>
+        <source>with a list of charts, name each file with {name} or {n}: %1</source>
+        <translation>для списка карт назовите каждый файл с {name} или {n}: %1</translation>
+    </message>
+    <message>
+        <source>%1 takes a chart of one sheet, not a list of charts</source>
+        <translation>%1 принимает карту одного листа, а не список карт</translation>
+    </message>
+    <message>
+        <source>one at a time</source>
+        <translation>по одному за раз</translation>
+    </message>
+    <message>
+        <source>the readings are those of a chart&apos;s pairs: give --chart FILE</source>
+        <translation>отсчёты относятся к парам карты: укажите --chart FILE</translation>
+    </message>
+    <message>
+        <source>the readings come from the file, not from --fix</source>
+        <translation>отсчёты берутся из файла, а не из --fix</translation>
+    </message>
+    <message>
+        <source>goes with --fixes FILE</source>
+        <translation>используется вместе с --fixes FILE</translation>
+    </message>
+    <message>
+        <source>tells the points of --readings FILE</source>
+        <translation>описывает точки --readings FILE</translation>
+    </message>
+    <message>
+        <source>the stations with the fixes of --fixes FILE or the points of --readings FILE</source>
+        <translation>станции с местоопределениями --fixes FILE или точками --readings FILE</translation>
+    </message>
+    <message>
+        <source>only one of --chart, --fixes and --readings can read the standard input</source>
+        <translation>только один из --chart, --fixes и --readings может читать стандартный ввод</translation>
+    </message>
+    <message>
+        <source>a Shapefile is a set of files: name the .shp file</source>
+        <translation>Shapefile — набор файлов: назовите файл .shp</translation>
+    </message>
+    <message>
+        <source>only one file can go to the standard output</source>
+        <translation>в стандартный вывод может идти только один файл</translation>
+    </message>
+    <message>
+        <source>the table goes to the standard output: name a file for it with --output FILE</source>
+        <translation>таблица идёт в стандартный вывод: назовите для неё файл через --output FILE</translation>
+    </message>
+    <message>
+        <source>{name} and {n} stand for a chart&apos;s sheet: give --chart FILE or name the file without them</source>
+        <translation>{name} и {n} обозначают лист карты: укажите --chart FILE или назовите файл без них</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>The coverage needs a chart of two pairs or more</source>
+        <translation>Для покрытия нужна карта из двух пар или больше</translation>
+    </message>
+    <message>
+        <source>The GeoPackage needs the sheet&apos;s CRS</source>
+        <translation>Для GeoPackage нужна система координат листа</translation>
+    </message>
+    <message>
+        <source>the name &apos;%1&apos; cannot stand for {name} in a file name: %2</source>
+        <translation>название «%1» не может заменить {name} в имени файла: %2</translation>
+    </message>
+    <message>
+        <source>it is longer than a file name may be (255 bytes)</source>
+        <translation>оно длиннее допустимого имени файла (255 байт)</translation>
+    </message>
+    <message>
+        <source>it names a folder</source>
+        <translation>оно обозначает папку</translation>
+    </message>
+    <message>
+        <source>it holds a folder separator</source>
+        <translation>оно содержит разделитель папок</translation>
+    </message>
+    <message>
+        <source>it holds a drive separator</source>
+        <translation>оно содержит разделитель диска</translation>
+    </message>
+    <message>
+        <source>it holds a control character or an invalid character</source>
+        <translation>оно содержит управляющий или недопустимый символ</translation>
+    </message>
+    <message>
+        <source>%1 and %2 would both write %3</source>
+        <translation>%1 и %2 записали бы один и тот же файл %3</translation>
+    </message>
+    <message>
+        <source>sheets %1 and %2 would both write %3</source>
+        <translation>листы %1 и %2 записали бы один и тот же файл %3</translation>
+    </message>
+    <message>
+        <source>%1 (the same file as %2)</source>
+        <translation>%1 (тот же файл, что %2)</translation>
+    </message>
+    <message>
+        <source>sheet %1&apos;s %2</source>
+        <translation>%2 листа %1</translation>
+    </message>
+    <message>
+        <source>the table on the standard output</source>
+        <translation>таблица в стандартном выводе</translation>
+    </message>
+    <message>
+        <source>%1 - (the standard output)</source>
+        <translation>%1 - (стандартный вывод)</translation>
+    </message>
+    <message>
+        <source>%1 would write over %2, the file %3 reads</source>
+        <translation>%1 записал бы поверх %2, файла, который читает %3</translation>
+    </message>
+    <message>
+        <source>%1 would write over %2, the file %3 reads through the standard input</source>
+        <translation>%1 записал бы поверх %2, файла, который %3 читает через стандартный ввод</translation>
+    </message>
+    <message>
+        <source>%1 would write over the file %2 reads through the standard input</source>
+        <translation>%1 записал бы поверх файла, который %2 читает через стандартный ввод</translation>
+    </message>
+    <message>
+        <source>sheet %1 lies in zone %2, but the CRS %3 is the grid of zone %4: its edges are given in zone %4&apos;s eastings; without %5 the sheet is placed in zone %2&apos;s grid</source>
+        <translation>лист %1 лежит в зоне %2, но система координат %3 — сетка зоны %4: края листа даны в ординатах зоны %4; без %5 лист размещается в сетке зоны %2</translation>
+    </message>
+    <message>
+        <source>--crs</source>
+        <translation>параметра --crs</translation>
+    </message>
+    <message>
+        <source>the chart&apos;s &quot;crs&quot;</source>
+        <translation>поля «crs» карты</translation>
+    </message>
+    <message>
         <source>PROJ could not start: it could not create a context.</source>
         <translation>PROJ не запустился: не удалось создать контекст.</translation>
     </message>
@@ -1142,6 +1318,14 @@
     <message>
         <source>the sheet&apos;s west edge (Y %1) lies in zone %2 but its east edge (Y %3) in zone %4; %5 is the grid of zone %6</source>
         <translation>западный край планшета (Y %1) лежит в зоне %2, а восточный (Y %3) — в зоне %4; %5 — сетка зоны %6</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s east edge (Y %1) lies %2 km east of zone %3&apos;s central meridian, beyond the zone: its easting is %4 extended, whose leading digits read %5 there; in zone %5&apos;s grid the same digits are another place</source>
+        <translation>восточный край планшета (Y %1) лежит в %2 км к востоку от осевого меридиана зоны %3, за пределами зоны: его ордината — продолжение сетки %4, старшие цифры которой там читаются как %5; в сетке зоны %5 те же цифры — другое место</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s west edge (Y %1) lies %2 km west of zone %3&apos;s central meridian, beyond the zone: its easting is %4 extended, whose leading digits read %5 there; in zone %5&apos;s grid the same digits are another place</source>
+        <translation>западный край планшета (Y %1) лежит в %2 км к западу от осевого меридиана зоны %3, за пределами зоны: его ордината — продолжение сетки %4, старшие цифры которой там читаются как %5; в сетке зоны %5 те же цифры — другое место</translation>
     </message>
     <message>
         <source>the easting of %1, Y %2, carries zone %3; the sheet&apos;s grid, %4, is that of zone %5</source>
