@@ -71,7 +71,7 @@ BENCHMARK(BM_DenseRunWithoutWindow)->Unit(benchmark::kMillisecond);
 
 // Presses the button on a shown window of the dense run, timing the press
 // alone, with `listed` rows already in both lists (the lists are never
-// cleared, so a long session piles them up).
+// cleared, so hours of work pile them up).
 void timePress(benchmark::State& state, int listed) {
   for (auto _ : state) {
     state.PauseTiming();
