@@ -114,6 +114,19 @@ QListWidget* ChartMenu::fixList() const { return fixList_; }
 
 // --- Charts as documents -----------------------------------------------------
 
+namespace {
+
+// Why a field of a chart file is refused, in the window's words: the failure
+// the field's refusal carries as its reason, else `detail`.
+QString fieldReason(const output::ChartFileError& e, const QString& detail) {
+  const std::vector<FailureArgument>& arguments = e.failure().arguments();
+  if (e.failure().code() == FailureCode::ChartFieldFailure && arguments.size() == 3 && arguments[2].isReason())
+    return windowText(arguments[2].reason());
+  return detail;
+}
+
+}  // namespace
+
 QString ChartMenu::fileMessage(const output::ChartFileError& e) const {
   using Kind = output::ChartFileError::Kind;
   const QString file = shown(e.file), field = shown(e.field), detail = shown(e.detail);
@@ -144,10 +157,10 @@ QString ChartMenu::fileMessage(const output::ChartFileError& e) const {
       why = tr("field %1: '%2' is not a valid floating point value").arg(field, detail);
       break;
     case Kind::BadName:
-      why = tr("field %1: the name cannot be kept in a table: %2").arg(field, detail);
+      why = tr("field %1: the name cannot be kept in a table: %2").arg(field, fieldReason(e, detail));
       break;
     case Kind::BadSheet:
-      why = tr("field %1: no standard sheet has this name (%2)").arg(field, detail);
+      why = tr("field %1: no standard sheet has this name (%2)").arg(field, fieldReason(e, detail));
       break;
     case Kind::NoSlave:
       why = tr("field %1 must list at least one slave").arg(field);
@@ -174,7 +187,7 @@ QString ChartMenu::fileMessage(const output::ChartFileError& e) const {
       why = tr("field %1: '%2' is not \"plane\" or \"ellipsoid\"").arg(field, detail);
       break;
     case Kind::Other:
-      return tr("The chart cannot be opened: %1").arg(shown(e.what()));
+      return tr("The chart cannot be opened: %1").arg(windowText(e));
   }
   return tr("The chart %1 cannot be opened: %2.").arg(file, why);
 }

@@ -29,7 +29,7 @@ QRectF rectOf(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 
 // The painter could not start or finish the drawing.
 Failure cannotDraw(const char* kind) {
-  return Failure(FailureCode::Reported, {FailureArgument::own(std::string("Cannot draw the overlay as ") + kind)});
+  return Failure(FailureCode::DrawingCannotDraw, {FailureArgument::own(kind)});
 }
 
 // The overlay on one page of its own size (PDF), or as SVG.

@@ -27,7 +27,8 @@ const Drawing& overlayDrawing();
 // more; an empty string when it can.
 enum class DrawingKind { Svg, Pdf };
 double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind);
-std::string drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind);
+std::optional<Failure> drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options,
+                                            DrawingKind kind);
 // The overlay alone: one page of its size (PDF) or SVG, whatever the paper.
 const Drawing& overlayPageDrawing();
 

@@ -68,37 +68,25 @@ double drawingMemory(const geometry::Lattice& lattice, const OverlayOptions& opt
   return kBase + points * (kind == DrawingKind::Svg ? kSvgPerPoint : kPdfPerPoint);
 }
 
-std::string drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options, DrawingKind kind) {
+std::optional<Failure> drawingMemoryRefusal(const geometry::Lattice& lattice, const OverlayOptions& options,
+                                            DrawingKind kind) {
   const double bytes = drawingMemory(lattice, options, kind);
-  if (roomFor(bytes)) return {};
-  return std::string("Cannot draw the overlay as ") + (kind == DrawingKind::Svg ? "SVG" : "PDF") +
-         ": it needs about " + std::to_string(static_cast<long long>(bytes / 1e6 + 0.5)) +
-         " MB of memory, more than the program may still take; draw fewer pairs or enter a larger scale "
-         "denominator";
+  if (roomFor(bytes)) return std::nullopt;
+  return Failure(FailureCode::DrawingNeedsMemory, {FailureArgument::own(kind == DrawingKind::Svg ? "SVG" : "PDF"),
+                                                   static_cast<long long>(bytes / 1e6 + 0.5)});
 }
 
 namespace {
 
-// A refusal the drawing words itself, as a failure.
-Failure refusal(const std::string& words) { return Failure(FailureCode::Reported, {FailureArgument::own(words)}); }
-
 class OverlayDrawing : public Drawing {
  public:
   Outcome<std::string> pdf(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
-    if (std::string refused = drawingMemoryRefusal(lattice, options, DrawingKind::Pdf); !refused.empty()) {
-      return refusal(refused);
-    }
-    if (!options.paper.empty()) {
-      std::string bytes;
-      if (std::string refused = tiledPdf(lattice, options, bytes); !refused.empty()) return refusal(refused);
-      return bytes;
-    }
+    if (std::optional<Failure> refused = drawingMemoryRefusal(lattice, options, DrawingKind::Pdf)) return *refused;
+    if (!options.paper.empty()) return tiledPdf(lattice, options);
     return overlayPageDrawing().pdf(lattice, options);
   }
   Outcome<std::string> svg(const geometry::Lattice& lattice, const OverlayOptions& options) const override {
-    if (std::string refused = drawingMemoryRefusal(lattice, options, DrawingKind::Svg); !refused.empty()) {
-      return refusal(refused);
-    }
+    if (std::optional<Failure> refused = drawingMemoryRefusal(lattice, options, DrawingKind::Svg)) return *refused;
     return overlayPageDrawing().svg(lattice, options);
   }
 };

@@ -306,14 +306,12 @@ Outcome<Printed> printTiles(QPagedPaintDevice& device, const geometry::Lattice& 
   return whole;
 }
 
-std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options, std::string& bytes) {
+Outcome<std::string> tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options) {
   const Paper* paper = findPaper(options.paper);
-  if (!paper) return "Unknown paper '" + options.paper + "'";
+  if (!paper) return Failure(FailureCode::DrawingUnknownPaper, {Quoted(options.paper)});
   const OverlayPage pageMm = overlayPageMm(lattice.values, legendLines(lattice.values, options.legend).size());
   bool landscape = false;
-  if (const Outcome<TilePlan> plan = planPdfTiles(pageMm, *paper, landscape); !plan) {
-    return plan.failure().english();
-  }
+  if (const Outcome<TilePlan> plan = planPdfTiles(pageMm, *paper, landscape); !plan) return plan.failure();
 
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -330,11 +328,10 @@ std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& opt
                                      QMarginsF(m, m, m, m), QPageLayout::Point));
     const QString paperName = name + (landscape ? QStringLiteral(", альбомная") : QStringLiteral(", книжная"));
     if (const Outcome<Printed> printed = printTiles(writer, lattice, options, paperName); !printed) {
-      return printed.failure().english();
+      return printed.failure();
     }
   }
-  bytes = std::string(buffer.data().constData(), std::size_t(buffer.data().size()));
-  return {};
+  return std::string(buffer.data().constData(), std::size_t(buffer.data().size()));
 }
 
 }  // namespace hg::output

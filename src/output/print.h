@@ -50,6 +50,6 @@ Outcome<int> printPages(const QPagedPaintDevice& device, const grid::RunValues& 
 
 // The tiled print as a PDF on `options.paper`, in the orientation that takes
 // fewer pages, its drawing kept kPdfPrinterMarginMm inside the paper's edges.
-std::string tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options, std::string& bytes);
+Outcome<std::string> tiledPdf(const geometry::Lattice& lattice, const OverlayOptions& options);
 
 }  // namespace hg::output

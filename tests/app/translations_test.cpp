@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/bevel_panel.h"
+#include "app/chart_menu.h"
 #include "app/error_report.h"
 #include "app/failure_text.h"
 #include "app/grid_actions.h"
@@ -224,6 +225,40 @@ class TranslationsTest : public QObject {
     readNextBox(poll, [&](QMessageBox& box) { message = box.text(); });
     form.findChild<QAction*>("actionSaveCsv")->trigger();
     QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать ")), qPrintable(message));
+  }
+
+  // A chart file refused for a field's content says why in Russian: the reason
+  // the field carries, not the command line's English.
+  void chartFileRefusalsSpeakRussian() {
+    const QRegularExpression english(QStringLiteral("\\b(numbered|must|named|tab|told|cannot|table)\\b"));
+    const std::string master = R"("master": {"x": "5470000", "y": "4280000"})";
+    const std::string slave = R"({"x": "5390000", "y": "4410000", "wavelength": "0.18")";
+    const struct {
+      const char* what;
+      std::string file;
+    } cases[] = {
+        {"a sheet out of range", R"({"sheet": "M-34-145", )" + master + R"(, "slaves": [)" + slave + "}]}"},
+        {"a tab in a name",
+         R"({"name": "a\tb", "sheet": "M-34-37", )" + master + R"(, "slaves": [)" + slave + "}]}"},
+        {"two slaves of one name", R"({"sheet": "M-34-37", )" + master + R"(, "slaves": [)" + slave +
+                                       R"(, "name": "A"}, )" + slave + R"(, "name": "A"}]})"},
+    };
+    hg::app::TForm1 form;
+    hg::app::ChartMenu menu(form, form.entries());
+    QStringList messages;
+    menu.showMessage = [&](const QString& message) { messages << message; };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+      const QString path = dir.filePath(QStringLiteral("chart.json"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(c.file.data(), static_cast<qint64>(c.file.size()));
+      file.close();
+      messages.clear();
+      QVERIFY2(!menu.openChart(path), c.what);
+      QCOMPARE(messages.size(), 1);
+      QVERIFY2(!messages.front().contains(english), qPrintable(messages.front()));
+    }
   }
 };
 

@@ -1519,6 +1519,18 @@
         <translation>Чертежи недоступны в этой сборке</translation>
     </message>
     <message>
+        <source>Cannot draw the overlay as %1</source>
+        <translation>Не удалось начертить накладку в формате %1</translation>
+    </message>
+    <message>
+        <source>Cannot draw the overlay as %1: it needs about %2 MB of memory, more than the program may still take; draw fewer pairs or enter a larger scale denominator</source>
+        <translation>Не удалось начертить накладку в формате %1: нужно около %2 МБ памяти, больше, чем программа ещё может занять; начертите меньше пар или введите больший знаменатель масштаба</translation>
+    </message>
+    <message>
+        <source>Unknown paper &apos;%1&apos;</source>
+        <translation>Неизвестный формат бумаги «%1»</translation>
+    </message>
+    <message>
         <source>The lines of these readings do not cross</source>
         <translation>Линии этих отсчётов не пересекаются</translation>
     </message>
