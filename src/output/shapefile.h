@@ -21,7 +21,8 @@ namespace hg::output {
 // shapelib fails (its own words) or cannot make the files. Each course is the line itself, densified like the
 // GeoJSON's: every vertex on the line, no chord more than 5 cm from it.
 Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart& chart, const Georeference& place,
-                                                      const std::string& path, const LineModel& lines = planeLines());
+                                                      const std::string& path,
+                                                      const LineModel& lines = planeLines());
 
 // The files a Shapefile named `path` is written as, the main file first: a
 // name ending in ".shp" in any case ("s.SHP") is the main file itself and its

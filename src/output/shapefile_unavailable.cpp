@@ -4,8 +4,8 @@
 
 namespace hg::output {
 
-Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart&, const Georeference&, const std::string&,
-                                                      const LineModel&) {
+Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart&, const Georeference&,
+                                                      const std::string&, const LineModel&) {
   return Failure(FailureCode::ShapefileUnavailable);
 }
 
