@@ -453,12 +453,8 @@ Outcome<std::vector<geometry::FixRow>> ChartMenu::findFix(const std::vector<std:
     }
     read = *found;
     trueFix = [place](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
-                      const std::vector<geometry::GroundPoint>& crossings,
-                      std::string& e) -> std::optional<std::vector<geometry::GroundPoint>> {
-      Outcome<std::vector<geometry::GroundPoint>> found = place->trueFix(first, a, second, b, crossings);
-      if (found) return std::move(found).value();
-      e = windowText(found.failure()).toStdString();
-      return std::nullopt;
+                      const std::vector<geometry::GroundPoint>& crossings) {
+      return place->trueFix(first, a, second, b, crossings);
     };
   }
   try {

@@ -39,12 +39,8 @@ std::vector<FixRow> fixRows(const geometry::Chart& chart, const std::vector<grid
   geometry::TrueFixSearch trueFix;
   if (trueModel) {
     trueFix = [trueModel](const grid::RunValues& first, double a, const grid::RunValues& second, double b,
-                          const std::vector<geometry::GroundPoint>& crossings,
-                          std::string& error) -> std::optional<std::vector<geometry::GroundPoint>> {
-      Outcome<std::vector<geometry::GroundPoint>> found = trueModel->trueFix(first, a, second, b, crossings);
-      if (found) return std::move(found).value();
-      error = found.failure().english();
-      return std::nullopt;
+                          const std::vector<geometry::GroundPoint>& crossings) {
+      return trueModel->trueFix(first, a, second, b, crossings);
     };
   }
   return geometry::fixRows(chart, derived, readings, sigma, place, trueFix);

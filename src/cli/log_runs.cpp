@@ -222,8 +222,8 @@ class PointLog : public LogRun<PointLog, ReadingTable> {
         return;
       }
     }
-    if (const std::string refused = pointRefusal(sheet_.derived, sheet_.pairs, p.X, p.Y); !refused.empty()) {
-      fail(line.number, refused);
+    if (const std::optional<Failure> refused = pointRefusal(sheet_.derived, sheet_.pairs, p.X, p.Y)) {
+      fail(line.number, refused->english());
       return;
     }
     if (!options_.trueLattice()) {
@@ -295,19 +295,16 @@ int readLog(const std::string& path, const CalcOptions& options, LogSheet& sheet
   sheet.keyName = log->keyName();
   Run run(options, sheet, out, err, log->keyName());
   int status = 0;
-  LogLine line;
-  std::string error;
-  while (log->next(line, error)) {
-    if (!error.empty()) {
-      err << error << '\n';
+  while (std::optional<Outcome<LogLine>> line = log->next()) {
+    if (!line->ok()) {
+      err << line->failure().english() << '\n';
       status = 1;
       continue;
     }
-    run.add(std::move(line));
-    line = LogLine{};
+    run.add(std::move(*line).value());
   }
-  if (const std::string failure = log->readFailure(); !failure.empty()) {
-    err << failure << '\n';
+  if (const std::optional<Failure> failure = log->readFailure()) {
+    err << failure->english() << '\n';
     status = 1;
   }
   return std::max(status, run.finish());

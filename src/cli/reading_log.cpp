@@ -121,39 +121,40 @@ bool plainText(const std::string& t) {
 
 }  // namespace
 
-std::string timeRefusal(const std::string& t) {
+std::optional<Failure> timeRefusal(const std::string& t) {
   // YYYY-MM-DDThh:mm:ss
   if (!(looksLikeTime(t) && t.size() >= 19 && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' &&
         digits(t, 17, 2))) {
-    return "not of the form YYYY-MM-DDThh:mm:ss";
+    return Failure(FailureCode::TimeNotOfForm);
   }
   const int year = std::stoi(t.substr(0, 4)), month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
   const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)),
             second = std::stoi(t.substr(17, 2));
-  if (year == 0) return "there is no year 0000";
-  if (month < 1 || month > 12) return "there is no month " + t.substr(5, 2);
+  if (year == 0) return Failure(FailureCode::TimeNoYearZero);
+  if (month < 1 || month > 12) return Failure(FailureCode::TimeNoMonth, {FailureArgument::own(t.substr(5, 2))});
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int days = kDays[month - 1] + (month == 2 && leap);
   if (day < 1 || day > days) {
-    return "month " + t.substr(5, 2) + " of " + t.substr(0, 4) + " has " + std::to_string(days) + " days";
+    return Failure(FailureCode::TimeMonthDays,
+                   {FailureArgument::own(t.substr(5, 2)), FailureArgument::own(t.substr(0, 4)), days});
   }
   // A GPX time (XML Schema's dateTime) has no leap second.
-  if (hour > 23 || minute > 59 || second > 59) return "the time of day runs from 00:00:00 to 23:59:59";
+  if (hour > 23 || minute > 59 || second > 59) return Failure(FailureCode::TimeOfDay);
   std::size_t at = 19;
   if (at < t.size() && t[at] == '.') {
     const std::size_t from = ++at;
     while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
-    if (at == from) return "a fraction of a second needs its digits";
+    if (at == from) return Failure(FailureCode::TimeFractionDigits);
   }
   if (at == t.size() || (t[at] == 'Z' && at + 1 == t.size())) return {};
   if ((t[at] == '+' || t[at] == '-') && at + 6 == t.size() && digits(t, at + 1, 2) && t[at + 3] == ':' &&
       digits(t, at + 4, 2)) {
     const int zoneHours = std::stoi(t.substr(at + 1, 2)), zoneMinutes = std::stoi(t.substr(at + 4, 2));
     if (zoneMinutes <= 59 && (zoneHours < 14 || (zoneHours == 14 && zoneMinutes == 0))) return {};
-    return "a zone runs from -14:00 to +14:00";
+    return Failure(FailureCode::TimeZoneRange);
   }
-  return "the zone is Z or +hh:mm";
+  return Failure(FailureCode::TimeZoneForm);
 }
 
 bool looksLikeTime(const std::string& t) {
@@ -161,10 +162,10 @@ bool looksLikeTime(const std::string& t) {
          t[10] == 'T';
 }
 
-bool isoTime(const std::string& t) { return timeRefusal(t).empty(); }
+bool isoTime(const std::string& t) { return !timeRefusal(t); }
 
-std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
-                         double Y) {
+std::optional<Failure> pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names,
+                                    double X, double Y) {
   if (pairs.empty()) return {};
   const grid::RunValues& v = pairs.front();
   const auto metres = [](double value) { return output::fixedText(value, 0); };
@@ -172,26 +173,24 @@ std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::v
   // coordinates are held to a tenth of a wavelength.
   const double tenth = std::abs(double(v.W)) * 100;
   if (!(std::max(std::abs(X), std::abs(Y)) * 0x1p-24 <= tenth)) {
-    return "the point's coordinates are too large to hold it to a tenth of a wavelength";
+    return Failure(FailureCode::PointTooLarge);
   }
   // The zone the sheet's eastings carry as their leading digits, when they carry one.
   const auto zoneOf = [](double easting) { return static_cast<long long>(std::floor(easting / 1e6)); };
   const double west = double(v.Yw), east = double(v.Ye);
   if (west >= 1e6 && zoneOf(west) == zoneOf(east) && zoneOf(Y) != zoneOf(west)) {
-    return "the easting Y " + metres(Y) + " carries zone " + std::to_string(zoneOf(Y)) +
-           "; the sheet's grid is that of zone " + std::to_string(zoneOf(west));
+    return Failure(FailureCode::PointOtherZone, {FailureArgument::own(metres(Y)), zoneOf(Y), zoneOf(west)});
   }
   constexpr double kFarthest = 1e7;  // metres: a quarter of the Earth's circumference
   const double centreX = (double(v.Xn) + double(v.Xs)) / 2, centreY = (west + east) / 2;
   if (!(std::hypot(X - centreX, Y - centreY) <= kFarthest)) {
-    return "the point lies more than 10000 km from the sheet's centre: no chain reaches it";
+    return Failure(FailureCode::PointTooFar);
   }
   const auto at = [X, Y](double x, double y) { return std::hypot(X - x, Y - y) < 1e-3; };
-  if (at(double(v.Xa), double(v.Ya))) return "the point is station ВМ, where the lanes have no width";
+  if (at(double(v.Xa), double(v.Ya))) return Failure(FailureCode::PointAtStation, {FailureArgument::own("ВМ")});
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     if (at(double(pairs[k].Xb), double(pairs[k].Yb))) {
-      return "the point is station " + numeric::shownText(k < names.size() ? names[k] : "ВЩ") +
-             ", where the lanes have no width";
+      return Failure(FailureCode::PointAtStation, {Quoted(k < names.size() ? names[k] : "ВЩ")});
     }
   }
   return {};
@@ -304,44 +303,41 @@ bool ReadingLog::rawLine(std::string& text, bool& tooLong) {
   return true;
 }
 
-std::string ReadingLog::readFailure() const {
-  if (in_->bad()) return name_ + ": cannot be read to its end";
-  return {};
+std::optional<Failure> ReadingLog::readFailure() const {
+  if (in_->bad()) return Failure(FailureCode::LogReadFailed, {Quoted::message(name_)});
+  return std::nullopt;
 }
 
-void ReadingLog::parse(const std::string& text, LogLine& line, std::string& error) const {
-  const std::string where = name_ + ": line " + std::to_string(line.number) + ": ";
+std::optional<Failure> ReadingLog::parse(const std::string& text, LogLine& line) const {
+  const Quoted name = Quoted::message(name_);
+  const FailureArgument at = static_cast<long long>(line.number);
   std::vector<std::string> all = fields(text);
   std::size_t from = 0;
   if (keyed_) {
     line.key = all.front();
     from = 1;
     if (line.key.size() > kLongestKey || !plainText(line.key)) {
-      error = where + "the " + keyName_ + " '" + numeric::shownText(line.key) +
-              "' must be at most 255 bytes of UTF-8 text without control characters";
-      return;
+      return Failure(FailureCode::LogKeyNotText, {name, at, FailureArgument::own(keyName_), Quoted(line.key)});
     }
     if (keyName_ == "time") {
-      if (const std::string why = timeRefusal(line.key); !why.empty()) {
-        error = where + "'" + numeric::shownText(line.key) +
-                "' is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): " + why;
-        return;
+      if (const std::optional<Failure> why = timeRefusal(line.key)) {
+        return Failure(FailureCode::LogNotATime, {name, at, Quoted(line.key), *why});
       }
     }
   }
   for (std::size_t i = from; i < all.size(); ++i) {
     double value = 0;
     if (!number(all[i], value)) {
-      error = where + "'" + numeric::shownText(all[i]) + "' is not a number (such as 485.3)";
       line.values.clear();
-      return;
+      return Failure(FailureCode::LogNotANumber, {name, at, Quoted(all[i])});
     }
     line.values.push_back(value);
   }
+  return std::nullopt;
 }
 
-bool ReadingLog::next(LogLine& line, std::string& error) {
-  error.clear();
+std::optional<Outcome<LogLine>> ReadingLog::next() {
+  LogLine line;
   line.key.clear();
   line.values.clear();
   std::string text;
@@ -353,18 +349,17 @@ bool ReadingLog::next(LogLine& line, std::string& error) {
       tooLong = pendingTooLong_;
       line.number = pendingNumber_;
     } else {
-      if (!rawLine(text, tooLong)) return false;
+      if (!rawLine(text, tooLong)) return std::nullopt;
       line.number = lineNumber_;
     }
     if (tooLong) {
-      error = name_ + ": line " + std::to_string(line.number) + ": longer than 65536 bytes" +
-              (endless_ ? ", with no line end within 1 MiB more: the log is read no further" : "");
-      return true;
+      return Outcome<LogLine>(Failure(endless_ ? FailureCode::LogLineEndless : FailureCode::LogLineTooLong,
+                                      {Quoted::message(name_), static_cast<long long>(line.number)}));
     }
     const std::string trimmedText = trimmedLine(text);
     if (trimmedText.empty() || trimmedText.front() == '#') continue;
-    parse(trimmedText, line, error);
-    return true;
+    if (std::optional<Failure> failure = parse(trimmedText, line)) return Outcome<LogLine>(std::move(*failure));
+    return Outcome<LogLine>(std::move(line));
   }
 }
 

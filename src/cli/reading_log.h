@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "grid/calculation.h"
+#include "numeric/failure.h"
 
 namespace hg::cli {
 
@@ -32,8 +34,8 @@ struct LogLine {
 // 00:00:00 to 23:59:59 (GPX holds no leap second). A time without a zone is
 // UTC, as GPX's times are.
 bool isoTime(const std::string& text);
-// Why `text` is no such time ("month 02 of 2026 has 28 days"), or an empty string.
-std::string timeRefusal(const std::string& text);
+// Why `text` is no such time ("month 02 of 2026 has 28 days"), or none.
+std::optional<Failure> timeRefusal(const std::string& text);
 // The text starts as a date and time does (YYYY-MM-DDT): a first column of
 // such texts is a time, not an id.
 bool looksLikeTime(const std::string& text);
@@ -43,9 +45,9 @@ bool looksLikeTime(const std::string& text);
 // single precision to hold to a tenth of a wavelength, an easting carrying
 // another zone than the sheet's, a point more than 10 000 km from the sheet,
 // or a station itself (`names`: each slave's), where the lanes have no width.
-// An empty string when the point is one.
-std::string pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names, double X,
-                         double Y);
+// None when the point is one.
+std::optional<Failure> pointRefusal(const std::vector<grid::RunValues>& pairs, const std::vector<std::string>& names,
+                                    double X, double Y);
 
 class ReadingLog {
  public:
@@ -58,20 +60,20 @@ class ReadingLog {
   // Known once the log's first line is read, which the constructor does.
   const std::string& keyName() const { return keyName_; }
 
-  // The next line with numbers. Returns false at the end of the log; a line
-  // that cannot be read comes back with `error` set to the message (its
-  // number included, "line 7: …"), the values then empty.
-  bool next(LogLine& line, std::string& error);
+  // The next line with numbers, or none at the end of the log; a line that
+  // cannot be read comes back as the failure (its number included,
+  // "line 7: …").
+  std::optional<Outcome<LogLine>> next();
 
-  // The message for a read that failed part-way, or an empty string.
-  std::string readFailure() const;
+  // The failure of a read that stopped part-way, or none.
+  std::optional<Failure> readFailure() const;
 
  private:
   // The next raw line; false at the end. A line longer than kLongestLine is
   // cut and marked too long, and passed over to its end unless that is more
   // than kLongestSkip further: the log then ends there.
   bool rawLine(std::string& text, bool& tooLong);
-  void parse(const std::string& text, LogLine& line, std::string& error) const;
+  std::optional<Failure> parse(const std::string& text, LogLine& line) const;
 
   std::ifstream file_;
   std::istream* in_ = nullptr;

@@ -156,11 +156,9 @@ std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValue
   const grid::RunValues& second = derived[1];
   std::vector<GroundPoint> crossings = positionFix(first, readings[0], second, readings[1]);
   if (trueFix) {
-    std::string error;
-    std::optional<std::vector<GroundPoint>> found = trueFix(first, readings[0], second, readings[1], crossings,
-                                                            error);
-    if (!found) throw std::runtime_error(error);
-    crossings = std::move(*found);
+    Outcome<std::vector<GroundPoint>> found = trueFix(first, readings[0], second, readings[1], crossings);
+    if (!found) throw FailureError(found.failure());
+    crossings = std::move(found).value();
   }
   // A third reading picks the crossing it agrees with best (its plane
   // reading tells two crossings apart in either model).

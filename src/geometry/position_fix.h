@@ -13,6 +13,7 @@
 #include "geometry/chart.h"
 #include "geometry/georeference.h"
 #include "geometry/lattice.h"
+#include "numeric/failure.h"
 
 namespace hg::geometry {
 
@@ -43,11 +44,11 @@ struct FixRow {
   std::optional<double> angle_deg;  // crossing angle of the first two pairs' lines, degrees
 };
 
-// The search for the true lines' crossings from the plane ones; nothing, with
-// the error set, when it fails.
-using TrueFixSearch = std::function<std::optional<std::vector<GroundPoint>>(
+// The search for the true lines' crossings from the plane ones, or why it
+// failed.
+using TrueFixSearch = std::function<Outcome<std::vector<GroundPoint>>(
     const grid::RunValues& firstPair, double first, const grid::RunValues& secondPair, double second,
-    const std::vector<GroundPoint>& planeCrossings, std::string& error)>;
+    const std::vector<GroundPoint>& planeCrossings)>;
 
 // The positions where the chart's lines cross for `readings` (a line number
 // per pair from the first, at least two): grid metres, cm on the sheet,
@@ -56,7 +57,7 @@ using TrueFixSearch = std::function<std::optional<std::vector<GroundPoint>>(
 // calculation derived them; with `trueFix` the true lines' crossings, sought
 // from the plane ones. Every crossing, nearest the sheet first; a third
 // reading picks among them. Throws FailureError (a numeric::Error) when the lines do not
-// cross, and std::runtime_error with the true search's error.
+// cross, or with the true search's failure.
 std::vector<FixRow> fixRows(const Chart& chart, const std::vector<grid::RunValues>& derived,
                             const std::vector<double>& readings, double sigma, const Georeference* place,
                             const TrueFixSearch& trueFix = {});

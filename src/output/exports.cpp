@@ -89,10 +89,9 @@ Outcome<void> exportFile(FileKind kind, const geometry::Chart& chart, const std:
         // A set of files: refused for a device, a pipe or a descriptor, and
         // written whole or not at all.
         if (Outcome<void> refusal = fileSetRefusal(path); !refusal) return refusal;
-        std::string error;
-        const auto files = shapefile(chart, *tools.place, path, error, tools.lines ? *tools.lines : planeLines());
-        if (!error.empty()) return told(error);
-        return writeFileSet({files.begin(), files.end()});
+        const auto files = shapefile(chart, *tools.place, path, tools.lines ? *tools.lines : planeLines());
+        if (!files) return files.failure();
+        return writeFileSet({files->begin(), files->end()});
       }
       case FileKind::OverlayPdf:
       case FileKind::OverlaySvg: {

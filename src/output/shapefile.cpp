@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/model.h"
@@ -90,8 +91,10 @@ std::string_view shapefileText(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
-                                             const std::string& path, std::string& failure, const LineModel& lines) {
+Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart& chart, const Georeference& place,
+                                                      const std::string& path, const LineModel& lines) {
+  std::string failure;  // shapelib's own words, the first it says
+  std::optional<FailureCode> unmade;
   const std::vector<std::string> parts = shapefileParts(path);
   const std::string base = parts.front().substr(0, parts.front().size() - 4);
   std::map<std::string, std::unique_ptr<MemoryFile>> files;
@@ -137,21 +140,22 @@ std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const
                                                         std::string(shapefileText(pair.name)).c_str())) &&
                                (modelField < 0 || DBFWriteStringAttribute(dbf, record, modelField, model.c_str()));
           if (shape) SHPDestroyObject(shape);
-          if (!written && failure.empty()) failure = "Cannot make the Shapefile's records";
+          if (!written && !unmade) unmade = FailureCode::ShapefileNoRecords;
           ++record;
         }
       }
     }
-  } else if (failure.empty()) {
-    failure = "Cannot make the Shapefile";
+  } else {
+    unmade = FailureCode::ShapefileNotMade;
   }
   if (shp) SHPClose(shp);
   if (dbf) DBFClose(dbf);
   tFiles = nullptr;
   tError = nullptr;
 
+  if (!failure.empty()) return Failure(FailureCode::Reported, {Quoted::message(failure)});
+  if (unmade) return Failure(*unmade);
   std::map<std::string, std::string> out;
-  if (!failure.empty()) return out;
   // Each part under its name as asked for (the extension's case kept):
   // shapelib names them base.shp, base.shx and base.dbf.
   for (std::size_t k = 0; k < 3; ++k) {

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "geometry/chart.h"
+#include "numeric/failure.h"
 #include "output/georeference.h"
 
 namespace hg::output {
 
 // The files of the Shapefile whose main file is `path` (".shp" is added when
-// it does not end so): each file's path and its bytes. Empty, with `error`
-// set, when shapelib fails. Each course is the line itself, densified like the
+// it does not end so): each file's path and its bytes, or the failure when
+// shapelib fails (its own words) or cannot make the files. Each course is the line itself, densified like the
 // GeoJSON's: every vertex on the line, no chord more than 5 cm from it.
-std::map<std::string, std::string> shapefile(const geometry::Chart& chart, const Georeference& place,
-                                             const std::string& path, std::string& error,
-                                             const LineModel& lines = planeLines());
+Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart& chart, const Georeference& place,
+                                                      const std::string& path,
+                                                      const LineModel& lines = planeLines());
 
 // The files a Shapefile named `path` is written as, the main file first: a
 // name ending in ".shp" in any case ("s.SHP") is the main file itself and its

@@ -4,10 +4,9 @@
 
 namespace hg::output {
 
-std::map<std::string, std::string> shapefile(const geometry::Chart&, const Georeference&, const std::string&,
-                                             std::string& error, const LineModel&) {
-  error = "Shapefiles are not available in this build";
-  return {};
+Outcome<std::map<std::string, std::string>> shapefile(const geometry::Chart&, const Georeference&,
+                                                      const std::string&, const LineModel&) {
+  return Failure(FailureCode::ShapefileUnavailable);
 }
 
 }  // namespace hg::output

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/reading_log.h"
 #include "cli/run_tool.h"
 #include "command_output.h"
 #include "file_bytes.h"
@@ -165,6 +166,36 @@ TEST(FixLog, TimesAreCheckedAgainstTheCalendar) {
 }
 
 // Points no grid of the sheet holds give no readings, each refused by its line.
+// Each line comes back as its numbers or as a failure of the catalogue: a
+// time's reason nested as a failure of its own, the log's texts quoted
+// through the entry fields' rule.
+TEST(FixLog, LinesComeBackAsOutcomes) {
+  const std::string path = written("outcomes.txt",
+                                   "time,a,b\n2024-02-29T10:00:00Z,1500.2,1700.5\n2026-02-30T00:00:00Z,1,2\n"
+                                   "2024-01-01T00:00:00Z,1\x01,2\n");
+  ReadingLog log(path);
+  EXPECT_EQ(log.keyName(), "time");
+  const auto good = log.next();
+  ASSERT_TRUE(good && *good);
+  EXPECT_EQ((*good)->values, (std::vector<double>{1500.2, 1700.5}));
+
+  const auto badDay = log.next();
+  ASSERT_TRUE(badDay && !*badDay);
+  const Failure& time = badDay->failure();
+  EXPECT_EQ(time.code(), FailureCode::LogNotATime);
+  ASSERT_EQ(time.arguments().size(), 4u);
+  ASSERT_TRUE(time.arguments()[3].isReason());
+  EXPECT_EQ(time.arguments()[3].reason().code(), FailureCode::TimeMonthDays);
+
+  const auto control = log.next();
+  ASSERT_TRUE(control && !*control);
+  EXPECT_EQ(control->failure().code(), FailureCode::LogNotANumber);
+  EXPECT_EQ(control->failure().english().find('\x01'), std::string::npos);
+
+  EXPECT_FALSE(log.next());
+  EXPECT_FALSE(log.readFailure());
+}
+
 TEST(ReadingsLog, PointsBeyondTheGridAreRefusedByLine) {
   const Result r = run({"--chart", kChain, "--readings",
                         written("far.tsv",

@@ -191,11 +191,10 @@ TEST(Shapefile, CoursesOnTheLineAndNamesOfAnyLength) {
   EXPECT_GT(vertices, listed);  // densified between the listed points
 
   // A name longer than the field was: the Shapefile is made and holds it.
-  std::string error;
-  const auto files = shapefile(chartOfPairs({cyrillic, "ВЩ2"}), FlatPlace(), "lines.shp", error);
-  EXPECT_EQ(error, "");
-  ASSERT_EQ(files.count("lines.dbf"), 1u);
-  EXPECT_NE(files.at("lines.dbf").find(std::string(shapefileText(cyrillic))), std::string::npos);
+  const auto files = shapefile(chartOfPairs({cyrillic, "ВЩ2"}), FlatPlace(), "lines.shp");
+  ASSERT_TRUE(files) << files.failure().english();
+  ASSERT_EQ(files->count("lines.dbf"), 1u);
+  EXPECT_NE(files->at("lines.dbf").find(std::string(shapefileText(cyrillic))), std::string::npos);
 }
 
 }  // namespace

@@ -1534,6 +1534,90 @@
         <source>The lines of these readings do not cross</source>
         <translation>Линии этих отсчётов не пересекаются</translation>
     </message>
+    <message>
+        <source>%1: line %2: the %3 &apos;%4&apos; must be at most 255 bytes of UTF-8 text without control characters</source>
+        <translation>%1: строка %2: %3 «%4» должен быть текстом UTF-8 не длиннее 255 байт без управляющих символов</translation>
+    </message>
+    <message>
+        <source>%1: line %2: &apos;%3&apos; is not a time in ISO 8601 (such as 2024-05-17T08:30:00Z): %4</source>
+        <translation>%1: строка %2: «%3» не является временем в ISO 8601 (например, 2024-05-17T08:30:00Z): %4</translation>
+    </message>
+    <message>
+        <source>%1: line %2: &apos;%3&apos; is not a number (such as 485.3)</source>
+        <translation>%1: строка %2: «%3» не является числом (например, 485.3)</translation>
+    </message>
+    <message>
+        <source>%1: line %2: longer than 65536 bytes</source>
+        <translation>%1: строка %2: длиннее 65536 байт</translation>
+    </message>
+    <message>
+        <source>%1: line %2: longer than 65536 bytes, with no line end within 1 MiB more: the log is read no further</source>
+        <translation>%1: строка %2: длиннее 65536 байт, и конца строки нет и в следующем 1 МиБ: журнал дальше не читается</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read to its end</source>
+        <translation>%1: не удаётся прочитать до конца</translation>
+    </message>
+    <message>
+        <source>not of the form YYYY-MM-DDThh:mm:ss</source>
+        <translation>не имеет вида YYYY-MM-DDThh:mm:ss</translation>
+    </message>
+    <message>
+        <source>there is no year 0000</source>
+        <translation>года 0000 не существует</translation>
+    </message>
+    <message>
+        <source>there is no month %1</source>
+        <translation>месяца %1 не существует</translation>
+    </message>
+    <message>
+        <source>month %1 of %2 has %3 days</source>
+        <translation>в месяце %1 года %2 дней: %3</translation>
+    </message>
+    <message>
+        <source>the time of day runs from 00:00:00 to 23:59:59</source>
+        <translation>время суток идёт от 00:00:00 до 23:59:59</translation>
+    </message>
+    <message>
+        <source>a fraction of a second needs its digits</source>
+        <translation>у доли секунды должны быть цифры</translation>
+    </message>
+    <message>
+        <source>a zone runs from -14:00 to +14:00</source>
+        <translation>часовой пояс лежит в пределах от -14:00 до +14:00</translation>
+    </message>
+    <message>
+        <source>the zone is Z or +hh:mm</source>
+        <translation>часовой пояс записывается как Z или +hh:mm</translation>
+    </message>
+    <message>
+        <source>the point&apos;s coordinates are too large to hold it to a tenth of a wavelength</source>
+        <translation>координаты точки слишком велики, чтобы задать её с точностью до десятой доли длины волны</translation>
+    </message>
+    <message>
+        <source>the easting Y %1 carries zone %2; the sheet&apos;s grid is that of zone %3</source>
+        <translation>ордината Y %1 указывает зону %2; сетка планшета относится к зоне %3</translation>
+    </message>
+    <message>
+        <source>the point lies more than 10000 km from the sheet&apos;s centre: no chain reaches it</source>
+        <translation>точка лежит дальше 10000 км от центра планшета: ни одна цепь до неё не достаёт</translation>
+    </message>
+    <message>
+        <source>the point is station %1, where the lanes have no width</source>
+        <translation>точка совпадает со станцией %1, где у дорожек нет ширины</translation>
+    </message>
+    <message>
+        <source>Cannot make the Shapefile</source>
+        <translation>Не удаётся создать Shapefile</translation>
+    </message>
+    <message>
+        <source>Cannot make the Shapefile&apos;s records</source>
+        <translation>Не удаётся создать записи Shapefile</translation>
+    </message>
+    <message>
+        <source>Shapefiles are not available in this build</source>
+        <translation>Файлы Shapefile недоступны в этой сборке</translation>
+    </message>
 </context>
 <context>
     <name>hg::Failure</name>
