@@ -47,18 +47,16 @@ int runWith(CalcOptions& options, std::ostream& out, std::ostream& err) {
 int runCalcTool(int argc, const char* const* argv, std::ostream& out, std::ostream& messages) {
   // Every message leaves through this one stream, line by line, shown.
   MessageStream err(messages);
-  int status = 0;
-  std::optional<CalcOptions> options = parseOptions(argc, argv, out, err, status);
-  if (!options) {
-    // --help and --version succeed only when their text went out.
-    if (status == 0 && !outputWritten(out, err)) return 1;
-    return status;
-  }
+  Outcome<std::optional<CalcOptions>> parsed = parseOptions(argc, argv, out);
+  if (!parsed) return ended(parsed.failure(), err);
+  std::optional<CalcOptions>& options = parsed.value();
+  // --help and --version succeed only when their text went out.
+  if (!options) return outputWritten(out, err) ? 0 : 1;
   numeric::setDecimalSeparator('.');
   if (options->output.empty()) return runWith(*options, out, err);
   // --output: the table into its file, written whole once the run is done.
   std::ostringstream table;
-  status = runWith(*options, table, err);
+  const int status = runWith(*options, table, err);
   if (status == 2) return status;  // a usage error: nothing ran, nothing is written
   if (const Outcome<void> written = output::writeFile(options->output, table.str()); !written) {
     err << shownIn(written.failure().english(), {options->output}) << '\n';

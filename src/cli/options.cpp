@@ -218,8 +218,7 @@ std::string standardOutputNamed(std::string message) {
   return message;
 }
 
-std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                                        int& status) {
+Outcome<std::optional<CalcOptions>> parseOptions(int argc, const char* const* argv, std::ostream& out) {
   CLI::App app{
       "Lists the points of the hyperbolic grid of two stations ВМ (A) and ВЩ (B)\n"
       "that lie on a map sheet, as offsets in cm of the printed sheet from its south\n"
@@ -379,90 +378,59 @@ std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::
     app.parse(args);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    status = 0;
-    return std::nullopt;
+    return std::optional<CalcOptions>();
   } catch (const CLI::CallForVersion&) {
     out << "hypergrid-calc " HYPERGRID_VERSION "\n" << moduleLibraries();
-    status = 0;
-    return std::nullopt;
+    return std::optional<CalcOptions>();
   } catch (const CLI::ParseError& e) {
-    err << "Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] "
-           "[--crs TEXT] [--lonlat] [--pdf FILE [--paper A4|...]] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]\n"
-        << shownIn(e.what(), quotedTexts(given)) << "\nRun with --help for more information.\n";
-    status = 2;
-    return std::nullopt;
+    return Failure(FailureCode::CalcParseUsage, {FailureArgument::own(shownIn(e.what(), quotedTexts(given)))});
   }
   options.lattice = *geometry::modelNamed(lattice);
   options.sheetScale = entryOptions[4]->count() == 0;
   if (!options.sheet.empty() && !options.chart.empty()) {
-    err << "Usage: hypergrid-calc: --sheet names the sheet of one pair; a chart file names its own\n";
-    status = 2;
-    return std::nullopt;
+    return usageError(Failure(FailureCode::CalcSheetOfOnePair));
   }
   if (options.sheetInfo && (options.anyFile() || options.latLon || options.trueLattice() || options.compare)) {
-    err << "Usage: hypergrid-calc --sheet NAME --sheet-info prints the sheet alone, without points or files\n";
-    status = 2;
-    return std::nullopt;
+    return Failure(FailureCode::CalcUsageLine, {Failure(FailureCode::CalcSheetInfoAlone)});
   }
   options.inputLonLat = input == "lonlat";
   options.coverageAll = coveragePairs == "all";
   options.format = kFormats.at(format);
   if (!options.chart.empty() && options.compare) {
-    err << "Usage: hypergrid-calc: --compare takes the entries of one pair, not a chart\n";
-    status = 2;
-    return std::nullopt;
+    return usageError(Failure(FailureCode::CalcCompareOnePair));
   }
   for (auto [list, values, refusal, option] :
        {std::tuple{&options.fix, &readings, FailureCode::ChartNotReading, "--fix LINE,LINE"},
         {&options.coverage, &levels, FailureCode::CalcNotCoverageLevel, "--coverage LEVELS"}}) {
     Outcome<std::vector<double>> numbers = parseNumberList(*values, refusal);
-    if (!numbers) {
-      status = ended(usageError(option, numbers.failure()), err);
-      return std::nullopt;
-    }
+    if (!numbers) return usageError(option, numbers.failure());
     *list = std::move(numbers).value();
   }
   if (options.crsInfo && !options.chart.empty()) {
-    err << "Usage: hypergrid-calc --crs-info: takes the sheet of the entries, not a chart\n";
-    status = 2;
-    return std::nullopt;
+    return usageError("--crs-info", Failure(FailureCode::CalcCrsInfoOnePair));
   }
   if (fix->count() > 0 && (options.chart.empty() || options.fix.size() < 2)) {
-    err << "Usage: hypergrid-calc --chart FILE --fix LINE,LINE: a line number for each of two pairs "
-           "or more of a chart\n";
-    status = 2;
-    return std::nullopt;
+    return usageError("--chart FILE --fix LINE,LINE", Failure(FailureCode::CalcFixNeedsPairs));
   }
   if (!(options.sigma > 0) || !std::isfinite(options.sigma)) {
-    err << "Usage: hypergrid-calc --sigma: the readings' error must be a positive number of lanes\n";
-    status = 2;
-    return std::nullopt;
+    return usageError("--sigma", Failure(FailureCode::CalcSigmaPositive));
   }
   if (options.coverage.size() > kMostCoverageLevels) {
-    err << "Usage: hypergrid-calc --coverage LEVELS: at most " << kMostCoverageLevels << " levels\n";
-    status = 2;
-    return std::nullopt;
+    return usageError("--coverage LEVELS",
+                      Failure(FailureCode::CalcCoverageMostLevels, {static_cast<long long>(kMostCoverageLevels)}));
   }
   for (const double level : options.coverage) {
     if (!(level > 0) || !std::isfinite(level)) {
-      err << "Usage: hypergrid-calc --coverage LEVELS: each level must be a positive number of metres\n";
-      status = 2;
-      return std::nullopt;
+      return usageError("--coverage LEVELS", Failure(FailureCode::CalcCoverageLevelPositive));
     }
   }
   if (!options.coverage.empty() &&
       (options.chart.empty() || (options.pdf.empty() && options.svg.empty() && options.geojson.empty() &&
                                  options.kml.empty() && options.gpkg.empty()))) {
-    err << "Usage: hypergrid-calc --chart FILE --coverage LEVELS: the coverage of a chart's pairs is drawn "
-           "on --pdf, --svg, --geojson, --kml or --gpkg\n";
-    status = 2;
-    return std::nullopt;
+    return usageError("--chart FILE --coverage LEVELS", Failure(FailureCode::CalcCoverageNeedsDrawing));
   }
-  if (const std::optional<Failure> usage = checkStreams(options, inputOption->count() > 0)) {
-    status = ended(*usage, err);
-    return std::nullopt;
-  }
-  return options;
+  if (const std::optional<Failure> usage = checkStreams(options, inputOption->count() > 0)) return *usage;
+  return std::optional<CalcOptions>(std::move(options));
 }
 
 }  // namespace hg::cli

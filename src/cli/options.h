@@ -60,10 +60,8 @@ std::string standardOutputPath();
 // A message with that name as the user gave it: "-".
 std::string standardOutputNamed(std::string message);
 
-// Reads the arguments. Returns the options, or nothing with `status` set when
-// the tool is done: 0 after --help or --version (written to `out`), 2 after a
-// usage error (written to `err`).
-std::optional<CalcOptions> parseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                                        int& status);
+// Reads the arguments: the options of a run; nothing when the tool is done,
+// after --help or --version (written to `out`); or the usage error.
+Outcome<std::optional<CalcOptions>> parseOptions(int argc, const char* const* argv, std::ostream& out);
 
 }  // namespace hg::cli

@@ -5,7 +5,9 @@ namespace hg::cli {
 
 int exitStatus(const Failure& failure) {
   const FailureCode code = failure.code();
-  return code == FailureCode::CalcUsage || code == FailureCode::CalcOptionUsage ? 2 : 1;
+  const bool usage = code == FailureCode::CalcUsage || code == FailureCode::CalcOptionUsage ||
+                     code == FailureCode::CalcUsageLine || code == FailureCode::CalcParseUsage;
+  return usage ? 2 : 1;
 }
 
 int ended(const Failure& failure, std::ostream& err) {

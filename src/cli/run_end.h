@@ -12,8 +12,8 @@
 
 namespace hg::cli {
 
-// The exit status a failure ends the run with: 2 for a usage error (CalcUsage, CalcOptionUsage: the
-// options cannot make a run, nothing ran), 1 for any other.
+// The exit status a failure ends the run with: 2 for a usage error (CalcUsage, CalcOptionUsage,
+// CalcUsageLine, CalcParseUsage: the options cannot make a run, nothing ran), 1 for any other.
 int exitStatus(const Failure& failure);
 
 // Writes the failure's words on the messages; returns its exit status.

@@ -1531,6 +1531,54 @@
         <translation>Неизвестный формат бумаги «%1»</translation>
     </message>
     <message>
+        <source>Usage: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] [--crs TEXT] [--lonlat] [--pdf FILE [--paper A4|...]] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]
+%1
+Run with --help for more information.</source>
+        <translation>Вызов: hypergrid-calc [--north=TEXT] [--south=TEXT] ... [--format tsv|csv|json] [--crs TEXT] [--lonlat] [--pdf FILE [--paper A4|...]] [--svg FILE] [--geojson FILE] [--kml FILE] [--shp FILE]
+%1
+Подробнее: --help.</translation>
+    </message>
+    <message>
+        <source>Usage: hypergrid-calc %1</source>
+        <translation>Вызов: hypergrid-calc %1</translation>
+    </message>
+    <message>
+        <source>--sheet names the sheet of one pair; a chart file names its own</source>
+        <translation>--sheet называет лист одной пары; файл карты называет свой</translation>
+    </message>
+    <message>
+        <source>--sheet NAME --sheet-info prints the sheet alone, without points or files</source>
+        <translation>--sheet NAME --sheet-info выводит только лист, без точек и файлов</translation>
+    </message>
+    <message>
+        <source>--compare takes the entries of one pair, not a chart</source>
+        <translation>--compare берёт поля одной пары, а не карту</translation>
+    </message>
+    <message>
+        <source>takes the sheet of the entries, not a chart</source>
+        <translation>берёт лист из полей, а не из карты</translation>
+    </message>
+    <message>
+        <source>a line number for each of two pairs or more of a chart</source>
+        <translation>номер линии для каждой из двух или более пар карты</translation>
+    </message>
+    <message>
+        <source>the readings&apos; error must be a positive number of lanes</source>
+        <translation>ошибка отсчётов должна быть положительным числом дорожек</translation>
+    </message>
+    <message>
+        <source>at most %1 levels</source>
+        <translation>не более %1 уровней</translation>
+    </message>
+    <message>
+        <source>each level must be a positive number of metres</source>
+        <translation>каждый уровень должен быть положительным числом метров</translation>
+    </message>
+    <message>
+        <source>the coverage of a chart&apos;s pairs is drawn on --pdf, --svg, --geojson, --kml or --gpkg</source>
+        <translation>покрытие пар карты чертится в --pdf, --svg, --geojson, --kml или --gpkg</translation>
+    </message>
+    <message>
         <source>The lines of these readings do not cross</source>
         <translation>Линии этих отсчётов не пересекаются</translation>
     </message>
