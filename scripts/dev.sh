@@ -226,7 +226,11 @@ case "${1:-}" in
     ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
     stage "AddressSanitizer + UBSan build and tests"
     CXX=g++ build build-sanitize "${parts[@]}" -DHYPERGRID_SANITIZE=ON
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 can mistake a
+    # module's dynamic thread-local block under glibc 2.36 for an older
+    # layout, and its leak tracer then faults as the process exits ("Tracer
+    # caught signal 11") after every test has passed. Leaks are still checked.
+    ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
       LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     stage
